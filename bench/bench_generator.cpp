@@ -1,0 +1,79 @@
+// The generator against the floor of merely copying its output: BuildPluginSource's template all
+// the way to UTF-8 bytes, for menus far larger than anyone builds by hand.
+#include "PluginSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace
+{
+
+PluginMenuInput menuWithRows(int rows)
+{
+    PluginMenuInput input;
+    input.pluginName = QStringLiteral("Мой первый плагин!");
+    input.version = QStringLiteral("0.1");
+    input.author = QStringLiteral("Я");
+    input.menuTitle = QStringLiteral("Мое первое меню представляет:");
+    input.openCommand = QStringLiteral("say /servermenu");
+    for (int row = 0; row < rows; ++row) {
+        input.itemNames << QStringLiteral("Название пункта %1").arg(row);
+        input.itemAccess << QStringLiteral("ADMIN_KICK");
+        input.itemCommands << QStringLiteral("amx_map de_dust%1").arg(row);
+    }
+    input.rowCount = rows;
+    return input;
+}
+
+const int sizes[] = {0, 100, 10'000, 100'000};
+
+void outputBytes(benchmark::State &state)
+{
+    const PluginMenuInput input = menuWithRows(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginOutputText(input));
+    state.SetBytesProcessed(state.iterations() * PluginOutputText(input).size());
+}
+
+void sourceText(benchmark::State &state)
+{
+    const PluginMenuInput input = menuWithRows(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginSourceText(input));
+}
+
+void lineListJoinedAndEncoded(benchmark::State &state)
+{
+    const PluginMenuInput input = menuWithRows(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginOutputText(PluginSourceText(BuildPluginSource(input))));
+}
+
+void memcpyOfOutput(benchmark::State &state)
+{
+    const QByteArray output = PluginOutputText(menuWithRows(int(state.range(0))));
+    QByteArray copy(output.size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), output.constData(), size_t(output.size()));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * output.size());
+}
+
+void applySizes(benchmark::internal::Benchmark *benchmark)
+{
+    for (int rows : sizes)
+        benchmark->Arg(rows);
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(outputBytes)->Apply(applySizes);
+BENCHMARK(sourceText)->Apply(applySizes);
+BENCHMARK(lineListJoinedAndEncoded)->Apply(applySizes);
+BENCHMARK(memcpyOfOutput)->Apply(applySizes);
+
+BENCHMARK_MAIN();

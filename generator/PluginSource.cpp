@@ -1,0 +1,260 @@
+#include "PluginSource.h"
+
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace
+{
+
+// A menu row's number: its info string in the item line and the label of its case block.
+struct RowNumber {
+    qint32 value;
+};
+
+// Decimal without sign, leading zeros or separators.
+struct Digits {
+    char text[12];
+    int size;
+    explicit Digits(RowNumber number)
+    {
+        size = int(std::to_chars(text, text + sizeof text, number.value).ptr - text);
+    }
+    QLatin1StringView view() const { return QLatin1StringView(text, size); }
+};
+
+// The whole plugin, written once for every output form. A sink takes pieces of a line and ends
+// lines; what it makes of them (a list of lines, one text, UTF-8 bytes) is its own business.
+// Narrow literals are plain ASCII, so every form can copy them as they are; the few fixed words
+// in Cyrillic are wide literals and travel like the user's texts.
+template <typename Sink, typename... Pieces> void line(Sink &out, const Pieces &...pieces)
+{
+    (out.put(pieces), ...);
+    out.endLine();
+}
+
+template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink &out)
+{
+    const qint32 rows = std::max<qint32>(in.rowCount, 0);
+
+    line(out, "#include amxmodx");
+    line(out, "#define PLUGIN \"", in.pluginName, "\"");
+    line(out, "#define VERSION \"", in.version, "\"");
+    line(out, "#define AUTHOR \"", in.author, "\"");
+    line(out);
+    line(out, "public plugin_init()");
+    line(out);
+    line(out, "{");
+    line(out, "register_plugin(PLUGIN, VERSION, AUTHOR)");
+    line(out, "register_clcmd(\"", in.openCommand, "\", \"server_menu\" )");
+    line(out, "}");
+    line(out);
+    line(out, "public server_menu(id)");
+    line(out, "{");
+    line(out);
+    line(out, "new i_Menu = menu_create(\"", in.menuTitle, "\", \"MMENU\" )");
+    // The access text goes in bare: the plugin compiler reads it as an expression.
+    for (qint32 row = 0; row < rows; ++row)
+        line(out, "menu_additem(i_Menu, \"", in.itemNames[row], "\", \"", RowNumber{row + 1},
+             "\", ", in.itemAccess[row], ")");
+    line(out);
+    line(out, "menu_setprop(i_Menu, MPROP_NEXTNAME, \"", u"Вперед", "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_BACKNAME, \"", u"Назад", "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_EXITNAME, \"", u"Выход", "\")");
+    line(out);
+    line(out, "menu_display(id, i_Menu, 0)");
+    line(out);
+    line(out, "return PLUGIN_HANDLED");
+    line(out, "}");
+    line(out, "public MMENU(id, menu, item)");
+    line(out, "{");
+    line(out, "if (item == MENU_EXIT)");
+    line(out, "{");
+    line(out, "menu_destroy(menu)");
+    line(out);
+    line(out, "return PLUGIN_HANDLED");
+    line(out, "}");
+    line(out, "new s_Data[6], s_Name[64], i_Access, i_Callback");
+    line(out);
+    line(out, "menu_item_getinfo(menu, item, i_Access, s_Data, charsmax(s_Data), s_Name, "
+              "charsmax(s_Name), i_Callback)");
+    line(out);
+    line(out, "new i_Key = str_to_num(s_Data)");
+    line(out);
+    line(out, "switch(i_Key)");
+    line(out, "{");
+    line(out);
+    // The same number as the item's info string maps the picked item back to its command.
+    for (qint32 row = 0; row < rows; ++row) {
+        line(out, "case ", RowNumber{row + 1}, ":");
+        line(out, "{");
+        line(out, "client_cmd(id, \"", in.itemCommands[row], "\" )");
+        line(out, "}");
+    }
+    line(out, "}");
+    line(out);
+    line(out, "menu_destroy(menu)");
+    line(out, "return PLUGIN_HANDLED");
+    line(out);
+    line(out, "}");
+    // The bracket is left open on purpose: saved plugins have always carried this line as it is.
+    line(out, "//Created by ZOLVYR(Quintarel");
+    line(out);
+}
+
+class LineListSink
+{
+public:
+    template <qsizetype N> void put(const char (&ascii)[N])
+    {
+        current.append(QLatin1StringView(ascii, N - 1));
+    }
+    void put(QStringView piece) { current.append(piece); }
+    void put(RowNumber number) { current.append(Digits(number).view()); }
+    void endLine() { lines.append(std::exchange(current, QString())); }
+
+    QStringList lines;
+
+private:
+    QString current;
+};
+
+const QLatin1StringView lineEnd("\r\n");
+
+class TextSink
+{
+public:
+    template <qsizetype N> void put(const char (&ascii)[N])
+    {
+        text.append(QLatin1StringView(ascii, N - 1));
+    }
+    void put(QStringView piece) { text.append(piece); }
+    void put(RowNumber number) { text.append(Digits(number).view()); }
+    void endLine() { text.append(lineEnd); }
+
+    QString text;
+};
+
+// Encodes each piece straight into one buffer, so no intermediate UTF-16 text exists.
+// A plugin is mostly short pieces, where a call into Qt's encoder costs more than the piece, so
+// characters of the Basic Multilingual Plane are encoded here; from the first surrogate on, the
+// piece goes to the encoder, which pairs surrogates and replaces lone ones. It is stateless, so a
+// lone surrogate at the end of a value is never paired with whatever follows, just as when the
+// joined text is encoded in one go.
+// The most bytes the UTF-8 form can take, counted from the texts' lengths alone, so that the bytes
+// are written into one allocation that never moves.
+class Utf8BoundSink
+{
+public:
+    template <qsizetype N> void put(const char (&)[N]) { bytes += N - 1; }
+    void put(QStringView text) { bytes += 3 * text.size(); }
+    void put(RowNumber) { bytes += sizeof(Digits::text); }
+    void endLine() { bytes += 2; }
+
+    qsizetype bytes = 0;
+};
+
+class Utf8Sink
+{
+public:
+    explicit Utf8Sink(qsizetype capacity)
+        : bytes(capacity, Qt::Uninitialized), cursor(bytes.data()), limit(cursor + bytes.size())
+    {
+    }
+
+    template <qsizetype N> void put(const char (&ascii)[N])
+    {
+        reserve(N - 1);
+        std::memcpy(cursor, ascii, N - 1);
+        cursor += N - 1;
+    }
+    void put(QStringView text)
+    {
+        reserve(encoder.requiredSpace(text.size()));
+        // Locals, not members: every byte stored through a char pointer could otherwise alias them.
+        char *out = cursor;
+        const char16_t *unit = text.utf16();
+        const char16_t *const end = unit + text.size();
+        for (; unit != end; ++unit) {
+            const char16_t c = *unit;
+            if (c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (!QChar::isSurrogate(c)) {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else {
+                out = encoder.appendToBuffer(out, QStringView(unit, end));
+                break;
+            }
+        }
+        cursor = out;
+    }
+    void put(RowNumber number)
+    {
+        reserve(sizeof(Digits::text));
+        cursor = std::to_chars(cursor, limit, number.value).ptr;
+    }
+    void endLine() { put("\r\n"); }
+
+    QByteArray finish()
+    {
+        bytes.truncate(cursor - bytes.constData());
+        bytes.squeeze();
+        return std::move(bytes);
+    }
+
+private:
+    // Utf8BoundSink sized the buffer for exactly these pieces.
+    void reserve([[maybe_unused]] qsizetype more) const { Q_ASSERT(limit - cursor >= more); }
+
+    QStringEncoder encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray bytes;
+    char *cursor;
+    char *limit;
+};
+
+} // namespace
+
+QStringList BuildPluginSource(const PluginMenuInput &input)
+{
+    LineListSink sink;
+    writePluginSource(input, sink);
+    return sink.lines;
+}
+
+QString PluginSourceText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text.append(line).append(lineEnd);
+    return text;
+}
+
+QString PluginSourceText(const PluginMenuInput &input)
+{
+    TextSink sink;
+    writePluginSource(input, sink);
+    return sink.text;
+}
+
+QByteArray PluginOutputText(const QString &sourceText)
+{
+    // Not QString::toUtf8(): that writes "?" for a lone surrogate, where the encoder writes U+FFFD.
+    // Both paths must give the same bytes for the same text.
+    return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)(sourceText);
+}
+
+QByteArray PluginOutputText(const PluginMenuInput &input)
+{
+    Utf8BoundSink bound;
+    writePluginSource(input, bound);
+    Utf8Sink sink(bound.bytes);
+    writePluginSource(input, sink);
+    return sink.finish();
+}
