@@ -1,9 +1,277 @@
 #include "PluginError.h"
 #include "PluginFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The message SavePluginFile throws, or an empty text when it succeeds.
+QString saveMessage(const QString &saveName, const QByteArray &content)
+{
+    try {
+        SavePluginFile(saveName, content);
+    } catch (const PluginError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+// Runs a save in a child process, after `prepare` has changed what only a child may change (its
+// user, its limits), and returns the save's message.
+QString saveMessageInChild(const std::function<void()> &prepare, const QString &saveName,
+                           const QByteArray &content)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return u"<no pipe>"_s;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        prepare();
+        const QByteArray message = saveMessage(saveName, content).toUtf8();
+        const bool sent = write(channel[1], message.constData(), message.size()) == message.size();
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    QByteArray message;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, got);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return u"<child failed>"_s;
+    return QString::fromUtf8(message);
+}
+
+// Root writes through any permission bit, so the permission cases run as nobody.
+void becomeUnprivileged()
+{
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(2);
+}
+
+QString cannotCreate(const QString &path, const char *reason)
+{
+    return u"Cannot create file \"%1\". %2"_s.arg(path, QLatin1StringView(reason));
+}
+
+} // namespace
+
 class PluginFileTest : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void init();
+
+    void fileName_data();
+    void fileName();
+    void bytesUnchanged_data();
+    void bytesUnchanged();
+    void replacesEarlierFile();
+    void keepsPermissions();
+    void writesThroughSymbolicLink();
+    void refusesWhatCannotBeCreated_data();
+    void refusesWhatCannotBeCreated();
+    void refusesWithoutPermission_data();
+    void refusesWithoutPermission();
+    void shortWriteKeepsEarlierFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    QString path(const QString &name) const { return folder->filePath(name); }
 };
+
+void PluginFileTest::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    // The unprivileged child must be able to reach into the folder.
+    QVERIFY(QFile::setPermissions(folder->path(), QFile::Permissions(0x7777)));
+}
+
+void PluginFileTest::fileName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << u"a"_s << u"a.sma"_s;
+    QTest::newRow("already .sma") << u"a.sma"_s << u"a.sma"_s;
+    QTest::newRow("upper case .SMA") << u"a.SMA"_s << u"a.SMA"_s;
+    QTest::newRow("mixed case .Sma") << u"a.Sma"_s << u"a.Sma"_s;
+    QTest::newRow("other extension") << u"a.txt"_s << u"a.txt.sma"_s;
+    QTest::newRow(".sma inside the name") << u"a.sma.bak"_s << u"a.sma.bak.sma"_s;
+    QTest::newRow("Cyrillic and blanks") << u"Мой плагин "_s << u"Мой плагин .sma"_s;
+}
+
+void PluginFileTest::fileName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(PluginFileName(chosen), written);
+    QCOMPARE(saveMessage(path(chosen), "x"), QString());
+    QCOMPARE(entries(folder->path()), QStringList{written});
+    QCOMPARE(readAll(path(written)), QByteArray("x"));
+}
+
+void PluginFileTest::bytesUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("CR LF, lone CR and LF") << QByteArray("a\r\nb\rc\nd\r\n\r\n");
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\0", 4);
+    QTest::newRow("UTF-8 without BOM") << QByteArray("\xD0\x96\xE2\x80\x9E");
+    QTest::newRow("not UTF-8 at all") << QByteArray("\xFF\xFE\xC0\x80");
+    QTest::newRow("large") << QByteArray(3'000'000, 'q');
+}
+
+void PluginFileTest::bytesUnchanged()
+{
+    QFETCH(QByteArray, content);
+    QCOMPARE(saveMessage(path(u"p"_s), content), QString());
+    QCOMPARE(readAll(path(u"p.sma"_s)), content);
+    QCOMPARE(entries(folder->path()), QStringList{u"p.sma"_s});
+}
+
+void PluginFileTest::replacesEarlierFile()
+{
+    writeFile(path(u"p.sma"_s), QByteArray(10'000, 'o'));
+    QCOMPARE(saveMessage(path(u"p"_s), "first"), QString());
+    QCOMPARE(saveMessage(path(u"p.sma"_s), "second"), QString());
+    QCOMPARE(readAll(path(u"p.sma"_s)), QByteArray("second"));
+    QCOMPARE(entries(folder->path()), QStringList{u"p.sma"_s});
+}
+
+void PluginFileTest::keepsPermissions()
+{
+    const QString file = path(u"p.sma"_s);
+    writeFile(file, "old");
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions before = QFile::permissions(file);
+    QCOMPARE(saveMessage(file, "new"), QString());
+    QCOMPARE(readAll(file), QByteArray("new"));
+    QCOMPARE(QFile::permissions(file), before);
+}
+
+void PluginFileTest::writesThroughSymbolicLink()
+{
+    QVERIFY(QDir(folder->path()).mkdir(u"real"_s));
+    const QString target = path(u"real/p.sma"_s);
+    writeFile(target, "old");
+    QVERIFY(QFile::link(target, path(u"link.sma"_s)));
+    QCOMPARE(saveMessage(path(u"link"_s), "new"), QString());
+    QCOMPARE(readAll(target), QByteArray("new"));
+    QVERIFY(QFileInfo(path(u"link.sma"_s)).isSymLink());
+    QCOMPARE(entries(path(u"real"_s)), QStringList{u"p.sma"_s});
+}
+
+void PluginFileTest::refusesWhatCannotBeCreated_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("missing folder")
+        << u"missing/p"_s << u"missing/p.sma"_s << QByteArray("No such file or directory");
+    QTest::newRow("folder that is a file")
+        << u"file/p"_s << u"file/p.sma"_s << QByteArray("Not a directory");
+    QTest::newRow("target that is a folder")
+        << u"folder"_s << u"folder.sma"_s << QByteArray("Is a directory");
+    const QString longName(300, u'n');
+    QTest::newRow("name too long")
+        << longName << longName + u".sma"_s << QByteArray("File name too long");
+}
+
+void PluginFileTest::refusesWhatCannotBeCreated()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, reason);
+    writeFile(path(u"file"_s), "a file");
+    writeFile(path(u"earlier.sma"_s), "earlier");
+    QVERIFY(QDir(folder->path()).mkdir(u"folder.sma"_s));
+    const QStringList before = entries(folder->path());
+
+    QCOMPARE(saveMessage(path(chosen), "new"), cannotCreate(path(written), reason));
+    QCOMPARE(entries(folder->path()), before);
+    QCOMPARE(readAll(path(u"earlier.sma"_s)), QByteArray("earlier"));
+}
+
+void PluginFileTest::refusesWithoutPermission_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("read-only file") << u"open/readonly"_s;
+    QTest::newRow("folder the user may not write") << u"closed/p"_s;
+}
+
+void PluginFileTest::refusesWithoutPermission()
+{
+    QFETCH(QString, chosen);
+    const QDir top(folder->path());
+    QVERIFY(top.mkdir(u"open"_s) && top.mkdir(u"closed"_s));
+    QVERIFY(QFile::setPermissions(path(u"open"_s), QFile::Permissions(0x7777)));
+    QVERIFY(QFile::setPermissions(path(u"closed"_s), QFile::Permissions(0x7755)));
+    writeFile(path(u"open/readonly.sma"_s), "earlier");
+    QVERIFY(QFile::setPermissions(path(u"open/readonly.sma"_s), QFile::Permissions(0x4444)));
+    writeFile(path(u"closed/p.sma"_s), "earlier");
+    const QStringList openBefore = entries(path(u"open"_s));
+    const QStringList closedBefore = entries(path(u"closed"_s));
+
+    QCOMPARE(saveMessageInChild(becomeUnprivileged, path(chosen), "new"),
+             cannotCreate(path(PluginFileName(chosen)), "Permission denied"));
+    QCOMPARE(entries(path(u"open"_s)), openBefore);
+    QCOMPARE(entries(path(u"closed"_s)), closedBefore);
+    QCOMPARE(readAll(path(PluginFileName(chosen))), QByteArray("earlier"));
+}
+
+// A disk that fills up part-way, made real by a file-size limit on the saving process.
+void PluginFileTest::shortWriteKeepsEarlierFile()
+{
+    const QByteArray earlier(100'000, 'e');
+    writeFile(path(u"p.sma"_s), earlier);
+    const auto limitFileSize = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    QCOMPARE(saveMessageInChild(limitFileSize, path(u"p"_s), QByteArray(1'000'000, 'n')),
+             u"Stream write error"_s);
+    QCOMPARE(readAll(path(u"p.sma"_s)), earlier);
+    QCOMPARE(entries(folder->path()), QStringList{u"p.sma"_s});
+    QCOMPARE(saveMessage(path(u"p"_s), "after"), QString());
+    QCOMPARE(readAll(path(u"p.sma"_s)), QByteArray("after"));
+}
+
 QTEST_GUILESS_MAIN(PluginFileTest)
 #include "tst_pluginfile.moc"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what building and testing ZOLVYR needs on Debian 12, and only what is missing.
+set -euo pipefail
+
+packages=(cmake make g++ qt6-base-dev libgl-dev libbenchmark-dev clang-format)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
