@@ -1,12 +1,20 @@
+#include "Unit1.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QDir>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Only F1 inside an open menu uses it; the access hint sends the user there.
+    app.setProperty(HelpFileProperty,
+                    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                        .filePath(QStringLiteral("help.txt")));
+    // The caption of every message box and of the task-bar entry.
     QApplication::setApplicationDisplayName(QStringLiteral("ZOLVYR"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("ZOLVYR"));
-    window.show();
+
+    TForm1 Form1;
+    Form1.show();
     return app.exec();
 }

@@ -1,0 +1,512 @@
+#include "Unit1.h"
+
+#include "PluginError.h"
+#include "PluginFile.h"
+#include "PluginSource.h"
+#include "TPanel.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QUrl>
+
+#include <variant>
+
+namespace
+{
+
+// The form as designed at 96 dots per inch.
+constexpr int ClientWidth = 417;
+constexpr int ClientHeight = 656;
+constexpr int WindowLeft = 192;
+constexpr int WindowTop = 124;
+constexpr int FontPixels = 11;
+constexpr int ListRowHeight = 13;
+
+qreal screenScale()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
+}
+
+// Lists keep the form's row height whatever the style would make of the font.
+class FixedRowHeight : public QStyledItemDelegate
+{
+public:
+    FixedRowHeight(int height, QObject *parent) : QStyledItemDelegate(parent), height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height};
+    }
+
+private:
+    int height;
+};
+
+int selectedRow(const QListWidget *list)
+{
+    const QModelIndexList rows = list->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+// A selection made by a handler is not the user's, so it must not set off another handler.
+void selectRow(QListWidget *list, int row)
+{
+    const QSignalBlocker blocker(list);
+    list->setCurrentRow(row);
+    if (row < 0)
+        list->clearSelection();
+}
+
+bool rowExists(const QListWidget *list, int row)
+{
+    return row >= 0 && row < list->count();
+}
+
+QString rowText(const QListWidget *list, int row)
+{
+    if (!rowExists(list, row))
+        throw PluginError(QStringLiteral("List index out of bounds (%1)").arg(row));
+    return list->item(row)->text();
+}
+
+QString memoCharacters(const QPlainTextEdit *memo)
+{
+    // toPlainText() would turn no-break spaces into blanks; the raw text keeps every character and
+    // marks line breaks with the two Unicode separators instead.
+    QString text = memo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1StringView("\r\n"));
+    text.replace(QChar::LineSeparator, QLatin1StringView("\r\n"));
+    return text;
+}
+
+void ShowMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Scale(screenScale())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ZOLVYR"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(qRound(FontPixels * Scale));
+    setFont(font);
+
+    createControls();
+    createMenus();
+    setTabOrder();
+    connectHandlers();
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(WindowLeft, WindowTop);
+    Edit1->setFocus();
+    FormCreate();
+}
+
+void TForm1::createControls()
+{
+    Client = new QWidget(this);
+    Client->setFixedSize(qRound(ClientWidth * Scale), qRound(ClientHeight * Scale));
+    setCentralWidget(Client);
+
+    using Slot = std::variant<QLabel **, QLineEdit **, TPanel **, QListWidget **, QPushButton **,
+                              QPlainTextEdit **>;
+    struct Control {
+        Slot slot;
+        const char *name;
+        TPanel **parent; // nullptr: the window
+        int left, top, width, height;
+        const char16_t *text;
+    };
+    // In creation order within each parent: a later control lies above an earlier sibling.
+    const Control controls[] = {
+        {&Label1, "Label1", nullptr, 8, 0, 97, 13, u"Название плагина:"},
+        {&Label2, "Label2", nullptr, 152, 0, 40, 13, u"Версия:"},
+        {&Label3, "Label3", nullptr, 280, 0, 33, 13, u"Автор:"},
+        {&Label4, "Label4", nullptr, 8, 40, 61, 13, u"Само меню:"},
+        {&Edit1, "Edit1", nullptr, 8, 16, 121, 21, u"Мой первый плагин!"},
+        {&Edit2, "Edit2", nullptr, 152, 16, 97, 21, u"0.1"},
+        {&Edit3, "Edit3", nullptr, 280, 16, 121, 21, u"Я"},
+        {&Panel1, "Panel1", nullptr, 8, 56, 401, 377, u""},
+        {&Label5, "Label5", &Panel1, 0, 0, 84, 13, u"Название меню:"},
+        {&Label6, "Label6", &Panel1, 240, 0, 120, 13, u"Команда вызова меню:"},
+        {&Label7, "Label7", &Panel1, 8, 40, 90, 13, u"Название пункта:"},
+        {&Label8, "Label8", &Panel1, 152, 40, 75, 13, u"Меню доступа:"},
+        {&Label9, "Label9", &Panel1, 264, 40, 49, 13, u"Функция:"},
+        {&ListBox1, "ListBox1", &Panel1, 8, 56, 137, 289, u""},
+        {&ListBox2, "ListBox2", &Panel1, 152, 56, 105, 289, u""},
+        {&ListBox3, "ListBox3", &Panel1, 264, 56, 129, 289, u""},
+        {&Panel3, "Panel3", &Panel1, 0, 304, 401, 49, u""},
+        {&Edit7, "Edit7", &Panel3, 8, 4, 137, 21, u""},
+        {&Edit8, "Edit8", &Panel3, 152, 4, 105, 21, u""},
+        {&Edit9, "Edit9", &Panel3, 264, 4, 129, 21, u""},
+        {&Button2, "Button2", &Panel3, 112, 24, 81, 25, u"Применить"},
+        {&Button5, "Button5", &Panel3, 208, 24, 75, 25, u"Отмена"},
+        {&Edit10, "Edit10", &Panel1, 0, 16, 185, 21, u"Мое первое меню представляет:"},
+        {&Edit11, "Edit11", &Panel1, 240, 16, 153, 21, u"say /servermenu"},
+        {&Edit12, "Edit12", &Panel1, 8, 352, 137, 21, u"Назад"},
+        {&Edit13, "Edit13", &Panel1, 152, 352, 105, 21, u"Выход"},
+        {&Edit14, "Edit14", &Panel1, 264, 352, 129, 21, u"Вперед"},
+        {&Panel2, "Panel2", nullptr, 112, 168, 201, 97, u""},
+        {&Button3, "Button3", &Panel2, 8, 72, 75, 25, u"Добавить!"},
+        {&Button4, "Button4", &Panel2, 120, 72, 75, 25, u"Скрыть"},
+        {&Edit4, "Edit4", &Panel2, 8, 0, 185, 21, u"Название пункта"},
+        {&Edit5, "Edit5", &Panel2, 8, 24, 177, 21, u"Права"},
+        {&Edit6, "Edit6", &Panel2, 8, 48, 185, 21, u"Функция"},
+        {&Button10, "Button10", &Panel2, 184, 24, 19, 17, u"!"},
+        {&Memo1, "Memo1", nullptr, 8, 472, 401, 177, u""},
+        {&Button1, "Button1", nullptr, 168, 440, 81, 25, u"Создать"},
+    };
+    for (const Control &control : controls) {
+        QWidget *const parent = control.parent ? *control.parent : Client;
+        const QString text = QString::fromUtf16(control.text);
+        QWidget *widget = std::visit(
+            [&](auto **slot) -> QWidget * {
+                using Widget = std::remove_pointer_t<std::remove_pointer_t<decltype(slot)>>;
+                *slot = new Widget(parent);
+                if constexpr (requires { (*slot)->setText(text); })
+                    (*slot)->setText(text);
+                if constexpr (std::is_same_v<Widget, QLineEdit>)
+                    (*slot)->setCursorPosition(0); // show a long text from its start
+                return *slot;
+            },
+            control.slot);
+        widget->setObjectName(QLatin1StringView(control.name));
+        widget->setGeometry(qRound(control.left * Scale), qRound(control.top * Scale),
+                            qRound(control.width * Scale), qRound(control.height * Scale));
+        // A label is as wide as its text, in whatever font the system has.
+        if (qobject_cast<QLabel *>(widget))
+            widget->resize(widget->fontMetrics().horizontalAdvance(text), widget->height());
+    }
+
+    // Each box is announced by its heading; the strips' boxes by the column they belong to.
+    const std::pair<QLineEdit *, QLabel *> headings[] = {
+        {Edit1, Label1}, {Edit2, Label2},  {Edit3, Label3},  {Edit10, Label5}, {Edit11, Label6},
+        {Edit4, Label7}, {Edit5, Label8},  {Edit6, Label9},  {Edit7, Label7},  {Edit8, Label8},
+        {Edit9, Label9}, {Edit12, Label7}, {Edit13, Label8}, {Edit14, Label9}};
+    for (const auto &[edit, label] : headings)
+        edit->setAccessibleName(label->text());
+    for (const auto &[edit, label] : {std::pair{Edit1, Label1},
+                                      {Edit2, Label2},
+                                      {Edit3, Label3},
+                                      {Edit10, Label5},
+                                      {Edit11, Label6}})
+        label->setBuddy(edit);
+
+    for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSortingEnabled(false);
+        list->setUniformItemSizes(true);
+        list->setItemDelegate(new FixedRowHeight(qRound(ListRowHeight * Scale), list));
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        list->viewport()->installEventFilter(this);
+    }
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
+    Panel2->hide();
+    Panel3->hide();
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilter(QStringLiteral(".sma (*.sma)"));
+    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+}
+
+void TForm1::createMenus()
+{
+    const auto action = [](QMenu *menu, const char *name, const QString &text) {
+        QAction *item = menu->addAction(text);
+        item->setObjectName(QLatin1StringView(name));
+        return item;
+    };
+    N4 = menuBar()->addMenu(QStringLiteral("Файл"));
+    N4->setObjectName(QStringLiteral("N4"));
+    N5 = action(N4, "N5", QStringLiteral("Сохранить как?"));
+    N6 = action(N4, "N6", QStringLiteral("Выход"));
+    N7 = action(N4, "N7", QStringLiteral("Редактор(в след версии)"));
+
+    const auto popup = [&](const char *name, QAction *&add, const char *addName, QAction *&edit,
+                           const char *editName, QAction *&remove, const char *removeName) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QLatin1StringView(name));
+        add = action(menu, addName, QStringLiteral("Добавить"));
+        edit = action(menu, editName, QStringLiteral("Редактировать"));
+        remove = action(menu, removeName, QStringLiteral("Удалить"));
+        return menu;
+    };
+    PopupMenu1 = popup("PopupMenu1", N1, "N1", N2, "N2", N3, "N3");
+    PopupMenu2 =
+        popup("PopupMenu2", MenuItem1, "MenuItem1", MenuItem2, "MenuItem2", MenuItem3, "MenuItem3");
+    PopupMenu3 =
+        popup("PopupMenu3", MenuItem4, "MenuItem4", MenuItem5, "MenuItem5", MenuItem6, "MenuItem6");
+    for (QMenu *menu : {N4, PopupMenu1, PopupMenu2, PopupMenu3})
+        menu->installEventFilter(this);
+}
+
+void TForm1::setTabOrder()
+{
+    // Panels pass focus on to their controls, so the chain runs through them.
+    const QWidget *const order[] = {Edit1,  Edit2,  Edit3,  ListBox1, ListBox2, ListBox3,
+                                    Edit7,  Edit8,  Edit9,  Button2,  Button5,  Edit10,
+                                    Edit11, Edit12, Edit13, Edit14,   Button3,  Button4,
+                                    Edit4,  Edit5,  Edit6,  Button10, Memo1,    Button1};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+}
+
+template <typename Sender, typename Signal>
+void TForm1::on(Sender *sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { run(handler); });
+}
+
+void TForm1::connectHandlers()
+{
+    on(N1, &QAction::triggered, &TForm1::N1Click);
+    on(N2, &QAction::triggered, &TForm1::N2Click);
+    on(N3, &QAction::triggered, &TForm1::N3Click);
+    on(MenuItem1, &QAction::triggered, &TForm1::N1Click);
+    on(MenuItem2, &QAction::triggered, &TForm1::N2Click);
+    on(MenuItem3, &QAction::triggered, &TForm1::N3Click);
+    on(MenuItem4, &QAction::triggered, &TForm1::N1Click);
+    on(MenuItem5, &QAction::triggered, &TForm1::N2Click);
+    on(MenuItem6, &QAction::triggered, &TForm1::N3Click);
+    on(N5, &QAction::triggered, &TForm1::N5Click);
+    on(N6, &QAction::triggered, &TForm1::N6Click);
+    on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    on(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    on(Button5, &QPushButton::clicked, &TForm1::Button5Click);
+    on(Button10, &QPushButton::clicked, &TForm1::Button10Click);
+    on(ListBox1, &QListWidget::itemSelectionChanged, &TForm1::ListBox1Click);
+    on(ListBox2, &QListWidget::itemSelectionChanged, &TForm1::ListBox2Click);
+    on(ListBox3, &QListWidget::itemSelectionChanged, &TForm1::ListBox3Click);
+    on(Panel1, &TPanel::clicked, &TForm1::Panel1Click);
+
+    const std::pair<QListWidget *, QMenu *> contextMenus[] = {
+        {ListBox1, PopupMenu1}, {ListBox2, PopupMenu2}, {ListBox3, PopupMenu3}};
+    for (const auto &[list, menu] : contextMenus)
+        connect(list, &QWidget::customContextMenuRequested, menu,
+                [list, menu](const QPoint &at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+}
+
+// The one place where a failed command is reported; the command's earlier steps stay done.
+void TForm1::run(void (TForm1::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (const PluginError &error) {
+        showError(error.message());
+    } catch (const std::exception &error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TForm1::showError(const QString &message)
+{
+    const bool endsAfterFullStop = !message.isEmpty() && message.back() > u'.';
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                    endsAfterFullStop ? message + u'.' : message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The context menu acts on the selected rows, so a right click must not select the row under
+    // the pointer.
+    if (const auto *mouse = dynamic_cast<QMouseEvent *>(event);
+        mouse && mouse->button() == Qt::RightButton &&
+        (watched == ListBox1->viewport() || watched == ListBox2->viewport() ||
+         watched == ListBox3->viewport()))
+        return true;
+
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMenu *>(watched) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        const QString helpFile = qApp->property(HelpFileProperty).toString();
+        if (!helpFile.isEmpty() && QFile::exists(helpFile))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+PluginMenuInput TForm1::menuInput() const
+{
+    PluginMenuInput input;
+    input.pluginName = Edit1->text();
+    input.version = Edit2->text();
+    input.author = Edit3->text();
+    input.menuTitle = Edit10->text();
+    input.openCommand = Edit11->text();
+    const auto rows = [](const QListWidget *list) {
+        QStringList texts;
+        texts.reserve(list->count());
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    };
+    input.itemNames = rows(ListBox1);
+    input.itemAccess = rows(ListBox2);
+    input.itemCommands = rows(ListBox3);
+    input.rowCount = ItemCount;
+    return input;
+}
+
+QByteArray TForm1::memoContent() const
+{
+    if (!Memo1->document()->isModified())
+        return PluginOutputText(GeneratedText);
+    return PluginOutputText(memoCharacters(Memo1));
+}
+
+void TForm1::selectRowInAllLists(int row)
+{
+    for (QListWidget *list : {ListBox1, ListBox2, ListBox3})
+        selectRow(list, row);
+}
+
+void TForm1::FormCreate()
+{
+    ItemCount = 0;
+}
+
+void TForm1::N1Click()
+{
+    Panel2->show();
+}
+
+void TForm1::Button3Click()
+{
+    ++ItemCount;
+    ListBox1->addItem(Edit4->text());
+    ListBox2->addItem(Edit5->text());
+    ListBox3->addItem(Edit6->text());
+}
+
+void TForm1::Button4Click()
+{
+    Panel2->hide();
+}
+
+void TForm1::Button10Click()
+{
+    ShowMessage(this, QStringLiteral("В файле help.txt пишет инфа об это если не знаете что это "
+                                     "ставьте 0 и все"));
+}
+
+void TForm1::N3Click()
+{
+    if (selectedRow(ListBox1) < 0)
+        return;
+    --ItemCount;
+    for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
+        const int row = selectedRow(list);
+        const QSignalBlocker blocker(list);
+        delete list->takeItem(row);
+        selectRow(list, -1);
+    }
+}
+
+void TForm1::N2Click()
+{
+    if (selectedRow(ListBox1) < 0)
+        return;
+    // Each row is recorded before its text is read: a list without a selection fails with its
+    // row recorded as -1 and its earlier text kept.
+    EditRow1 = selectedRow(ListBox1);
+    EditText1 = rowText(ListBox1, EditRow1);
+    EditRow2 = selectedRow(ListBox2);
+    EditText2 = rowText(ListBox2, EditRow2);
+    EditRow3 = selectedRow(ListBox3);
+    EditText3 = rowText(ListBox3, EditRow3);
+    Panel3->show();
+    Edit7->setText(EditText1);
+    Edit8->setText(EditText2);
+    Edit9->setText(EditText3);
+}
+
+void TForm1::Button2Click()
+{
+    Panel3->hide();
+    // A recorded row may have been deleted since; then there is nothing left to write back to.
+    const std::tuple<QListWidget *, int, QLineEdit *> rows[] = {
+        {ListBox1, EditRow1, Edit7}, {ListBox2, EditRow2, Edit8}, {ListBox3, EditRow3, Edit9}};
+    for (const auto &[list, row, edit] : rows)
+        if (rowExists(list, row))
+            list->item(row)->setText(edit->text());
+}
+
+void TForm1::Button5Click()
+{
+    Panel3->hide();
+}
+
+void TForm1::ListBox1Click()
+{
+    selectRowInAllLists(selectedRow(ListBox1));
+}
+
+void TForm1::ListBox2Click()
+{
+    selectRowInAllLists(selectedRow(ListBox2));
+}
+
+void TForm1::ListBox3Click()
+{
+    selectRowInAllLists(selectedRow(ListBox3));
+}
+
+void TForm1::Panel1Click()
+{
+    constexpr int ThirdRow = 2;
+    if (ListBox1->count() > ThirdRow)
+        selectRowInAllLists(ThirdRow);
+}
+
+void TForm1::Button1Click()
+{
+    GeneratedText = PluginSourceText(menuInput());
+    Memo1->setPlainText(GeneratedText);
+}
+
+void TForm1::N5Click()
+{
+    if (!LastSaveName.isEmpty())
+        SaveDialog1->selectFile(LastSaveName);
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        return;
+    LastSaveName = SaveDialog1->selectedFiles().constFirst();
+    SavePluginFile(LastSaveName, memoContent());
+}
+
+void TForm1::N6Click()
+{
+    close();
+}
