@@ -1,0 +1,474 @@
+#include "FormDriver.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+
+class Form1Test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName(u"ZOLVYR"_s); }
+    void init() { driver = std::make_unique<FormDriver>(); }
+    void cleanup() { driver.reset(); }
+
+    void startsWithDefaults_data();
+    void startsWithDefaults();
+    void startState();
+    void placesAndSizes_data();
+    void placesAndSizes();
+    void menus_data();
+    void menus();
+    void focusOrder();
+    void exitCloses();
+
+    void addsRowsWithUntouchedBoxes();
+    void deletesMiddleRow();
+    void userSelectionIsShared_data();
+    void userSelectionIsShared();
+    void rightClickKeepsSelection();
+    void editThenApply_data();
+    void editThenApply();
+    void applyWritesRowsRecordedAtEdit();
+    void applySkipsDeletedRow();
+    void cancelChangesNothing();
+    void editWithoutSelectionInOtherList();
+    void panelClick_data();
+    void panelClick();
+    void panelClickThenDeleteKeepsRowsPaired();
+    void accessHint();
+
+private:
+    std::unique_ptr<FormDriver> driver;
+};
+
+void Form1Test::startsWithDefaults_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    const std::pair<const char *, const char16_t *> defaults[] = {
+        {"Edit1", u"Мой первый плагин!"},
+        {"Edit2", u"0.1"},
+        {"Edit3", u"Я"},
+        {"Edit4", u"Название пункта"},
+        {"Edit5", u"Права"},
+        {"Edit6", u"Функция"},
+        {"Edit7", u""},
+        {"Edit8", u""},
+        {"Edit9", u""},
+        {"Edit10", u"Мое первое меню представляет:"},
+        {"Edit11", u"say /servermenu"},
+        {"Edit12", u"Назад"},
+        {"Edit13", u"Выход"},
+        {"Edit14", u"Вперед"},
+    };
+    for (const auto &[edit, text] : defaults)
+        QTest::newRow(edit) << QString::fromLatin1(edit) << QString::fromUtf16(text);
+}
+
+void Form1Test::startsWithDefaults()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QCOMPARE(driver->get<QLineEdit>(qPrintable(edit))->text(), text);
+}
+
+void Form1Test::startState()
+{
+    TForm1 &form = *driver->form;
+    QCOMPARE(form.objectName(), u"Form1"_s);
+    QCOMPARE(form.windowTitle(), u"ZOLVYR"_s);
+    QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    for (int column = 0; column < 3; ++column)
+        QCOMPARE(driver->rows(column), QStringList());
+    QVERIFY(driver->get<QPlainTextEdit>("Memo1")->document()->isEmpty());
+    QVERIFY(!driver->get("Panel2")->isVisible());
+    QVERIFY(!driver->get("Panel3")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), driver->get("Edit1"));
+    QCOMPARE(form.itemCount(), 0);
+}
+
+void Form1Test::placesAndSizes_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("designed");
+    QTest::addColumn<QString>("text");
+    struct Row {
+        const char *name, *parent;
+        int left, top, width, height;
+        const char16_t *text;
+    };
+    const Row rows[] = {
+        {"Label1", "", 8, 0, 97, 13, u"Название плагина:"},
+        {"Label2", "", 152, 0, 40, 13, u"Версия:"},
+        {"Label3", "", 280, 0, 33, 13, u"Автор:"},
+        {"Label4", "", 8, 40, 61, 13, u"Само меню:"},
+        {"Edit1", "", 8, 16, 121, 21, u"Мой первый плагин!"},
+        {"Edit2", "", 152, 16, 97, 21, u"0.1"},
+        {"Edit3", "", 280, 16, 121, 21, u"Я"},
+        {"Panel1", "", 8, 56, 401, 377, nullptr},
+        {"Label5", "Panel1", 0, 0, 84, 13, u"Название меню:"},
+        {"Label6", "Panel1", 240, 0, 120, 13, u"Команда вызова меню:"},
+        {"Label7", "Panel1", 8, 40, 90, 13, u"Название пункта:"},
+        {"Label8", "Panel1", 152, 40, 75, 13, u"Меню доступа:"},
+        {"Label9", "Panel1", 264, 40, 49, 13, u"Функция:"},
+        {"ListBox1", "Panel1", 8, 56, 137, 289, nullptr},
+        {"ListBox2", "Panel1", 152, 56, 105, 289, nullptr},
+        {"ListBox3", "Panel1", 264, 56, 129, 289, nullptr},
+        {"Panel3", "Panel1", 0, 304, 401, 49, nullptr},
+        {"Edit7", "Panel3", 8, 4, 137, 21, u""},
+        {"Edit8", "Panel3", 152, 4, 105, 21, u""},
+        {"Edit9", "Panel3", 264, 4, 129, 21, u""},
+        {"Button2", "Panel3", 112, 24, 81, 25, u"Применить"},
+        {"Button5", "Panel3", 208, 24, 75, 25, u"Отмена"},
+        {"Edit10", "Panel1", 0, 16, 185, 21, u"Мое первое меню представляет:"},
+        {"Edit11", "Panel1", 240, 16, 153, 21, u"say /servermenu"},
+        {"Edit12", "Panel1", 8, 352, 137, 21, u"Назад"},
+        {"Edit13", "Panel1", 152, 352, 105, 21, u"Выход"},
+        {"Edit14", "Panel1", 264, 352, 129, 21, u"Вперед"},
+        {"Panel2", "", 112, 168, 201, 97, nullptr},
+        {"Button3", "Panel2", 8, 72, 75, 25, u"Добавить!"},
+        {"Button4", "Panel2", 120, 72, 75, 25, u"Скрыть"},
+        {"Edit4", "Panel2", 8, 0, 185, 21, u"Название пункта"},
+        {"Edit5", "Panel2", 8, 24, 177, 21, u"Права"},
+        {"Edit6", "Panel2", 8, 48, 185, 21, u"Функция"},
+        {"Button10", "Panel2", 184, 24, 19, 17, u"!"},
+        {"Memo1", "", 8, 472, 401, 177, nullptr},
+        {"Button1", "", 168, 440, 81, 25, u"Создать"},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.parent)
+                                << QRect(row.left, row.top, row.width, row.height)
+                                << (row.text ? QString::fromUtf16(row.text) : QString());
+}
+
+void Form1Test::placesAndSizes()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, designed);
+    QFETCH(QString, text);
+    const qreal scale = driver->form->scale();
+    const auto scaled = [scale](int pixels) { return qRound(pixels * scale); };
+    QWidget *control = driver->get(QTest::currentDataTag());
+    QWidget *client = driver->form->centralWidget();
+
+    QCOMPARE(client->size(), QSize(scaled(417), scaled(656)));
+    QCOMPARE(control->parentWidget()->objectName(),
+             parent.isEmpty() ? client->objectName() : parent);
+    QCOMPARE(control->pos(), QPoint(scaled(designed.left()), scaled(designed.top())));
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        // Labels size themselves to their text in the system's font.
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(text));
+        QCOMPARE(label->height(), scaled(designed.height()));
+        return;
+    }
+    QCOMPARE(control->size(), QSize(scaled(designed.width()), scaled(designed.height())));
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        QCOMPARE(edit->text(), text);
+    if (auto *button = qobject_cast<QPushButton *>(control))
+        QCOMPARE(button->text(), text);
+}
+
+void Form1Test::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("captions");
+    const QStringList tableCommands{u"Добавить"_s, u"Редактировать"_s, u"Удалить"_s};
+    QTest::newRow("main") << u"N4"_s << QStringList{u"N5"_s, u"N6"_s, u"N7"_s}
+                          << QStringList{u"Сохранить как?"_s, u"Выход"_s,
+                                         u"Редактор(в след версии)"_s};
+    QTest::newRow("item names") << u"PopupMenu1"_s << QStringList{u"N1"_s, u"N2"_s, u"N3"_s}
+                                << tableCommands;
+    QTest::newRow("access") << u"PopupMenu2"_s
+                            << QStringList{u"MenuItem1"_s, u"MenuItem2"_s, u"MenuItem3"_s}
+                            << tableCommands;
+    QTest::newRow("commands") << u"PopupMenu3"_s
+                              << QStringList{u"MenuItem4"_s, u"MenuItem5"_s, u"MenuItem6"_s}
+                              << tableCommands;
+}
+
+void Form1Test::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, captions);
+    const QList<QAction *> actions = driver->get<QMenu>(qPrintable(menu))->actions();
+    QStringList names, texts;
+    for (const QAction *action : actions)
+        names << action->objectName(), texts << action->text();
+    QCOMPARE(names, items);
+    QCOMPARE(texts, captions);
+    if (menu == u"N4"_s) {
+        const QList<QAction *> bar = driver->form->menuBar()->actions();
+        QCOMPARE(bar.size(), 1);
+        QCOMPARE(bar.first()->text(), u"Файл"_s);
+    }
+}
+
+void Form1Test::focusOrder()
+{
+    driver->trigger("N1");
+    driver->addRow(u"a"_s, u"0"_s, u"c"_s);
+    driver->clickRow(0, 0);
+    driver->trigger("N2");
+    driver->get("Edit1")->setFocus();
+    const QStringList expected{
+        u"Edit1"_s,    u"Edit2"_s,    u"Edit3"_s,   u"ListBox1"_s, u"ListBox2"_s,
+        u"ListBox3"_s, u"Edit7"_s,    u"Edit8"_s,   u"Edit9"_s,    u"Button2"_s,
+        u"Button5"_s,  u"Edit10"_s,   u"Edit11"_s,  u"Edit12"_s,   u"Edit13"_s,
+        u"Edit14"_s,   u"Button3"_s,  u"Button4"_s, u"Edit4"_s,    u"Edit5"_s,
+        u"Edit6"_s,    u"Button10"_s, u"Memo1"_s,   u"Button1"_s,  u"Edit1"_s};
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype step = 1; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void Form1Test::exitCloses()
+{
+    driver->trigger("N6");
+    QVERIFY(!driver->form->isVisible());
+}
+
+void Form1Test::addsRowsWithUntouchedBoxes()
+{
+    driver->trigger("MenuItem4");
+    QVERIFY(driver->get("Panel2")->isVisible());
+    for (int press = 0; press < 3; ++press)
+        driver->click("Button3");
+    const QStringList names(3, u"Название пункта"_s), access(3, u"Права"_s),
+        commands(3, u"Функция"_s);
+    QCOMPARE(driver->rows(0), names);
+    QCOMPARE(driver->rows(1), access);
+    QCOMPARE(driver->rows(2), commands);
+    QCOMPARE(driver->form->itemCount(), 3);
+    QVERIFY(driver->get("Panel2")->isVisible());
+    QCOMPARE(driver->get<QLineEdit>("Edit4")->text(), u"Название пункта"_s);
+    QCOMPARE(driver->selectedRows(), QList<int>({-1, -1, -1}));
+    driver->click("Button4");
+    QVERIFY(!driver->get("Panel2")->isVisible());
+}
+
+void Form1Test::deletesMiddleRow()
+{
+    for (const char16_t *row : {u"1", u"2", u"3"})
+        driver->addRow(u"n"_s + QString::fromUtf16(row), u"a"_s + QString::fromUtf16(row),
+                       u"c"_s + QString::fromUtf16(row));
+    driver->clickRow(1, 1);
+    driver->trigger("MenuItem3");
+    QCOMPARE(driver->rows(0), QStringList({u"n1"_s, u"n3"_s}));
+    QCOMPARE(driver->rows(1), QStringList({u"a1"_s, u"a3"_s}));
+    QCOMPARE(driver->rows(2), QStringList({u"c1"_s, u"c3"_s}));
+    QCOMPARE(driver->form->itemCount(), 2);
+    QCOMPARE(driver->selectedRows(), QList<int>({-1, -1, -1}));
+
+    driver->trigger("N3"); // nothing is selected: nothing happens
+    QCOMPARE(driver->rows(0).size(), 2);
+    QCOMPARE(driver->form->itemCount(), 2);
+}
+
+void Form1Test::userSelectionIsShared_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("expected");
+    for (int column = 0; column < 3; ++column) {
+        const QByteArray name = "ListBox" + QByteArray::number(column + 1);
+        QTest::newRow(name + " mouse") << column << u"mouse"_s << 2;
+        QTest::newRow(name + " arrow key") << column << u"down"_s << 1;
+        QTest::newRow(name + " type-ahead") << column << u"type"_s << 1;
+    }
+}
+
+void Form1Test::userSelectionIsShared()
+{
+    QFETCH(int, column);
+    QFETCH(QString, how);
+    QFETCH(int, expected);
+    driver->addRow(u"alpha"_s, u"0"_s, u"amx_a"_s);
+    driver->addRow(u"beta"_s, u"ADMIN_BAN"_s, u"bmx_b"_s);
+    driver->addRow(u"gamma"_s, u"ADMIN_KICK"_s, u"gmx_c"_s);
+    driver->clickRow(column, 0);
+    QCOMPARE(driver->selectedRows(), QList<int>({0, 0, 0}));
+
+    QListWidget *list = driver->list(column);
+    if (how == u"mouse"_s)
+        driver->clickRow(column, 2);
+    else if (how == u"down"_s)
+        QTest::keyClick(list, Qt::Key_Down);
+    else
+        QTest::keyClicks(list, column == 1 ? u"ADMIN_B"_s : u"b"_s);
+    QCOMPARE(driver->selectedRows(), QList<int>({expected, expected, expected}));
+}
+
+void Form1Test::rightClickKeepsSelection()
+{
+    driver->addRow(u"a"_s, u"0"_s, u"c"_s);
+    driver->addRow(u"b"_s, u"0"_s, u"d"_s);
+    driver->clickRow(0, 0);
+    QListWidget *list = driver->list(1);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    QCOMPARE(driver->selectedRows(), QList<int>({0, 0, 0}));
+}
+
+void Form1Test::editThenApply_data()
+{
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QStringList>("expectedAccess");
+    QTest::newRow("unchanged") << u"a2"_s << QStringList({u"a1"_s, u"a2"_s, u"a3"_s});
+    QTest::newRow("access changed")
+        << u"ADMIN_RCON"_s << QStringList({u"a1"_s, u"ADMIN_RCON"_s, u"a3"_s});
+}
+
+void Form1Test::editThenApply()
+{
+    QFETCH(QString, access);
+    QFETCH(QStringList, expectedAccess);
+    for (const char16_t *row : {u"1", u"2", u"3"})
+        driver->addRow(u"n"_s + QString::fromUtf16(row), u"a"_s + QString::fromUtf16(row),
+                       u"c"_s + QString::fromUtf16(row));
+    driver->clickRow(2, 1);
+    driver->trigger("MenuItem5");
+    QVERIFY(driver->get("Panel3")->isVisible());
+    QCOMPARE(driver->get<QLineEdit>("Edit7")->text(), u"n2"_s);
+    QCOMPARE(driver->get<QLineEdit>("Edit8")->text(), u"a2"_s);
+    QCOMPARE(driver->get<QLineEdit>("Edit9")->text(), u"c2"_s);
+    driver->type("Edit8", access);
+    driver->click("Button2");
+
+    QVERIFY(!driver->get("Panel3")->isVisible());
+    QCOMPARE(driver->rows(0), QStringList({u"n1"_s, u"n2"_s, u"n3"_s}));
+    QCOMPARE(driver->rows(1), expectedAccess);
+    QCOMPARE(driver->rows(2), QStringList({u"c1"_s, u"c2"_s, u"c3"_s}));
+    QCOMPARE(driver->selectedRows(), QList<int>({1, 1, 1}));
+    QCOMPARE(driver->form->itemCount(), 3);
+}
+
+void Form1Test::applyWritesRowsRecordedAtEdit()
+{
+    driver->addRow(u"n1"_s, u"a1"_s, u"c1"_s);
+    driver->addRow(u"n2"_s, u"a2"_s, u"c2"_s);
+    driver->clickRow(0, 0);
+    driver->trigger("N2");
+    driver->clickRow(0, 1);
+    driver->type("Edit7", u"renamed"_s);
+    driver->click("Button2");
+    QCOMPARE(driver->rows(0), QStringList({u"renamed"_s, u"n2"_s}));
+    QCOMPARE(driver->selectedRows(), QList<int>({1, 1, 1}));
+}
+
+void Form1Test::applySkipsDeletedRow()
+{
+    driver->addRow(u"n1"_s, u"a1"_s, u"c1"_s);
+    driver->addRow(u"n2"_s, u"a2"_s, u"c2"_s);
+    driver->clickRow(0, 1);
+    driver->trigger("N2");
+    driver->trigger("N3"); // the recorded row goes while the strip is open
+    driver->type("Edit7", u"lost"_s);
+    driver->click("Button2");
+    QCOMPARE(driver->rows(0), QStringList{u"n1"_s});
+    QCOMPARE(driver->rows(1), QStringList{u"a1"_s});
+    QCOMPARE(driver->rows(2), QStringList{u"c1"_s});
+    QCOMPARE(driver->form->itemCount(), 1);
+}
+
+void Form1Test::cancelChangesNothing()
+{
+    driver->addRow(u"n1"_s, u"a1"_s, u"c1"_s);
+    driver->clickRow(0, 0);
+    driver->trigger("N2");
+    driver->type("Edit9", u"changed"_s);
+    driver->click("Button5");
+    QVERIFY(!driver->get("Panel3")->isVisible());
+    QCOMPARE(driver->rows(2), QStringList{u"c1"_s});
+    QCOMPARE(driver->selectedRows(), QList<int>({0, 0, 0}));
+}
+
+// The lists always share their selection now, but if one ever lacks it, editing refuses with the
+// message it always had rather than editing a row of another column.
+void Form1Test::editWithoutSelectionInOtherList()
+{
+    driver->addRow(u"n1"_s, u"a1"_s, u"c1"_s);
+    driver->clickRow(0, 0);
+    {
+        const QSignalBlocker notTheUser(driver->list(2));
+        driver->list(2)->clearSelection();
+    }
+    Shown shown;
+    answerNextMessage(shown);
+    driver->trigger("N2");
+    QCOMPARE(shown.text, u"List index out of bounds (-1)"_s);
+    QCOMPARE(shown.title, u"ZOLVYR"_s);
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(shown.buttons, QStringList{u"OK"_s});
+    QVERIFY(!driver->get("Panel3")->isVisible());
+    QVERIFY(driver->form->isVisible());
+}
+
+void Form1Test::panelClick_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("two rows: nothing changes") << 2 << 0;
+    QTest::newRow("three rows: the third") << 3 << 2;
+    QTest::newRow("five rows: the third") << 5 << 2;
+}
+
+void Form1Test::panelClick()
+{
+    QFETCH(int, rows);
+    QFETCH(int, selected);
+    for (int row = 0; row < rows; ++row)
+        driver->addRow(QString::number(row), u"0"_s, u"c"_s);
+    driver->clickRow(0, 0);
+    QWidget *panel = driver->get("Panel1");
+    const QPoint bareBackground(qRound(3 * driver->form->scale()), panel->height() / 2);
+    QCOMPARE(panel->childAt(bareBackground), nullptr);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, bareBackground);
+    QCOMPARE(driver->selectedRows(), QList<int>({selected, selected, selected}));
+
+    // A click on a label of the panel is not a click on the panel.
+    driver->clickRow(0, 0);
+    QTest::mouseClick(driver->get("Label7"), Qt::LeftButton);
+    QCOMPARE(driver->selectedRows(), QList<int>({0, 0, 0}));
+}
+
+void Form1Test::panelClickThenDeleteKeepsRowsPaired()
+{
+    for (const char16_t *row : {u"1", u"2", u"3", u"4"})
+        driver->addRow(u"n"_s + QString::fromUtf16(row), u"a"_s + QString::fromUtf16(row),
+                       u"c"_s + QString::fromUtf16(row));
+    QWidget *panel = driver->get("Panel1");
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(2, panel->height() / 2));
+    driver->trigger("N3");
+    QCOMPARE(driver->rows(0), QStringList({u"n1"_s, u"n2"_s, u"n4"_s}));
+    QCOMPARE(driver->rows(1), QStringList({u"a1"_s, u"a2"_s, u"a4"_s}));
+    QCOMPARE(driver->rows(2), QStringList({u"c1"_s, u"c2"_s, u"c4"_s}));
+    QCOMPARE(driver->form->itemCount(), 3);
+}
+
+void Form1Test::accessHint()
+{
+    driver->trigger("N1");
+    Shown shown;
+    answerNextMessage(shown);
+    driver->click("Button10");
+    QCOMPARE(shown.text,
+             u"В файле help.txt пишет инфа об это если не знаете что это ставьте 0 и все"_s);
+    QCOMPARE(shown.title, u"ZOLVYR"_s);
+    QCOMPARE(shown.icon, QMessageBox::NoIcon);
+    QCOMPARE(shown.buttons, QStringList{u"OK"_s});
+}
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"
