@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -44,11 +45,23 @@ public:
 
     void click(const char *button) const { QTest::mouseClick(get(button), Qt::LeftButton); }
     void trigger(const char *action) const { get<QAction>(action)->trigger(); }
+    // Replaces the box's text by typing, so that any character can be typed: QTest::keyClicks
+    // knows ASCII only.
     void type(const char *edit, const QString &text) const
     {
         auto *box = get<QLineEdit>(edit);
         box->selectAll();
-        QTest::keyClicks(box, text);
+        typeInto(box, text);
+    }
+    static void typeInto(QWidget *widget, const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(i, length);
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, character, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, character, Qt::NoModifier);
+            i += length - 1;
+        }
     }
 
     // The add strip's boxes filled in and "Добавить!" pressed, as a user adds a row.
@@ -89,13 +102,14 @@ public:
     std::unique_ptr<TForm1> form;
 };
 
-// Acts on the next modal window as soon as it shows, from inside its event loop.
-inline void onNextModal(std::function<void(QWidget *)> act)
+// Acts on the next modal window of type T as soon as it shows, from inside its event loop. The
+// returned watch can be deleted when no such window is expected after all.
+template <typename T> QPointer<QTimer> onNextModal(std::function<void(T *)> act)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget *modal = QApplication::activeModalWidget();
+        T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!modal || !modal->isVisible())
             return;
         timer->stop();
@@ -103,6 +117,7 @@ inline void onNextModal(std::function<void(QWidget *)> act)
         act(modal);
     });
     timer->start();
+    return timer;
 }
 
 struct Shown {
@@ -113,16 +128,9 @@ struct Shown {
 };
 
 // Records the next message box and presses its first button.
-inline void answerNextMessage(Shown &shown)
+inline QPointer<QTimer> answerNextMessage(Shown &shown)
 {
-    onNextModal([&shown](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box) {
-            shown.text =
-                QStringLiteral("<not a message box: %1>").arg(modal->metaObject()->className());
-            modal->close();
-            return;
-        }
+    return onNextModal<QMessageBox>([&shown](QMessageBox *box) {
         shown.title = box->windowTitle();
         shown.text = box->text();
         shown.icon = box->icon();

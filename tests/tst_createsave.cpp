@@ -1,7 +1,297 @@
 #include "FormDriver.h"
+
+#include "PluginSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// What the window holds as it opens, plus the given rows.
+PluginMenuInput windowInput(const QList<QStringList> &rows = {})
+{
+    PluginMenuInput input;
+    input.pluginName = u"Мой первый плагин!"_s;
+    input.version = u"0.1"_s;
+    input.author = u"Я"_s;
+    input.menuTitle = u"Мое первое меню представляет:"_s;
+    input.openCommand = u"say /servermenu"_s;
+    for (const QStringList &row : rows)
+        input.itemNames << row[0], input.itemAccess << row[1], input.itemCommands << row[2];
+    input.rowCount = qint32(rows.size());
+    return input;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
+} // namespace
+
 class CreateSaveTest : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName(u"ZOLVYR"_s); }
+    void init();
+    void cleanup() { driver.reset(); }
+
+    void createWithDefaults();
+    void createWithRows();
+    void saveDialogSettings();
+    void saveAfterCreate();
+    void saveEditedMemo();
+    void saveWithoutNewCreate();
+    void cancelledSave();
+    void existingPluginChosen_data();
+    void existingPluginChosen();
+    void typedNameProposedNextTime();
+    void saveIntoMissingFolder();
+    void bytesSurviveTheWindow_data();
+    void bytesSurviveTheWindow();
+
+private:
+    QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
+    QStringList files() const { return QDir(folder->path()).entryList(QDir::Files | QDir::Hidden); }
+    // Answers the save dialog with a name typed into its name box, or cancels it when the name is
+    // empty; returns the name the dialog offered.
+    QString saveAs(const QString &typed);
+
+    std::unique_ptr<FormDriver> driver;
+    std::unique_ptr<QTemporaryDir> folder;
 };
+
+void CreateSaveTest::init()
+{
+    driver = std::make_unique<FormDriver>();
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+}
+
+QString CreateSaveTest::saveAs(const QString &typed)
+{
+    QString proposed;
+    onNextModal<QFileDialog>([this, &typed, &proposed](QFileDialog *dialog) {
+        proposed = dialog->selectedFiles().value(0);
+        if (typed.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder->path());
+        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        QVERIFY(name);
+        name->setText(typed);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    driver->trigger("N5");
+    return proposed;
+}
+
+void CreateSaveTest::createWithDefaults()
+{
+    driver->click("Button1");
+    auto *memo = driver->get<QPlainTextEdit>("Memo1");
+    QCOMPARE(memo->blockCount(), 51); // 50 lines, each ended by a line break
+    QCOMPARE(memo->document()->findBlockByNumber(0).text(), u"#include amxmodx"_s);
+    QCOMPARE(memo->document()->findBlockByNumber(48).text(), u"//Created by ZOLVYR(Quintarel"_s);
+    QCOMPARE(driver->form->memoContent().size(), 989);
+    QCOMPARE(driver->form->memoContent(), PluginOutputText(windowInput()));
+}
+
+void CreateSaveTest::createWithRows()
+{
+    driver->type("Edit1", u"Админ меню"_s);
+    driver->addRow(u"Карта"_s, u"ADMIN_MAP"_s, u"amx_mapmenu"_s);
+    driver->addRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    driver->clickRow(0, 1);
+    driver->click("Button1");
+
+    PluginMenuInput expected = windowInput({{u"Карта"_s, u"ADMIN_MAP"_s, u"amx_mapmenu"_s},
+                                            {u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s}});
+    expected.pluginName = u"Админ меню"_s;
+    QCOMPARE(driver->form->memoContent(), PluginOutputText(expected));
+    QVERIFY(driver->get<QPlainTextEdit>("Memo1")->toPlainText().contains(
+        u"menu_additem(i_Menu, \"Кик\", \"2\", ADMIN_KICK)\n"_s));
+    // Create changes nothing but the memo.
+    QCOMPARE(driver->selectedRows(), QList<int>({1, 1, 1}));
+    QCOMPARE(driver->form->itemCount(), 2);
+    QVERIFY(driver->get("Panel2")->isVisible());
+    QCOMPARE(driver->get<QLineEdit>("Edit1")->text(), u"Админ меню"_s);
+}
+
+void CreateSaveTest::saveDialogSettings()
+{
+    auto *dialog = driver->get<QFileDialog>("SaveDialog1");
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->nameFilters(), QStringList{u".sma (*.sma)"_s});
+    QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails)); // shown as ".sma"
+    QCOMPARE(dialog->defaultSuffix(), QString());
+    QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+void CreateSaveTest::saveAfterCreate()
+{
+    driver->click("Button1");
+    saveAs(u"plugin"_s);
+    QCOMPARE(files(), QStringList{u"plugin.sma"_s});
+    QCOMPARE(readAll(path(u"plugin.sma"_s)), PluginOutputText(windowInput()));
+}
+
+// An edited memo saves what it shows, no-break spaces and tabs included.
+void CreateSaveTest::saveEditedMemo()
+{
+    driver->get<QLineEdit>("Edit1")->setText(u"a\u00a0b\tc"_s);
+    driver->click("Button1");
+    auto *memo = driver->get<QPlainTextEdit>("Memo1");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    FormDriver::typeInto(memo, u"//правка"_s);
+    QTest::keyClick(memo, Qt::Key_Return);
+    saveAs(u"edited"_s);
+
+    PluginMenuInput shown = windowInput();
+    shown.pluginName = u"a\u00a0b\tc"_s;
+    QCOMPARE(readAll(path(u"edited.sma"_s)),
+             PluginOutputText(PluginSourceText(shown) + u"//правка\r\n"_s));
+}
+
+void CreateSaveTest::saveWithoutNewCreate()
+{
+    driver->click("Button1");
+    driver->addRow(u"новый пункт"_s, u"0"_s, u"amx_new"_s);
+    saveAs(u"plugin"_s);
+    const QByteArray saved = readAll(path(u"plugin.sma"_s));
+    QCOMPARE(saved, PluginOutputText(windowInput()));
+    QVERIFY(!saved.contains("amx_new"));
+}
+
+void CreateSaveTest::cancelledSave()
+{
+    driver->click("Button1");
+    const QString before = driver->get<QPlainTextEdit>("Memo1")->toPlainText();
+    saveAs(QString()); // cancelled
+    QCOMPARE(files(), QStringList());
+    QCOMPARE(driver->get<QPlainTextEdit>("Memo1")->toPlainText(), before);
+}
+
+void CreateSaveTest::existingPluginChosen_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replace") << true;
+    QTest::newRow("keep") << false;
+}
+
+// Picking an existing plugin writes that very file, so Qt's question comes first.
+void CreateSaveTest::existingPluginChosen()
+{
+    QFETCH(bool, replace);
+    QFile old(path(u"old.sma"_s));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    driver->click("Button1");
+
+    QString question;
+    onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+        onNextModal<QMessageBox>([&, dialog](QMessageBox *message) {
+            question = message->text();
+            message->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            if (!replace)
+                QTimer::singleShot(0, dialog, &QFileDialog::reject);
+        });
+        // Picking a file in the list puts its name into the name box.
+        dialog->setDirectory(folder->path());
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"old.sma"_s);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    driver->trigger("N5");
+
+    QVERIFY2(question.contains(u"old.sma"_s), qPrintable(question));
+    QCOMPARE(files(), QStringList{u"old.sma"_s});
+    QCOMPARE(readAll(path(u"old.sma"_s)),
+             replace ? PluginOutputText(windowInput()) : QByteArray("old"));
+}
+
+void CreateSaveTest::typedNameProposedNextTime()
+{
+    QFile earlier(path(u"plug.sma"_s));
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    earlier.close();
+    driver->click("Button1");
+
+    Shown unexpected;
+    const QPointer<QTimer> watch = answerNextMessage(unexpected);
+    saveAs(u"plug"_s); // the typed name does not exist, so no question
+    delete watch.data();
+    QCOMPARE(unexpected.text, QString());
+    QCOMPARE(readAll(path(u"plug.sma"_s)), PluginOutputText(windowInput()));
+
+    QCOMPARE(saveAs(QString()), path(u"plug"_s));
+    QCOMPARE(files(), QStringList{u"plug.sma"_s});
+}
+
+void CreateSaveTest::saveIntoMissingFolder()
+{
+    driver->click("Button1");
+    auto *memo = driver->get<QPlainTextEdit>("Memo1");
+    const QString before = memo->toPlainText();
+
+    Shown error;
+    onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+        answerNextMessage(error);
+        dialog->setDirectory(folder->path());
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"missing/p"_s);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    driver->trigger("N5");
+
+    QCOMPARE(error.text, u"Cannot create file \"%1\". No such file or directory."_s.arg(
+                             path(u"missing/p.sma"_s)));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.title, u"ZOLVYR"_s);
+    QCOMPARE(memo->toPlainText(), before);
+    QVERIFY(driver->form->isVisible());
+
+    saveAs(u"p"_s);
+    QCOMPARE(readAll(path(u"p.sma"_s)), PluginOutputText(windowInput()));
+}
+
+void CreateSaveTest::bytesSurviveTheWindow_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Cyrillic") << u"Меню сервера"_s;
+    QTest::newRow("tab") << u"a\tb"_s;
+    QTest::newRow("no-break space") << u"a\u00a0b\u00a0"_s;
+    QTest::newRow("typographic") << u"„кавычки“ – … • € ™ №"_s;
+    QTest::newRow("outside the BMP") << u"\U0001F3AE игра"_s;
+    QTest::newRow("quotes and backslash") << u"say \"hi\\\""_s;
+}
+
+// A memo left as Create filled it saves exactly the generated bytes, whatever the boxes held.
+void CreateSaveTest::bytesSurviveTheWindow()
+{
+    QFETCH(QString, value);
+    for (const char *edit :
+         {"Edit1", "Edit2", "Edit3", "Edit10", "Edit11", "Edit4", "Edit5", "Edit6"})
+        driver->get<QLineEdit>(edit)->setText(value);
+    driver->trigger("N1");
+    driver->click("Button3");
+    driver->click("Button1");
+    saveAs(u"exact"_s);
+
+    PluginMenuInput expected = windowInput({{value, value, value}});
+    expected.pluginName = expected.version = expected.author = value;
+    expected.menuTitle = expected.openCommand = value;
+    QCOMPARE(readAll(path(u"exact.sma"_s)), PluginOutputText(expected));
+}
+
 QTEST_MAIN(CreateSaveTest)
 #include "tst_createsave.moc"
