@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds and writes docs/screenshot.png: the window with three rows added and the source created.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+bash tools/build.sh
+QT_QPA_PLATFORM=offscreen "${BUILD_DIR:-build}/tools/screenshot" docs/screenshot.png
+echo "wrote docs/screenshot.png"
