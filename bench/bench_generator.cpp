@@ -62,6 +62,20 @@ void memcpyOfOutput(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * output.size());
 }
 
+// The same copy into a new buffer each time: the floor of producing fresh bytes, page faults and
+// all, which a large output pays in the generator too.
+void memcpyIntoNewBuffer(benchmark::State &state)
+{
+    const QByteArray output = PluginOutputText(menuWithRows(int(state.range(0))));
+    for (auto _ : state) {
+        QByteArray copy(output.size(), Qt::Uninitialized);
+        std::memcpy(copy.data(), output.constData(), size_t(output.size()));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * output.size());
+}
+
 void applySizes(benchmark::internal::Benchmark *benchmark)
 {
     for (int rows : sizes)
@@ -75,5 +89,6 @@ BENCHMARK(outputBytes)->Apply(applySizes);
 BENCHMARK(sourceText)->Apply(applySizes);
 BENCHMARK(lineListJoinedAndEncoded)->Apply(applySizes);
 BENCHMARK(memcpyOfOutput)->Apply(applySizes);
+BENCHMARK(memcpyIntoNewBuffer)->Apply(applySizes);
 
 BENCHMARK_MAIN();

@@ -137,14 +137,9 @@ public:
     QString text;
 };
 
-// Encodes each piece straight into one buffer, so no intermediate UTF-16 text exists.
-// A plugin is mostly short pieces, where a call into Qt's encoder costs more than the piece, so
-// characters of the Basic Multilingual Plane are encoded here; from the first surrogate on, the
-// piece goes to the encoder, which pairs surrogates and replaces lone ones. It is stateless, so a
-// lone surrogate at the end of a value is never paired with whatever follows, just as when the
-// joined text is encoded in one go.
-// The most bytes the UTF-8 form can take, counted from the texts' lengths alone, so that the bytes
-// are written into one allocation that never moves.
+// The most bytes the UTF-8 form can take, counted from the texts' lengths alone (a UTF-16 unit
+// never takes more than 3 bytes), so that the bytes go into one allocation that never moves; the
+// pages past the end are never touched.
 class Utf8BoundSink
 {
 public:
@@ -156,6 +151,13 @@ public:
     qsizetype bytes = 0;
 };
 
+// Encodes each piece straight into one buffer, so no intermediate UTF-16 text exists.
+// A plugin is mostly short pieces, where a call into Qt's encoder costs more than the piece, so
+// characters of the Basic Multilingual Plane are encoded here; from the first surrogate on, the
+// piece goes to the encoder, which pairs surrogates and replaces lone ones. It is stateless, so a
+// lone surrogate at the end of a value is never paired with whatever follows, just as when the
+// joined text is encoded in one go.
+// Utf8BoundSink sized the buffer for these very pieces beforehand, so no piece checks for room.
 class Utf8Sink
 {
 public:
@@ -166,13 +168,11 @@ public:
 
     template <qsizetype N> void put(const char (&ascii)[N])
     {
-        reserve(N - 1);
         std::memcpy(cursor, ascii, N - 1);
         cursor += N - 1;
     }
     void put(QStringView text)
     {
-        reserve(encoder.requiredSpace(text.size()));
         // Locals, not members: every byte stored through a char pointer could otherwise alias them.
         char *out = cursor;
         const char16_t *unit = text.utf16();
@@ -195,24 +195,18 @@ public:
         }
         cursor = out;
     }
-    void put(RowNumber number)
-    {
-        reserve(sizeof(Digits::text));
-        cursor = std::to_chars(cursor, limit, number.value).ptr;
-    }
+    void put(RowNumber number) { cursor = std::to_chars(cursor, limit, number.value).ptr; }
     void endLine() { put("\r\n"); }
 
     QByteArray finish()
     {
+        Q_ASSERT(cursor <= limit);
         bytes.truncate(cursor - bytes.constData());
         bytes.squeeze();
         return std::move(bytes);
     }
 
 private:
-    // Utf8BoundSink sized the buffer for exactly these pieces.
-    void reserve([[maybe_unused]] qsizetype more) const { Q_ASSERT(limit - cursor >= more); }
-
     QStringEncoder encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     QByteArray bytes;
     char *cursor;
