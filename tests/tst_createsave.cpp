@@ -1,6 +1,7 @@
 #include "FormDriver.h"
 
 #include "PluginSource.h"
+#include "WindowDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-// What the window holds as it opens, plus the given rows.
-PluginMenuInput windowInput(const QList<QStringList> &rows = {})
-{
-    PluginMenuInput input;
-    input.pluginName = u"Мой первый плагин!"_s;
-    input.version = u"0.1"_s;
-    input.author = u"Я"_s;
-    input.menuTitle = u"Мое первое меню представляет:"_s;
-    input.openCommand = u"say /servermenu"_s;
-    for (const QStringList &row : rows)
-        input.itemNames << row[0], input.itemAccess << row[1], input.itemCommands << row[2];
-    input.rowCount = qint32(rows.size());
-    return input;
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -104,7 +90,7 @@ void CreateSaveTest::createWithDefaults()
     QCOMPARE(memo->document()->findBlockByNumber(0).text(), u"#include amxmodx"_s);
     QCOMPARE(memo->document()->findBlockByNumber(48).text(), u"//Created by ZOLVYR(Quintarel"_s);
     QCOMPARE(driver->form->memoContent().size(), 989);
-    QCOMPARE(driver->form->memoContent(), PluginOutputText(windowInput()));
+    QCOMPARE(driver->form->memoContent(), PluginOutputText(windowDefaults()));
 }
 
 void CreateSaveTest::createWithRows()
@@ -115,8 +101,8 @@ void CreateSaveTest::createWithRows()
     driver->clickRow(0, 1);
     driver->click("Button1");
 
-    PluginMenuInput expected = windowInput({{u"Карта"_s, u"ADMIN_MAP"_s, u"amx_mapmenu"_s},
-                                            {u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s}});
+    PluginMenuInput expected = windowDefaults({{u"Карта"_s, u"ADMIN_MAP"_s, u"amx_mapmenu"_s},
+                                               {u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s}});
     expected.pluginName = u"Админ меню"_s;
     QCOMPARE(driver->form->memoContent(), PluginOutputText(expected));
     QVERIFY(driver->get<QPlainTextEdit>("Memo1")->toPlainText().contains(
@@ -143,7 +129,7 @@ void CreateSaveTest::saveAfterCreate()
     driver->click("Button1");
     saveAs(u"plugin"_s);
     QCOMPARE(files(), QStringList{u"plugin.sma"_s});
-    QCOMPARE(readAll(path(u"plugin.sma"_s)), PluginOutputText(windowInput()));
+    QCOMPARE(readAll(path(u"plugin.sma"_s)), PluginOutputText(windowDefaults()));
 }
 
 // An edited memo saves what it shows, no-break spaces and tabs included.
@@ -158,7 +144,7 @@ void CreateSaveTest::saveEditedMemo()
     QTest::keyClick(memo, Qt::Key_Return);
     saveAs(u"edited"_s);
 
-    PluginMenuInput shown = windowInput();
+    PluginMenuInput shown = windowDefaults();
     shown.pluginName = u"a\u00a0b\tc"_s;
     QCOMPARE(readAll(path(u"edited.sma"_s)),
              PluginOutputText(PluginSourceText(shown) + u"//правка\r\n"_s));
@@ -170,7 +156,7 @@ void CreateSaveTest::saveWithoutNewCreate()
     driver->addRow(u"новый пункт"_s, u"0"_s, u"amx_new"_s);
     saveAs(u"plugin"_s);
     const QByteArray saved = readAll(path(u"plugin.sma"_s));
-    QCOMPARE(saved, PluginOutputText(windowInput()));
+    QCOMPARE(saved, PluginOutputText(windowDefaults()));
     QVERIFY(!saved.contains("amx_new"));
 }
 
@@ -217,7 +203,7 @@ void CreateSaveTest::existingPluginChosen()
     QVERIFY2(question.contains(u"old.sma"_s), qPrintable(question));
     QCOMPARE(files(), QStringList{u"old.sma"_s});
     QCOMPARE(readAll(path(u"old.sma"_s)),
-             replace ? PluginOutputText(windowInput()) : QByteArray("old"));
+             replace ? PluginOutputText(windowDefaults()) : QByteArray("old"));
 }
 
 void CreateSaveTest::typedNameProposedNextTime()
@@ -232,7 +218,7 @@ void CreateSaveTest::typedNameProposedNextTime()
     saveAs(u"plug"_s); // the typed name does not exist, so no question
     delete watch.data();
     QCOMPARE(unexpected.text, QString());
-    QCOMPARE(readAll(path(u"plug.sma"_s)), PluginOutputText(windowInput()));
+    QCOMPARE(readAll(path(u"plug.sma"_s)), PluginOutputText(windowDefaults()));
 
     QCOMPARE(saveAs(QString()), path(u"plug"_s));
     QCOMPARE(files(), QStringList{u"plug.sma"_s});
@@ -261,7 +247,7 @@ void CreateSaveTest::saveIntoMissingFolder()
     QVERIFY(driver->form->isVisible());
 
     saveAs(u"p"_s);
-    QCOMPARE(readAll(path(u"p.sma"_s)), PluginOutputText(windowInput()));
+    QCOMPARE(readAll(path(u"p.sma"_s)), PluginOutputText(windowDefaults()));
 }
 
 void CreateSaveTest::bytesSurviveTheWindow_data()
@@ -287,7 +273,7 @@ void CreateSaveTest::bytesSurviveTheWindow()
     driver->click("Button1");
     saveAs(u"exact"_s);
 
-    PluginMenuInput expected = windowInput({{value, value, value}});
+    PluginMenuInput expected = windowDefaults({{value, value, value}});
     expected.pluginName = expected.version = expected.author = value;
     expected.menuTitle = expected.openCommand = value;
     QCOMPARE(readAll(path(u"exact.sma"_s)), PluginOutputText(expected));

@@ -15,8 +15,6 @@ private slots:
     void init() { driver = std::make_unique<FormDriver>(); }
     void cleanup() { driver.reset(); }
 
-    void startsWithDefaults_data();
-    void startsWithDefaults();
     void startState();
     void placesAndSizes_data();
     void placesAndSizes();
@@ -44,37 +42,6 @@ private slots:
 private:
     std::unique_ptr<FormDriver> driver;
 };
-
-void Form1Test::startsWithDefaults_data()
-{
-    QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("text");
-    const std::pair<const char *, const char16_t *> defaults[] = {
-        {"Edit1", u"Мой первый плагин!"},
-        {"Edit2", u"0.1"},
-        {"Edit3", u"Я"},
-        {"Edit4", u"Название пункта"},
-        {"Edit5", u"Права"},
-        {"Edit6", u"Функция"},
-        {"Edit7", u""},
-        {"Edit8", u""},
-        {"Edit9", u""},
-        {"Edit10", u"Мое первое меню представляет:"},
-        {"Edit11", u"say /servermenu"},
-        {"Edit12", u"Назад"},
-        {"Edit13", u"Выход"},
-        {"Edit14", u"Вперед"},
-    };
-    for (const auto &[edit, text] : defaults)
-        QTest::newRow(edit) << QString::fromLatin1(edit) << QString::fromUtf16(text);
-}
-
-void Form1Test::startsWithDefaults()
-{
-    QFETCH(QString, edit);
-    QFETCH(QString, text);
-    QCOMPARE(driver->get<QLineEdit>(qPrintable(edit))->text(), text);
-}
 
 void Form1Test::startState()
 {

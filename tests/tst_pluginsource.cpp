@@ -1,4 +1,5 @@
 #include "PluginSource.h"
+#include "WindowDefaults.h"
 
 #include <QTest>
 
@@ -9,33 +10,11 @@ Q_DECLARE_METATYPE(PluginMenuInput)
 namespace
 {
 
-// The window's texts as it opens, with `rows` rows made of the add strip's texts.
-PluginMenuInput windowDefaults(int rows = 0)
-{
-    PluginMenuInput input;
-    input.pluginName = u"Мой первый плагин!"_s;
-    input.version = u"0.1"_s;
-    input.author = u"Я"_s;
-    input.menuTitle = u"Мое первое меню представляет:"_s;
-    input.openCommand = u"say /servermenu"_s;
-    for (int row = 0; row < rows; ++row) {
-        input.itemNames << u"Название пункта"_s;
-        input.itemAccess << u"Права"_s;
-        input.itemCommands << u"Функция"_s;
-    }
-    input.rowCount = rows;
-    return input;
-}
-
 // Three rows whose texts tell them apart.
 PluginMenuInput threeRows()
 {
-    PluginMenuInput input = windowDefaults();
-    input.itemNames = QStringList{u"n1"_s, u"n2"_s, u"n3"_s};
-    input.itemAccess = QStringList{u"a1"_s, u"a2"_s, u"a3"_s};
-    input.itemCommands = QStringList{u"c1"_s, u"c2"_s, u"c3"_s};
-    input.rowCount = 3;
-    return input;
+    return windowDefaults(
+        {{u"n1"_s, u"a1"_s, u"c1"_s}, {u"n2"_s, u"a2"_s, u"c2"_s}, {u"n3"_s, u"a3"_s, u"c3"_s}});
 }
 
 // The complete plugin for the window's defaults and one default row, as admins compile it.
@@ -148,7 +127,7 @@ void PluginSourceTest::wholePlugin()
 {
     QFETCH(int, rows);
     QFETCH(QStringList, expected);
-    compareLines(BuildPluginSource(windowDefaults(rows)), expected);
+    compareLines(BuildPluginSource(windowDefaults(addStripRows(rows))), expected);
 }
 
 void PluginSourceTest::lineCount_data()
@@ -167,7 +146,7 @@ void PluginSourceTest::lineCount()
 {
     QFETCH(int, rowCount);
     QFETCH(int, lines);
-    PluginMenuInput input = windowDefaults(std::max(rowCount, 0));
+    PluginMenuInput input = windowDefaults(addStripRows(std::max(rowCount, 0)));
     input.rowCount = rowCount;
     QCOMPARE(BuildPluginSource(input).size(), lines);
 }
@@ -260,7 +239,7 @@ void PluginSourceTest::knownSizes()
 {
     QCOMPARE(PluginSourceText(windowDefaults()).size(), 932);
     QCOMPARE(PluginOutputText(windowDefaults()).size(), 989);
-    const QStringList lines = BuildPluginSource(windowDefaults(1));
+    const QStringList lines = BuildPluginSource(windowDefaults(addStripRows(1)));
     QCOMPARE(lines[1].size(), 35);
     QCOMPARE(lines[16].size(), 51);
     QCOMPARE(lines[45].size(), 26);
@@ -273,7 +252,7 @@ void PluginSourceTest::everyFormHasTheSameText_data()
     QTest::addColumn<PluginMenuInput>("input");
     QTest::newRow("defaults") << windowDefaults();
     QTest::newRow("three rows") << threeRows();
-    PluginMenuInput awkward = windowDefaults(2);
+    PluginMenuInput awkward = windowDefaults(addStripRows(2));
     awkward.pluginName = u"\U0001F600 smile \u00a0nbsp"_s;
     awkward.version = QString(QChar(0xD83D)); // a lone high surrogate, then the closing quote
     awkward.author = QString(QChar(0xDE00)) + u"x"_s; // a lone low surrogate after the quote

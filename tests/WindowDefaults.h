@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PluginSource.h"
+
+#include <QList>
+
+// What the window hands the generator as it opens, plus rows of {name, access, command}.
+inline PluginMenuInput windowDefaults(const QList<QStringList> &rows = {})
+{
+    PluginMenuInput input;
+    input.pluginName = QStringLiteral("Мой первый плагин!");
+    input.version = QStringLiteral("0.1");
+    input.author = QStringLiteral("Я");
+    input.menuTitle = QStringLiteral("Мое первое меню представляет:");
+    input.openCommand = QStringLiteral("say /servermenu");
+    for (const QStringList &row : rows) {
+        input.itemNames << row.at(0);
+        input.itemAccess << row.at(1);
+        input.itemCommands << row.at(2);
+    }
+    input.rowCount = qint32(rows.size());
+    return input;
+}
+
+// Rows made of the add strip's untouched texts.
+inline QList<QStringList> addStripRows(int count)
+{
+    return QList<QStringList>(count, {QStringLiteral("Название пункта"), QStringLiteral("Права"),
+                                      QStringLiteral("Функция")});
+}
