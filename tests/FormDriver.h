@@ -83,9 +83,10 @@ public:
 
     QStringList rows(int column) const
     {
+        const QListWidget *view = list(column);
         QStringList texts;
-        for (int row = 0; row < list(column)->count(); ++row)
-            texts << list(column)->item(row)->text();
+        for (int row = 0; row < view->count(); ++row)
+            texts << view->item(row)->text();
         return texts;
     }
     // The selected row of each list, -1 where none is.

@@ -1,0 +1,108 @@
+// Feeds the generator any texts and row counts and checks what must hold for every input: the line
+// count, each value standing verbatim in its line, the three forms agreeing, and valid UTF-8 bytes
+// without a byte-order mark.
+#include "PluginSource.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QString>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Any UTF-16 units, lone surrogates, NUL, CR and LF included.
+QString anyText(FuzzedDataProvider &data)
+{
+    const std::string bytes = data.ConsumeRandomLengthString(64);
+    QString text(qsizetype(bytes.size() / 2), Qt::Uninitialized);
+    std::memcpy(text.data(), bytes.data(), size_t(text.size()) * 2);
+    return text;
+}
+
+// Now and then one text grows to about a million units.
+void maybeLengthen(FuzzedDataProvider &data, PluginMenuInput &input)
+{
+    // Exhausted data reads as 0, so the rare case must be another value.
+    if (data.ConsumeIntegralInRange(0, 31) != 31)
+        return;
+    QList<QString *> texts{&input.pluginName, &input.version, &input.author, &input.menuTitle,
+                           &input.openCommand};
+    for (QStringList *column : {&input.itemNames, &input.itemAccess, &input.itemCommands})
+        for (QString &text : *column)
+            texts << &text;
+    QString &text = *texts[data.ConsumeIntegralInRange<qsizetype>(0, texts.size() - 1)];
+    text = text.isEmpty() ? QString(1 << 20, u'\t') : text.repeated((1 << 20) / text.size());
+}
+
+void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "violated: %s\n", what);
+        std::abort();
+    }
+}
+
+void requireLine(const QString &line, const QString &prefix, const QString &value,
+                 const QString &suffix, const char *what)
+{
+    require(line == prefix + value + suffix, what);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    FuzzedDataProvider data(bytes, size);
+    PluginMenuInput input;
+    input.pluginName = anyText(data);
+    input.version = anyText(data);
+    input.author = anyText(data);
+    input.menuTitle = anyText(data);
+    input.openCommand = anyText(data);
+    const int columnLength = data.ConsumeIntegralInRange(0, 40);
+    for (int row = 0; row < columnLength; ++row) {
+        input.itemNames << anyText(data);
+        input.itemAccess << anyText(data);
+        input.itemCommands << anyText(data);
+    }
+    maybeLengthen(data, input);
+    // Callers guarantee the columns hold at least the row count; below zero means no rows.
+    input.rowCount = data.ConsumeBool() ? data.ConsumeIntegralInRange<qint32>(INT32_MIN, -1)
+                                        : data.ConsumeIntegralInRange<qint32>(0, columnLength);
+
+    const QStringList lines = BuildPluginSource(input);
+    const int rows = qMax(input.rowCount, 0);
+    require(lines.size() == 50 + 5 * rows, "50 + 5n lines");
+    requireLine(lines[1], u"#define PLUGIN \""_s, input.pluginName, u"\""_s, "plugin name");
+    requireLine(lines[2], u"#define VERSION \""_s, input.version, u"\""_s, "version");
+    requireLine(lines[3], u"#define AUTHOR \""_s, input.author, u"\""_s, "author");
+    requireLine(lines[9], u"register_clcmd(\""_s, input.openCommand, u"\", \"server_menu\" )"_s,
+                "open command");
+    requireLine(lines[15], u"new i_Menu = menu_create(\""_s, input.menuTitle, u"\", \"MMENU\" )"_s,
+                "menu title");
+    for (int row = 0; row < rows; ++row) {
+        const QString number = QString::number(row + 1);
+        requireLine(lines[16 + row],
+                    u"menu_additem(i_Menu, \""_s + input.itemNames[row] + u"\", \""_s + number +
+                        u"\", "_s,
+                    input.itemAccess[row], u")"_s, "item line");
+        require(lines[42 + rows + 4 * row] == u"case "_s + number + u":"_s, "case label");
+        requireLine(lines[44 + rows + 4 * row], u"client_cmd(id, \""_s, input.itemCommands[row],
+                    u"\" )"_s, "command");
+    }
+
+    QString joined;
+    for (const QString &line : lines)
+        joined += line + u"\r\n"_s;
+    require(PluginSourceText(input) == joined, "text form");
+    const QByteArray output = PluginOutputText(input);
+    require(output == PluginOutputText(joined), "output bytes");
+    require(QString::fromUtf8(output).toUtf8() == output, "valid UTF-8");
+    require(output.startsWith("#include amxmodx\r\n"), "no byte-order mark");
+    return 0;
+}
