@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -100,6 +101,10 @@ public:
         return selected;
     }
 
+    // "Сохранить как?" answered with a name typed into the dialog's name box in `folder`, or
+    // cancelled when the name is empty. Returns the name the dialog offered.
+    QString saveAs(const QString &folder, const QString &typed) const;
+
     std::unique_ptr<TForm1> form;
 };
 
@@ -119,6 +124,23 @@ template <typename T> QPointer<QTimer> onNextModal(std::function<void(T *)> act)
     });
     timer->start();
     return timer;
+}
+
+inline QString FormDriver::saveAs(const QString &folder, const QString &typed) const
+{
+    QString proposed;
+    onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+        proposed = dialog->selectedFiles().value(0);
+        if (typed.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(folder);
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    trigger("N5");
+    return proposed;
 }
 
 struct Shown {

@@ -42,14 +42,13 @@ private slots:
     void existingPluginChosen();
     void typedNameProposedNextTime();
     void saveIntoMissingFolder();
+    void longTextsAreKept();
     void bytesSurviveTheWindow_data();
     void bytesSurviveTheWindow();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
     QStringList files() const { return QDir(folder->path()).entryList(QDir::Files | QDir::Hidden); }
-    // Answers the save dialog with a name typed into its name box, or cancels it when the name is
-    // empty; returns the name the dialog offered.
     QString saveAs(const QString &typed);
 
     std::unique_ptr<FormDriver> driver;
@@ -65,21 +64,7 @@ void CreateSaveTest::init()
 
 QString CreateSaveTest::saveAs(const QString &typed)
 {
-    QString proposed;
-    onNextModal<QFileDialog>([this, &typed, &proposed](QFileDialog *dialog) {
-        proposed = dialog->selectedFiles().value(0);
-        if (typed.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setDirectory(folder->path());
-        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-        QVERIFY(name);
-        name->setText(typed);
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    driver->trigger("N5");
-    return proposed;
+    return driver->saveAs(folder->path(), typed);
 }
 
 void CreateSaveTest::createWithDefaults()
@@ -248,6 +233,20 @@ void CreateSaveTest::saveIntoMissingFolder()
 
     saveAs(u"p"_s);
     QCOMPARE(readAll(path(u"p.sma"_s)), PluginOutputText(windowDefaults()));
+}
+
+// Qt's edit boxes stop at 32767 characters unless told otherwise; a pasted text must not be cut.
+void CreateSaveTest::longTextsAreKept()
+{
+    const QString longText(100'000, u'ж');
+    driver->get<QLineEdit>("Edit1")->setText(longText);
+    driver->get<QLineEdit>("Edit4")->setText(longText);
+    driver->trigger("N1");
+    driver->click("Button3");
+    driver->click("Button1");
+    PluginMenuInput expected = windowDefaults({{longText, u"Права"_s, u"Функция"_s}});
+    expected.pluginName = longText;
+    QCOMPARE(driver->form->memoContent(), PluginOutputText(expected));
 }
 
 void CreateSaveTest::bytesSurviveTheWindow_data()

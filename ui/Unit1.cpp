@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QUrl>
 
+#include <limits>
 #include <variant>
 
 namespace
@@ -187,8 +188,11 @@ void TForm1::createControls()
                 *slot = new Widget(parent);
                 if constexpr (requires { (*slot)->setText(text); })
                     (*slot)->setText(text);
-                if constexpr (std::is_same_v<Widget, QLineEdit>)
+                if constexpr (std::is_same_v<Widget, QLineEdit>) {
+                    // Qt would cut a text at 32767 characters without a word.
+                    (*slot)->setMaxLength(std::numeric_limits<int>::max());
                     (*slot)->setCursorPosition(0); // show a long text from its start
+                }
                 return *slot;
             },
             control.slot);
