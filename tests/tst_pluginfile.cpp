@@ -2,7 +2,9 @@
 #include "PluginFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +111,7 @@ private slots:
     void refusesWithoutPermission_data();
     void refusesWithoutPermission();
     void shortWriteKeepsEarlierFile();
+    void killedSaveLeavesOldOrNew();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -271,6 +274,50 @@ void PluginFileTest::shortWriteKeepsEarlierFile()
     QCOMPARE(entries(folder->path()), QStringList{u"p.sma"_s});
     QCOMPARE(saveMessage(path(u"p"_s), "after"), QString());
     QCOMPARE(readAll(path(u"p.sma"_s)), QByteArray("after"));
+}
+
+// A save killed at any moment leaves the earlier or the new content whole, never a mix or a cut,
+// and at most one stray temporary file, which the next save does not mind.
+void PluginFileTest::killedSaveLeavesOldOrNew()
+{
+    const QByteArray earlier(16 << 20, 'o'), newer(16 << 20, 'n');
+    const QString file = path(u"p.sma"_s);
+    writeFile(file, earlier);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(saveMessage(file, newer), QString());
+    const qint64 saveMicroseconds = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000);
+
+    QRandomGenerator random(20261220);
+    int keptEarlier = 0, keptNewer = 0, leftStrays = 0;
+    for (int trial = 1; trial <= 40; ++trial) {
+        writeFile(file, earlier);
+        const pid_t child = fork();
+        if (child == 0) {
+            saveMessage(file, newer);
+            _exit(0);
+        }
+        QVERIFY(child > 0);
+        usleep(useconds_t(random.bounded(saveMicroseconds)));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        const QByteArray left = readAll(file);
+        QVERIFY2(left == earlier || left == newer, qPrintable(u"trial %1"_s.arg(trial)));
+        ++(left == earlier ? keptEarlier : keptNewer);
+        QStringList strays = entries(folder->path());
+        strays.removeOne(u"p.sma"_s);
+        QVERIFY2(strays.size() <= 1, qPrintable(strays.join(u", "_s)));
+        leftStrays += int(strays.size());
+
+        QCOMPARE(saveMessage(file, "after"), QString());
+        QCOMPARE(readAll(file), QByteArray("after"));
+        for (const QString &stray : strays)
+            QFile::remove(path(stray));
+    }
+    qDebug("40 saves killed: %d left the earlier file, %d the new one, %d a stray temporary file",
+           keptEarlier, keptNewer, leftStrays);
+    QVERIFY(keptEarlier > 0 && keptNewer > 0); // the kills landed before and after the switch
 }
 
 QTEST_GUILESS_MAIN(PluginFileTest)

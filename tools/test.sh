@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Install what is missing, build with warnings as errors, check the formatting, run every test.
+# Every test: install what is missing, check the formatting, build with warnings as errors and run
+# the suite, run it again built with AddressSanitizer and UndefinedBehaviorSanitizer, then fuzz the
+# generator for FUZZ_SECONDS (60 by default). Headless throughout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
 bash tools/setup.sh
 bash tools/check-format.sh
+
+echo "== tests"
 bash tools/build.sh -DZOLVYR_WERROR=ON
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+BUILD_DIR=build-asan bash tools/build.sh -DCMAKE_BUILD_TYPE=Debug -DZOLVYR_WERROR=ON \
+    -DZOLVYR_SANITIZE=ON -DZOLVYR_BENCHMARKS=OFF
+UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzzing the generator"
+bash tools/fuzz.sh
