@@ -1,3 +1,4 @@
+#include "QtTranslations.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installQtTranslations(app);
     // Only F1 inside an open menu uses it; the access hint sends the user there.
     app.setProperty(HelpFileProperty,
                     QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
