@@ -101,7 +101,18 @@ void CreateSaveTest::createWithRows()
 
 void CreateSaveTest::saveDialogSettings()
 {
-    auto *dialog = driver->get<QFileDialog>("SaveDialog1");
+    QList<QFileDialog *> shown;
+    for (int round = 0; round < 2; ++round) {
+        onNextModal<QFileDialog>([&shown](QFileDialog *dialog) {
+            shown << dialog;
+            dialog->reject();
+        });
+        driver->trigger("N5");
+    }
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0], shown[1]); // one dialog for the whole run
+    QFileDialog *dialog = shown[0];
+    QCOMPARE(dialog->objectName(), u"SaveDialog1"_s);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->nameFilters(), QStringList{u".sma (*.sma)"_s});
     QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails)); // shown as ".sma"

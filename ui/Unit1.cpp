@@ -232,14 +232,22 @@ void TForm1::createControls()
     Memo1->setTabChangesFocus(true);
     Panel2->hide();
     Panel3->hide();
+}
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral(".sma (*.sma)"));
-    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+// Made on the first Save As, not at start-up, where a file dialog costs more than the whole window;
+// then kept, so that it remembers its folder.
+QFileDialog *TForm1::saveDialog()
+{
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        SaveDialog1->setNameFilter(QStringLiteral(".sma (*.sma)"));
+        SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
+        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    }
+    return SaveDialog1;
 }
 
 void TForm1::createMenus()
@@ -502,11 +510,12 @@ void TForm1::Button1Click()
 
 void TForm1::N5Click()
 {
+    QFileDialog *dialog = saveDialog();
     if (!LastSaveName.isEmpty())
-        SaveDialog1->selectFile(LastSaveName);
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        dialog->selectFile(LastSaveName);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    LastSaveName = SaveDialog1->selectedFiles().constFirst();
+    LastSaveName = dialog->selectedFiles().constFirst();
     SavePluginFile(LastSaveName, memoContent());
 }
 

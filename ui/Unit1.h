@@ -82,6 +82,7 @@ private:
     void run(void (TForm1::*handler)());
     void showError(const QString &message);
     PluginMenuInput menuInput() const;
+    QFileDialog *saveDialog();
     void selectRowInAllLists(int row);
 
     const qreal Scale;
