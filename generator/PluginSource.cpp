@@ -201,8 +201,9 @@ public:
     QByteArray finish()
     {
         Q_ASSERT(cursor <= limit);
+        // Not squeezed: giving back the unused tail would move a large buffer out of the heap,
+        // and every page of a fresh one costs a fault on the next call.
         bytes.truncate(cursor - bytes.constData());
-        bytes.squeeze();
         return std::move(bytes);
     }
 

@@ -394,7 +394,7 @@ PluginMenuInput TForm1::menuInput() const
 QByteArray TForm1::memoContent() const
 {
     if (!Memo1->document()->isModified())
-        return PluginOutputText(GeneratedText);
+        return OutputText;
     return PluginOutputText(memoCharacters(Memo1));
 }
 
@@ -504,8 +504,8 @@ void TForm1::Panel1Click()
 
 void TForm1::Button1Click()
 {
-    GeneratedText = PluginSourceText(menuInput());
-    Memo1->setPlainText(GeneratedText);
+    OutputText = PluginOutputText(menuInput());
+    Memo1->setPlainText(QString::fromUtf8(OutputText));
 }
 
 void TForm1::N5Click()

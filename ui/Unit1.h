@@ -110,8 +110,8 @@ private:
     // The rows "Редактировать" recorded and "Применить" writes back.
     qint32 EditRow1 = -1, EditRow2 = -1, EditRow3 = -1;
     QString EditText1, EditText2, EditText3;
-    // What the last Create put into the memo, so that an unedited memo saves exactly these bytes.
-    QString GeneratedText;
+    // The output bytes of the last Create, shown in the memo; an unedited memo saves exactly these.
+    QByteArray OutputText;
     // The name chosen in the last save dialog, proposed by the next one.
     QString LastSaveName;
 };
