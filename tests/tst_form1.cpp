@@ -1,8 +1,12 @@
 #include "FormDriver.h"
 
+#include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +42,8 @@ private slots:
     void panelClick();
     void panelClickThenDeleteKeepsRowsPaired();
     void accessHint();
+    void helpFromOpenMenu_data();
+    void helpFromOpenMenu();
 
 private:
     std::unique_ptr<FormDriver> driver;
@@ -435,6 +441,59 @@ void Form1Test::accessHint()
     QCOMPARE(shown.title, u"ZOLVYR"_s);
     QCOMPARE(shown.icon, QMessageBox::NoIcon);
     QCOMPARE(shown.buttons, QStringList{u"OK"_s});
+}
+
+// Catches what the window asks the desktop to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+void Form1Test::helpFromOpenMenu_data()
+{
+    QTest::addColumn<bool>("ownHelp");
+    QTest::addColumn<bool>("installedHelp");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("the user's own") << true << true << u"own.txt"_s;
+    QTest::newRow("the installed one") << false << true << u"installed.txt"_s;
+    QTest::newRow("none") << false << false << QString();
+}
+
+void Form1Test::helpFromOpenMenu()
+{
+    QFETCH(bool, ownHelp);
+    QFETCH(bool, installedHelp);
+    QFETCH(QString, opened);
+    QTemporaryDir folder;
+    const QString own = folder.filePath(u"own.txt"_s),
+                  installed = folder.filePath(u"installed.txt"_s);
+    for (const auto &[path, exists] :
+         {std::pair{own, ownHelp}, std::pair{installed, installedHelp}})
+        if (exists)
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    qApp->setProperty(HelpFileProperty, own);
+    qApp->setProperty(InstalledHelpFileProperty, installed);
+    OpenedUrls desktop;
+
+    QTest::keyClick(driver->get("Edit1"), Qt::Key_F1); // outside a menu F1 does nothing
+    auto *menu = driver->get<QMenu>("PopupMenu2");
+    menu->popup(driver->list(1)->mapToGlobal(QPoint(5, 5)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_F1);
+    menu->close();
+
+    const QList<QUrl> expected = opened.isEmpty()
+                                     ? QList<QUrl>()
+                                     : QList<QUrl>{QUrl::fromLocalFile(folder.filePath(opened))};
+    QCOMPARE(desktop.urls, expected);
 }
 
 QTEST_MAIN(Form1Test)

@@ -361,12 +361,21 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
     if (event->type() == QEvent::KeyPress && qobject_cast<QMenu *>(watched) &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
-        const QString helpFile = qApp->property(HelpFileProperty).toString();
-        if (!helpFile.isEmpty() && QFile::exists(helpFile))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+        openHelp();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::openHelp()
+{
+    for (const char *property : {HelpFileProperty, InstalledHelpFileProperty}) {
+        const QString helpFile = qApp->property(property).toString();
+        if (!helpFile.isEmpty() && QFile::exists(helpFile)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+            return;
+        }
+    }
 }
 
 PluginMenuInput TForm1::menuInput() const

@@ -33,8 +33,10 @@ class QPushButton;
 class TPanel;
 struct PluginMenuInput;
 
-// The application property that holds the help file's path.
+// The application properties that hold the help file's path, and that of the help installed with
+// the program, which F1 opens when the first does not exist.
 inline constexpr char HelpFileProperty[] = "HelpFile";
+inline constexpr char InstalledHelpFileProperty[] = "InstalledHelpFile";
 
 class TForm1 : public QMainWindow
 {
@@ -81,6 +83,7 @@ private:
     void on(Sender *sender, Signal signal, void (TForm1::*handler)());
     void run(void (TForm1::*handler)());
     void showError(const QString &message);
+    static void openHelp();
     PluginMenuInput menuInput() const;
     QFileDialog *saveDialog();
     void selectRowInAllLists(int row);

@@ -1,3 +1,4 @@
+#include "CloseOnTerminate.h"
 #include "QtTranslations.h"
 #include "Unit1.h"
 
@@ -9,14 +10,19 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     installQtTranslations(app);
-    // Only F1 inside an open menu uses it; the access hint sends the user there.
+    // Only F1 inside an open menu uses them; the access hint sends the user there. The user's own
+    // help.txt comes first, the one installed with the program after it.
     app.setProperty(HelpFileProperty,
                     QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                         .filePath(QStringLiteral("help.txt")));
+    app.setProperty(InstalledHelpFileProperty,
+                    QDir(QCoreApplication::applicationDirPath())
+                        .absoluteFilePath(QStringLiteral(ZOLVYR_INSTALLED_HELP)));
     // The caption of every message box and of the task-bar entry.
     QApplication::setApplicationDisplayName(QStringLiteral("ZOLVYR"));
 
     TForm1 Form1;
+    closeOnTerminate(Form1);
     Form1.show();
     return app.exec();
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree, unpacks it into a scratch root, checks its control
+# fields, launcher, AppStream data and help, then starts the unpacked program offscreen and ends it
+# the way a desktop session does.
+set -euo pipefail
+build_dir=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cpack --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >/dev/null
+package=$(ls "$scratch"/out/zolvyr_*.deb)
+dpkg-deb -x "$package" "$scratch/root"
+
+fail() { echo "package test: $*" >&2; exit 1; }
+depends=$(dpkg-deb -f "$package" Depends)
+for needed in libqt6widgets6 qt6-translations-l10n libc6; do
+    grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+[ -n "$(dpkg-deb -f "$package" Maintainer)" ] || fail "no Maintainer"
+dpkg-deb -f "$package" Description | awk 'length > 80 { exit 1 }' || fail "description wider than 80"
+
+share=$scratch/root/usr/share
+desktop-file-validate "$share/applications/org.zolvyr.zolvyr.desktop"
+appstreamcli validate --no-net --pedantic "$share/metainfo/org.zolvyr.zolvyr.metainfo.xml" >/dev/null
+for icon in scalable/apps/org.zolvyr.zolvyr.svg 48x48/apps/org.zolvyr.zolvyr.png; do
+    [ -s "$share/icons/hicolor/$icon" ] || fail "missing icon $icon"
+done
+grep -q 'ADMIN_KICK' "$share/zolvyr/help.txt" || fail "help text missing"
+
+# The installed program opens its window and stays up until the session ends it.
+QT_QPA_PLATFORM=offscreen "$scratch/root/usr/bin/zolvyr" &
+program=$!
+sleep 2
+kill -0 "$program" 2>/dev/null || fail "the program ended by itself"
+kill -TERM "$program"
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
+echo "package test: $(basename "$package") passed"
