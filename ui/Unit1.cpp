@@ -21,7 +21,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <limits>
@@ -104,14 +104,14 @@ void ShowMessage(QWidget *parent, const QString &text)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Scale(screenScale())
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(screenScale())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ZOLVYR"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(qRound(FontPixels * Scale));
+    font.setPixelSize(qRound(FontPixels * scaleFactor));
     setFont(font);
 
     createControls();
@@ -127,9 +127,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), Scale(screenScale())
 
 void TForm1::createControls()
 {
-    Client = new QWidget(this);
-    Client->setFixedSize(qRound(ClientWidth * Scale), qRound(ClientHeight * Scale));
-    setCentralWidget(Client);
+    clientArea = new QWidget(this);
+    clientArea->setFixedSize(qRound(ClientWidth * scaleFactor), qRound(ClientHeight * scaleFactor));
+    setCentralWidget(clientArea);
 
     using Slot = std::variant<QLabel **, QLineEdit **, TPanel **, QListWidget **, QPushButton **,
                               QPlainTextEdit **>;
@@ -180,7 +180,7 @@ void TForm1::createControls()
         {&Button1, "Button1", nullptr, 168, 440, 81, 25, u"Создать"},
     };
     for (const Control &control : controls) {
-        QWidget *const parent = control.parent ? *control.parent : Client;
+        QWidget *const parent = control.parent ? *control.parent : clientArea;
         const QString text = QString::fromUtf16(control.text);
         QWidget *widget = std::visit(
             [&](auto **slot) -> QWidget * {
@@ -197,32 +197,33 @@ void TForm1::createControls()
             },
             control.slot);
         widget->setObjectName(QLatin1StringView(control.name));
-        widget->setGeometry(qRound(control.left * Scale), qRound(control.top * Scale),
-                            qRound(control.width * Scale), qRound(control.height * Scale));
+        widget->setGeometry(qRound(control.left * scaleFactor), qRound(control.top * scaleFactor),
+                            qRound(control.width * scaleFactor),
+                            qRound(control.height * scaleFactor));
         // A label is as wide as its text, in whatever font the system has.
         if (qobject_cast<QLabel *>(widget))
             widget->resize(widget->fontMetrics().horizontalAdvance(text), widget->height());
     }
 
-    // Each box is announced by its heading; the strips' boxes by the column they belong to.
-    const std::pair<QLineEdit *, QLabel *> headings[] = {
-        {Edit1, Label1}, {Edit2, Label2},  {Edit3, Label3},  {Edit10, Label5}, {Edit11, Label6},
-        {Edit4, Label7}, {Edit5, Label8},  {Edit6, Label9},  {Edit7, Label7},  {Edit8, Label8},
+    // A box is announced by its heading, and the heading's mnemonic leads to it; the boxes of the
+    // strips and the navigation labels are announced by the column they belong to.
+    for (const auto &[edit, heading] :
+         {std::pair{Edit1, Label1}, std::pair{Edit2, Label2}, std::pair{Edit3, Label3},
+          std::pair{Edit10, Label5}, std::pair{Edit11, Label6}}) {
+        edit->setAccessibleName(heading->text());
+        heading->setBuddy(edit);
+    }
+    const std::pair<QLineEdit *, QLabel *> columns[] = {
+        {Edit4, Label7}, {Edit5, Label8},  {Edit6, Label9},  {Edit7, Label7}, {Edit8, Label8},
         {Edit9, Label9}, {Edit12, Label7}, {Edit13, Label8}, {Edit14, Label9}};
-    for (const auto &[edit, label] : headings)
-        edit->setAccessibleName(label->text());
-    for (const auto &[edit, label] : {std::pair{Edit1, Label1},
-                                      {Edit2, Label2},
-                                      {Edit3, Label3},
-                                      {Edit10, Label5},
-                                      {Edit11, Label6}})
-        label->setBuddy(edit);
+    for (const auto &[edit, column] : columns)
+        edit->setAccessibleName(column->text());
 
     for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSortingEnabled(false);
         list->setUniformItemSizes(true);
-        list->setItemDelegate(new FixedRowHeight(qRound(ListRowHeight * Scale), list));
+        list->setItemDelegate(new FixedRowHeight(qRound(ListRowHeight * scaleFactor), list));
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         list->viewport()->installEventFilter(this);
     }
@@ -284,12 +285,12 @@ void TForm1::createMenus()
 void TForm1::setTabOrder()
 {
     // Panels pass focus on to their controls, so the chain runs through them.
-    const QWidget *const order[] = {Edit1,  Edit2,  Edit3,  ListBox1, ListBox2, ListBox3,
-                                    Edit7,  Edit8,  Edit9,  Button2,  Button5,  Edit10,
-                                    Edit11, Edit12, Edit13, Edit14,   Button3,  Button4,
-                                    Edit4,  Edit5,  Edit6,  Button10, Memo1,    Button1};
+    QWidget *const order[] = {Edit1,  Edit2,  Edit3,  ListBox1, ListBox2, ListBox3,
+                              Edit7,  Edit8,  Edit9,  Button2,  Button5,  Edit10,
+                              Edit11, Edit12, Edit13, Edit14,   Button3,  Button4,
+                              Edit4,  Edit5,  Edit6,  Button10, Memo1,    Button1};
     for (size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 template <typename Sender, typename Signal>
@@ -403,7 +404,7 @@ PluginMenuInput TForm1::menuInput() const
 QByteArray TForm1::memoContent() const
 {
     if (!Memo1->document()->isModified())
-        return OutputText;
+        return outputText;
     return PluginOutputText(memoCharacters(Memo1));
 }
 
@@ -513,19 +514,19 @@ void TForm1::Panel1Click()
 
 void TForm1::Button1Click()
 {
-    OutputText = PluginOutputText(menuInput());
-    Memo1->setPlainText(QString::fromUtf8(OutputText));
+    outputText = PluginOutputText(menuInput());
+    Memo1->setPlainText(QString::fromUtf8(outputText));
 }
 
 void TForm1::N5Click()
 {
     QFileDialog *dialog = saveDialog();
-    if (!LastSaveName.isEmpty())
-        dialog->selectFile(LastSaveName);
+    if (!lastSaveName.isEmpty())
+        dialog->selectFile(lastSaveName);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    LastSaveName = dialog->selectedFiles().constFirst();
-    SavePluginFile(LastSaveName, memoContent());
+    lastSaveName = dialog->selectedFiles().constFirst();
+    SavePluginFile(lastSaveName, memoContent());
 }
 
 void TForm1::N6Click()
