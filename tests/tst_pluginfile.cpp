@@ -286,11 +286,15 @@ void PluginFileTest::killedSaveLeavesOldOrNew()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(saveMessage(file, newer), QString());
-    const qint64 saveMicroseconds = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000);
+    qint64 killWithin = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000); // microseconds
 
     QRandomGenerator random(20261220);
-    int keptEarlier = 0, keptNewer = 0, leftStrays = 0;
-    for (int trial = 1; trial <= 40; ++trial) {
+    int trials = 0, keptEarlier = 0, keptNewer = 0, leftStrays = 0;
+    // At least 40 kills, and more while one outcome has not been seen yet: a busy machine can make
+    // every kill land before or after the switch, so the window for the kill follows.
+    for (; trials < 40 || ((keptEarlier == 0 || keptNewer == 0) && trials < 400); ++trials) {
+        if (trials >= 40)
+            killWithin = keptNewer == 0 ? killWithin * 2 : std::max<qint64>(killWithin / 2, 1);
         writeFile(file, earlier);
         const pid_t child = fork();
         if (child == 0) {
@@ -298,12 +302,12 @@ void PluginFileTest::killedSaveLeavesOldOrNew()
             _exit(0);
         }
         QVERIFY(child > 0);
-        usleep(useconds_t(random.bounded(saveMicroseconds)));
+        usleep(useconds_t(random.bounded(killWithin)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
 
         const QByteArray left = readAll(file);
-        QVERIFY2(left == earlier || left == newer, qPrintable(u"trial %1"_s.arg(trial)));
+        QVERIFY2(left == earlier || left == newer, qPrintable(u"kill %1"_s.arg(trials + 1)));
         ++(left == earlier ? keptEarlier : keptNewer);
         QStringList strays = entries(folder->path());
         strays.removeOne(u"p.sma"_s);
@@ -315,8 +319,8 @@ void PluginFileTest::killedSaveLeavesOldOrNew()
         for (const QString &stray : strays)
             QFile::remove(path(stray));
     }
-    qDebug("40 saves killed: %d left the earlier file, %d the new one, %d a stray temporary file",
-           keptEarlier, keptNewer, leftStrays);
+    qDebug("%d saves killed: %d left the earlier file, %d the new one, %d a stray temporary file",
+           trials, keptEarlier, keptNewer, leftStrays);
     QVERIFY(keptEarlier > 0 && keptNewer > 0); // the kills landed before and after the switch
 }
 
