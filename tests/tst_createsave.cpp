@@ -34,6 +34,7 @@ private slots:
     void createWithDefaults();
     void createWithRows();
     void saveDialogSettings();
+    void saveBeforeAnyCreate();
     void saveAfterCreate();
     void saveEditedMemo();
     void saveWithoutNewCreate();
@@ -118,6 +119,13 @@ void CreateSaveTest::saveDialogSettings()
     QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails)); // shown as ".sma"
     QCOMPARE(dialog->defaultSuffix(), QString());
     QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+void CreateSaveTest::saveBeforeAnyCreate()
+{
+    saveAs(u"empty"_s);
+    QCOMPARE(files(), QStringList{u"empty.sma"_s});
+    QCOMPARE(readAll(path(u"empty.sma"_s)), QByteArray());
 }
 
 void CreateSaveTest::saveAfterCreate()
