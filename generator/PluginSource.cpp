@@ -25,6 +25,13 @@ struct Digits {
     QLatin1StringView view() const { return QLatin1StringView(text, size); }
 };
 
+// Qt's UTF-8 encoder, stateless: a lone surrogate at the end of one piece is never paired with
+// the start of the next, and is replaced by U+FFFD (QString::toUtf8() would write "?").
+QStringEncoder utf8Encoder()
+{
+    return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+}
+
 // The whole plugin, written once for every output form. A sink takes pieces of a line and ends
 // lines; what it makes of them (a list of lines, one text, UTF-8 bytes) is its own business.
 // Narrow literals are plain ASCII, so every form can copy them as they are; the few fixed words
@@ -104,26 +111,10 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
     line(out);
 }
 
-class LineListSink
-{
-public:
-    template <qsizetype N> void put(const char (&ascii)[N])
-    {
-        current.append(QLatin1StringView(ascii, N - 1));
-    }
-    void put(QStringView piece) { current.append(piece); }
-    void put(RowNumber number) { current.append(Digits(number).view()); }
-    void endLine() { lines.append(std::exchange(current, QString())); }
-
-    QStringList lines;
-
-private:
-    QString current;
-};
-
 const QLatin1StringView lineEnd("\r\n");
 
-class TextSink
+// Appends the pieces of a line to UTF-16 text; the sinks below differ only in how a line ends.
+class Utf16Pieces
 {
 public:
     template <qsizetype N> void put(const char (&ascii)[N])
@@ -132,9 +123,24 @@ public:
     }
     void put(QStringView piece) { text.append(piece); }
     void put(RowNumber number) { text.append(Digits(number).view()); }
-    void endLine() { text.append(lineEnd); }
 
+protected:
     QString text;
+};
+
+class LineListSink : public Utf16Pieces
+{
+public:
+    void endLine() { lines.append(std::exchange(text, QString())); }
+
+    QStringList lines;
+};
+
+class TextSink : public Utf16Pieces
+{
+public:
+    void endLine() { text.append(lineEnd); }
+    QString result() { return std::move(text); }
 };
 
 // The most bytes the UTF-8 form can take, counted from the texts' lengths alone (a UTF-16 unit
@@ -154,9 +160,7 @@ public:
 // Encodes each piece straight into one buffer, so no intermediate UTF-16 text exists.
 // A plugin is mostly short pieces, where a call into Qt's encoder costs more than the piece, so
 // characters of the Basic Multilingual Plane are encoded here; from the first surrogate on, the
-// piece goes to the encoder, which pairs surrogates and replaces lone ones. It is stateless, so a
-// lone surrogate at the end of a value is never paired with whatever follows, just as when the
-// joined text is encoded in one go.
+// piece goes to the encoder, which pairs surrogates and replaces lone ones.
 // Utf8BoundSink sized the buffer for these very pieces beforehand, so no piece checks for room.
 class Utf8Sink
 {
@@ -208,7 +212,7 @@ public:
     }
 
 private:
-    QStringEncoder encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QStringEncoder encoder = utf8Encoder();
     QByteArray bytes;
     char *cursor;
     char *limit;
@@ -235,14 +239,14 @@ QString PluginSourceText(const PluginMenuInput &input)
 {
     TextSink sink;
     writePluginSource(input, sink);
-    return sink.text;
+    return sink.result();
 }
 
 QByteArray PluginOutputText(const QString &sourceText)
 {
-    // Not QString::toUtf8(): that writes "?" for a lone surrogate, where the encoder writes U+FFFD.
-    // Both paths must give the same bytes for the same text.
-    return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)(sourceText);
+    // The same encoder as the direct path, so that both give the same bytes for the same text.
+    QStringEncoder encoder = utf8Encoder();
+    return encoder(sourceText);
 }
 
 QByteArray PluginOutputText(const PluginMenuInput &input)
