@@ -1,3 +1,4 @@
+#include "FileHelpers.h"
 #include "FormDriver.h"
 
 #include "PluginSource.h"
@@ -13,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
 
 } // namespace
 
@@ -184,9 +179,7 @@ void CreateSaveTest::existingPluginChosen_data()
 void CreateSaveTest::existingPluginChosen()
 {
     QFETCH(bool, replace);
-    QFile old(path(u"old.sma"_s));
-    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
-    old.close();
+    writeFile(path(u"old.sma"_s), "old");
     driver->click("Button1");
 
     QString question;
@@ -212,9 +205,7 @@ void CreateSaveTest::existingPluginChosen()
 
 void CreateSaveTest::typedNameProposedNextTime()
 {
-    QFile earlier(path(u"plug.sma"_s));
-    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
-    earlier.close();
+    writeFile(path(u"plug.sma"_s), "earlier");
     driver->click("Button1");
 
     Shown unexpected;

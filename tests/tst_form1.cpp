@@ -1,3 +1,4 @@
+#include "FileHelpers.h"
 #include "FormDriver.h"
 
 #include <QDesktopServices>
@@ -478,7 +479,7 @@ void Form1Test::helpFromOpenMenu()
     for (const auto &[path, exists] :
          {std::pair{own, ownHelp}, std::pair{installed, installedHelp}})
         if (exists)
-            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+            writeFile(path, QByteArray());
     qApp->setProperty(HelpFileProperty, own);
     qApp->setProperty(InstalledHelpFileProperty, installed);
     OpenedUrls desktop;

@@ -1,3 +1,4 @@
+#include "FileHelpers.h"
 #include "PluginError.h"
 #include "PluginFile.h"
 
@@ -18,19 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList entries(const QString &folder)
 {
@@ -245,8 +233,7 @@ void PluginFileTest::refusesWithoutPermission()
     QVERIFY(top.mkdir(u"open"_s) && top.mkdir(u"closed"_s));
     QVERIFY(QFile::setPermissions(path(u"open"_s), QFile::Permissions(0x7777)));
     QVERIFY(QFile::setPermissions(path(u"closed"_s), QFile::Permissions(0x7755)));
-    writeFile(path(u"open/readonly.sma"_s), "earlier");
-    QVERIFY(QFile::setPermissions(path(u"open/readonly.sma"_s), QFile::Permissions(0x4444)));
+    writeFile(path(u"open/readonly.sma"_s), "earlier", QFile::Permissions(0x4444));
     writeFile(path(u"closed/p.sma"_s), "earlier");
     const QStringList openBefore = entries(path(u"open"_s));
     const QStringList closedBefore = entries(path(u"closed"_s));

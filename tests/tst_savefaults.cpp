@@ -2,6 +2,7 @@
 // test program, so that it can become an unprivileged user or have its file size limited, as a full
 // disk would. The child types the name into the real save dialog, reads the message box, then
 // saves again under a good name; the parent checks what is left in the folder.
+#include "FileHelpers.h"
 #include "FormDriver.h"
 
 #include <QDir>
@@ -30,22 +31,10 @@ QMap<QString, QByteArray> folderContents(const QString &folder)
     const QDir dir(folder);
     for (const QFileInfo &entry :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
-        QFile file(entry.filePath());
         contents[entry.fileName()] =
-            entry.isDir() ? QByteArray("<folder>")
-                          : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
+            entry.isDir() ? QByteArray("<folder>") : readAll(entry.filePath());
     }
     return contents;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {})
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    file.close();
-    if (permissions)
-        QFile::setPermissions(path, permissions);
 }
 
 // The child: prepare, save under the given name, then under "good". Prints what it saw.
@@ -79,9 +68,7 @@ int saveAsChild(int argc, char *argv[])
     const QPointer<QTimer> watch = answerNextMessage(retry);
     driver.saveAs(folder, u"good"_s);
     delete watch.data();
-    QFile good(QDir(folder).filePath(u"good.sma"_s));
-    const bool saved =
-        good.open(QIODevice::ReadOnly) && good.readAll() == driver.form->memoContent();
+    const bool saved = readAll(QDir(folder).filePath(u"good.sma"_s)) == driver.form->memoContent();
 
     QTextStream out(stdout);
     out << "message=" << shown.text << "\n";

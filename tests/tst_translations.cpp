@@ -1,5 +1,6 @@
 // Qt's own dialogs speak the user's language once its translations are loaded; the window's own
 // texts stay exactly as written in every locale.
+#include "FileHelpers.h"
 #include "FormDriver.h"
 #include "QtTranslations.h"
 
@@ -95,9 +96,7 @@ void TranslationsTest::qtSpeaksTheLocale()
     QCOMPARE(windowTexts(*driver.form), untranslated);
 
     QTemporaryDir folder;
-    QFile existing(QDir(folder.path()).filePath(u"old.sma"_s));
-    QVERIFY(existing.open(QIODevice::WriteOnly));
-    existing.close();
+    writeFile(QDir(folder.path()).filePath(u"old.sma"_s), QByteArray());
     driver.click("Button1");
 
     DialogTexts seen;
