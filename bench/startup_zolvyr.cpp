@@ -1,13 +1,13 @@
-// Start-up of the program's window: the application, TForm1, one paint, quit.
-#include "QtTranslations.h"
+// Start-up of the program's window: the application set up as the program sets it up, TForm1,
+// one paint, quit.
+#include "ProgramSetup.h"
 #include "StartUntilPainted.h"
 #include "Unit1.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    installQtTranslations(app);
-    QApplication::setApplicationDisplayName(QStringLiteral("ZOLVYR"));
+    setUpApplication(app);
     TForm1 Form1;
     return showUntilPainted(app, Form1);
 }

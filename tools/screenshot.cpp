@@ -1,5 +1,6 @@
 // Writes a picture of the window as a user leaves it after adding three rows and pressing
 // "Создать". Runs without a display (QT_QPA_PLATFORM=offscreen).
+#include "ProgramSetup.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -10,7 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("ZOLVYR"));
+    setUpApplication(app);
     const QString output =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshot.png");
 

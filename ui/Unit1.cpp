@@ -110,9 +110,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(screenScale()
     setWindowTitle(QStringLiteral("ZOLVYR"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(qRound(FontPixels * scaleFactor));
-    setFont(font);
+    setFont(formFont());
 
     createControls();
     createMenus();
@@ -123,6 +121,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(screenScale()
     move(WindowLeft, WindowTop);
     Edit1->setFocus();
     FormCreate();
+}
+
+QFont TForm1::formFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(qRound(FontPixels * screenScale()));
+    return font;
 }
 
 void TForm1::createControls()

@@ -6,8 +6,9 @@
 //   Edit1, Edit2, Edit3      plugin name, version, author
 //   Panel1                   the menu: title, open command, the item table, navigation labels
 //   Edit10, Edit11           menu title, the command that opens the menu
-//   ListBox1/2/3             the item table's columns: name, access, command (row r = row r of
-//   each) Panel2                   add strip: Edit4/5/6 the new row, Button3 "add", Button4 "hide",
+//   ListBox1/2/3             the item table's columns: name, access, command; row r of each
+//                            is row r of the table
+//   Panel2                   add strip: Edit4/5/6 the new row, Button3 "add", Button4 "hide",
 //                            Button10 the access hint
 //   Panel3                   edit strip: Edit7/8/9 the row being edited, Button2 "apply",
 //                            Button5 "cancel"
@@ -44,6 +45,9 @@ class TForm1 : public QMainWindow
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+
+    // The font of every control: the system's family at 11 design pixels, scaled to the screen.
+    static QFont formFont();
 
     // Rows the Create command writes.
     qint32 itemCount() const { return ItemCount; }

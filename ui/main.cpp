@@ -1,5 +1,5 @@
 #include "CloseOnTerminate.h"
-#include "QtTranslations.h"
+#include "ProgramSetup.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -9,7 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    installQtTranslations(app);
+    setUpApplication(app);
     // Only F1 inside an open menu uses them; the access hint sends the user there. The user's own
     // help.txt comes first, the one installed with the program after it.
     app.setProperty(HelpFileProperty,
@@ -18,8 +18,6 @@ int main(int argc, char *argv[])
     app.setProperty(InstalledHelpFileProperty,
                     QDir(QCoreApplication::applicationDirPath())
                         .absoluteFilePath(QStringLiteral(ZOLVYR_INSTALLED_HELP)));
-    // The caption of every message box and of the task-bar entry.
-    QApplication::setApplicationDisplayName(QStringLiteral("ZOLVYR"));
 
     TForm1 Form1;
     closeOnTerminate(Form1);
