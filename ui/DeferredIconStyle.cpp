@@ -66,7 +66,8 @@ QIcon DeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleO
                                       const QWidget *widget) const
 {
     // Reading the overflow arrow's three PNG files costs more than making a line edit. The menu bar
-    // asks without a style option, so there is none to keep until the icon is drawn.
+    // asks without a style option, and the arrow does not depend on the widget, so nothing needs
+    // keeping until the icon is drawn.
     if (standardIcon != SP_ToolBarHorizontalExtensionButton || option)
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     return QIcon(new DeferredIconEngine([base = QPointer<QStyle>(baseStyle()), standardIcon] {
