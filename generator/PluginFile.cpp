@@ -1,13 +1,11 @@
 #include "PluginFile.h"
 
+#include "FileAccess.h"
 #include "PluginError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace
 {
@@ -27,27 +25,20 @@ QString reasonText(const QString &systemText)
 [[noreturn]] void throwCannotCreate(const QString &fileName, const QString &systemText)
 {
     throw PluginError(QStringLiteral("Cannot create file \"%1\". %2")
-                          .arg(QFileInfo(fileName).absoluteFilePath(), reasonText(systemText)));
-}
-
-[[noreturn]] void throwCannotCreate(const QString &fileName, int error)
-{
-    throwCannotCreate(fileName, QString::fromLocal8Bit(std::strerror(error)));
+                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
+                               reasonText(systemText)));
 }
 
 // A replace through a temporary file would slip past a read-only target, and would put a new file
 // in place of a symbolic link; so the file actually written is the link's target, and it must be
-// one the user may write.
+// one the system lets the user write.
 QString writableTarget(const QString &fileName)
 {
     const QFileInfo info(fileName);
-    if (!info.exists())
-        return info.isSymLink() ? info.symLinkTarget() : fileName;
-    if (info.isDir())
-        throwCannotCreate(fileName, EISDIR);
-    const QString target = info.canonicalFilePath();
-    if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
-        throwCannotCreate(fileName, errno);
+    const QString target = !info.exists() ? (info.isSymLink() ? info.symLinkTarget() : fileName)
+                                          : info.canonicalFilePath();
+    if (const QString refusal = writeRefusal(target); !refusal.isEmpty())
+        throwCannotCreate(fileName, refusal);
     return target;
 }
 

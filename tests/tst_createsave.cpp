@@ -2,6 +2,7 @@
 #include "FormDriver.h"
 
 #include "PluginSource.h"
+#include "SaveMessages.h"
 #include "WindowDefaults.h"
 
 #include <QDir>
@@ -234,8 +235,12 @@ void CreateSaveTest::saveIntoMissingFolder()
     });
     driver->trigger("N5");
 
-    QCOMPARE(error.text, u"Cannot create file \"%1\". No such file or directory."_s.arg(
-                             path(u"missing/p.sma"_s)));
+#ifdef Q_OS_WIN
+    const QString reason = systemText(ERROR_PATH_NOT_FOUND);
+#else
+    const QString reason = u"No such file or directory"_s;
+#endif
+    QCOMPARE(error.text, cannotCreate(path(u"missing/p.sma"_s), reason) + u'.');
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.title, u"ZOLVYR"_s);
     QCOMPARE(memo->toPlainText(), before);

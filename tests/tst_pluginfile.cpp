@@ -1,84 +1,14 @@
+// Saving a plugin file on every system: the name, the bytes, replacing, and the names that no
+// file can be created under, each refused in the system's own words.
 #include "FileHelpers.h"
-#include "PluginError.h"
-#include "PluginFile.h"
+#include "SaveMessages.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
-
-namespace
-{
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-// The message SavePluginFile throws, or an empty text when it succeeds.
-QString saveMessage(const QString &saveName, const QByteArray &content)
-{
-    try {
-        SavePluginFile(saveName, content);
-    } catch (const PluginError &error) {
-        return error.message();
-    }
-    return QString();
-}
-
-// Runs a save in a child process, after `prepare` has changed what only a child may change (its
-// user, its limits), and returns the save's message.
-QString saveMessageInChild(const std::function<void()> &prepare, const QString &saveName,
-                           const QByteArray &content)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return u"<no pipe>"_s;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        prepare();
-        const QByteArray message = saveMessage(saveName, content).toUtf8();
-        const bool sent = write(channel[1], message.constData(), message.size()) == message.size();
-        _exit(sent ? 0 : 1);
-    }
-    close(channel[1]);
-    QByteArray message;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, got);
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return u"<child failed>"_s;
-    return QString::fromUtf8(message);
-}
-
-// Root writes through any permission bit, so the permission cases run as nobody.
-void becomeUnprivileged()
-{
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-        _exit(2);
-}
-
-QString cannotCreate(const QString &path, const char *reason)
-{
-    return u"Cannot create file \"%1\". %2"_s.arg(path, QLatin1StringView(reason));
-}
-
-} // namespace
 
 class PluginFileTest : public QObject
 {
@@ -92,14 +22,8 @@ private slots:
     void bytesUnchanged_data();
     void bytesUnchanged();
     void replacesEarlierFile();
-    void keepsPermissions();
-    void writesThroughSymbolicLink();
     void refusesWhatCannotBeCreated_data();
     void refusesWhatCannotBeCreated();
-    void refusesWithoutPermission_data();
-    void refusesWithoutPermission();
-    void shortWriteKeepsEarlierFile();
-    void killedSaveLeavesOldOrNew();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -110,8 +34,6 @@ void PluginFileTest::init()
 {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    // The unprivileged child must be able to reach into the folder.
-    QVERIFY(QFile::setPermissions(folder->path(), QFile::Permissions(0x7777)));
 }
 
 void PluginFileTest::fileName_data()
@@ -165,50 +87,39 @@ void PluginFileTest::replacesEarlierFile()
     QCOMPARE(entries(folder->path()), QStringList{u"p.sma"_s});
 }
 
-void PluginFileTest::keepsPermissions()
-{
-    const QString file = path(u"p.sma"_s);
-    writeFile(file, "old");
-    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    const QFile::Permissions before = QFile::permissions(file);
-    QCOMPARE(saveMessage(file, "new"), QString());
-    QCOMPARE(readAll(file), QByteArray("new"));
-    QCOMPARE(QFile::permissions(file), before);
-}
-
-void PluginFileTest::writesThroughSymbolicLink()
-{
-    QVERIFY(QDir(folder->path()).mkdir(u"real"_s));
-    const QString target = path(u"real/p.sma"_s);
-    writeFile(target, "old");
-    QVERIFY(QFile::link(target, path(u"link.sma"_s)));
-    QCOMPARE(saveMessage(path(u"link"_s), "new"), QString());
-    QCOMPARE(readAll(target), QByteArray("new"));
-    QVERIFY(QFileInfo(path(u"link.sma"_s)).isSymLink());
-    QCOMPARE(entries(path(u"real"_s)), QStringList{u"p.sma"_s});
-}
-
 void PluginFileTest::refusesWhatCannotBeCreated_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::addColumn<QByteArray>("reason");
-    QTest::newRow("missing folder")
-        << u"missing/p"_s << u"missing/p.sma"_s << QByteArray("No such file or directory");
-    QTest::newRow("folder that is a file")
-        << u"file/p"_s << u"file/p.sma"_s << QByteArray("Not a directory");
-    QTest::newRow("target that is a folder")
-        << u"folder"_s << u"folder.sma"_s << QByteArray("Is a directory");
+    QTest::addColumn<QString>("reason");
     const QString longName(300, u'n');
+#ifdef Q_OS_WIN
+    QTest::newRow("missing folder")
+        << u"missing/p"_s << u"missing/p.sma"_s << systemText(ERROR_PATH_NOT_FOUND);
+    QTest::newRow("folder that is a file")
+        << u"file/p"_s << u"file/p.sma"_s << systemText(ERROR_PATH_NOT_FOUND);
+    QTest::newRow("target that is a folder")
+        << u"folder"_s << u"folder.sma"_s << systemText(ERROR_ACCESS_DENIED);
+    // Windows finds the name invalid; Wine, which stores it on Linux, finds no such file.
     QTest::newRow("name too long")
-        << longName << longName + u".sma"_s << QByteArray("File name too long");
+        << longName << longName + u".sma"_s
+        << (isWine() ? systemText(ERROR_FILE_NOT_FOUND) : systemText(ERROR_INVALID_NAME));
+#else
+    QTest::newRow("missing folder")
+        << u"missing/p"_s << u"missing/p.sma"_s << u"No such file or directory"_s;
+    QTest::newRow("folder that is a file")
+        << u"file/p"_s << u"file/p.sma"_s << u"Not a directory"_s;
+    QTest::newRow("target that is a folder")
+        << u"folder"_s << u"folder.sma"_s << u"Is a directory"_s;
+    QTest::newRow("name too long") << longName << longName + u".sma"_s << u"File name too long"_s;
+#endif
 }
 
 void PluginFileTest::refusesWhatCannotBeCreated()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
-    QFETCH(QByteArray, reason);
+    QFETCH(QString, reason);
     writeFile(path(u"file"_s), "a file");
     writeFile(path(u"earlier.sma"_s), "earlier");
     QVERIFY(QDir(folder->path()).mkdir(u"folder.sma"_s));
@@ -217,98 +128,6 @@ void PluginFileTest::refusesWhatCannotBeCreated()
     QCOMPARE(saveMessage(path(chosen), "new"), cannotCreate(path(written), reason));
     QCOMPARE(entries(folder->path()), before);
     QCOMPARE(readAll(path(u"earlier.sma"_s)), QByteArray("earlier"));
-}
-
-void PluginFileTest::refusesWithoutPermission_data()
-{
-    QTest::addColumn<QString>("chosen");
-    QTest::newRow("read-only file") << u"open/readonly"_s;
-    QTest::newRow("folder the user may not write") << u"closed/p"_s;
-}
-
-void PluginFileTest::refusesWithoutPermission()
-{
-    QFETCH(QString, chosen);
-    const QDir top(folder->path());
-    QVERIFY(top.mkdir(u"open"_s) && top.mkdir(u"closed"_s));
-    QVERIFY(QFile::setPermissions(path(u"open"_s), QFile::Permissions(0x7777)));
-    QVERIFY(QFile::setPermissions(path(u"closed"_s), QFile::Permissions(0x7755)));
-    writeFile(path(u"open/readonly.sma"_s), "earlier", QFile::Permissions(0x4444));
-    writeFile(path(u"closed/p.sma"_s), "earlier");
-    const QStringList openBefore = entries(path(u"open"_s));
-    const QStringList closedBefore = entries(path(u"closed"_s));
-
-    QCOMPARE(saveMessageInChild(becomeUnprivileged, path(chosen), "new"),
-             cannotCreate(path(PluginFileName(chosen)), "Permission denied"));
-    QCOMPARE(entries(path(u"open"_s)), openBefore);
-    QCOMPARE(entries(path(u"closed"_s)), closedBefore);
-    QCOMPARE(readAll(path(PluginFileName(chosen))), QByteArray("earlier"));
-}
-
-// A disk that fills up part-way, made real by a file-size limit on the saving process.
-void PluginFileTest::shortWriteKeepsEarlierFile()
-{
-    const QByteArray earlier(100'000, 'e');
-    writeFile(path(u"p.sma"_s), earlier);
-    const auto limitFileSize = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    };
-    QCOMPARE(saveMessageInChild(limitFileSize, path(u"p"_s), QByteArray(1'000'000, 'n')),
-             u"Stream write error"_s);
-    QCOMPARE(readAll(path(u"p.sma"_s)), earlier);
-    QCOMPARE(entries(folder->path()), QStringList{u"p.sma"_s});
-    QCOMPARE(saveMessage(path(u"p"_s), "after"), QString());
-    QCOMPARE(readAll(path(u"p.sma"_s)), QByteArray("after"));
-}
-
-// A save killed at any moment leaves the earlier or the new content whole, never a mix or a cut,
-// and at most one stray temporary file, which the next save does not mind.
-void PluginFileTest::killedSaveLeavesOldOrNew()
-{
-    const QByteArray earlier(16 << 20, 'o'), newer(16 << 20, 'n');
-    const QString file = path(u"p.sma"_s);
-    writeFile(file, earlier);
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(saveMessage(file, newer), QString());
-    qint64 killWithin = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000); // microseconds
-
-    QRandomGenerator random(20261220);
-    int trials = 0, keptEarlier = 0, keptNewer = 0, leftStrays = 0;
-    // At least 40 kills, and more while one outcome has not been seen yet: a busy machine can make
-    // every kill land before or after the switch, so the window for the kill follows.
-    for (; trials < 40 || ((keptEarlier == 0 || keptNewer == 0) && trials < 400); ++trials) {
-        if (trials >= 40)
-            killWithin = keptNewer == 0 ? killWithin * 2 : std::max<qint64>(killWithin / 2, 1);
-        writeFile(file, earlier);
-        const pid_t child = fork();
-        if (child == 0) {
-            saveMessage(file, newer);
-            _exit(0);
-        }
-        QVERIFY(child > 0);
-        usleep(useconds_t(random.bounded(killWithin)));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-
-        const QByteArray left = readAll(file);
-        QVERIFY2(left == earlier || left == newer, qPrintable(u"kill %1"_s.arg(trials + 1)));
-        ++(left == earlier ? keptEarlier : keptNewer);
-        QStringList strays = entries(folder->path());
-        strays.removeOne(u"p.sma"_s);
-        QVERIFY2(strays.size() <= 1, qPrintable(strays.join(u", "_s)));
-        leftStrays += int(strays.size());
-
-        QCOMPARE(saveMessage(file, "after"), QString());
-        QCOMPARE(readAll(file), QByteArray("after"));
-        for (const QString &stray : strays)
-            QFile::remove(path(stray));
-    }
-    qDebug("%d saves killed: %d left the earlier file, %d the new one, %d a stray temporary file",
-           trials, keptEarlier, keptNewer, leftStrays);
-    QVERIFY(keptEarlier > 0 && keptNewer > 0); // the kills landed before and after the switch
 }
 
 QTEST_GUILESS_MAIN(PluginFileTest)

@@ -1,7 +1,8 @@
 // Save faults met through the window, end to end. Each save runs in a child process of this very
-// test program, so that it can become an unprivileged user or have its file size limited, as a full
-// disk would. The child types the name into the real save dialog, reads the message box, then
-// saves again under a good name; the parent checks what is left in the folder.
+// test program, so that on Linux it can become an unprivileged user or have its file size limited,
+// as a full disk would, and on Windows meet a file that this program holds open. The child types
+// the name into the real save dialog, reads the message box, then saves again under a good name;
+// the parent checks what is left in the folder.
 #include "FileHelpers.h"
 #include "FormDriver.h"
 
@@ -10,9 +11,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_WIN
+#include "SaveMessages.h"
+#else
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +28,7 @@ const char ChildCase[] = "ZOLVYR_SAVE_CHILD";
 const char ChildFolder[] = "ZOLVYR_SAVE_FOLDER";
 const char ChildName[] = "ZOLVYR_SAVE_NAME";
 
-constexpr rlim_t FileSizeLimit = 64 * 1024;
+constexpr int FileSizeLimit = 64 * 1024;
 
 QMap<QString, QByteArray> folderContents(const QString &folder)
 {
@@ -37,19 +42,38 @@ QMap<QString, QByteArray> folderContents(const QString &folder)
     return contents;
 }
 
+#ifdef Q_OS_WIN
+// Windows has neither other users' permissions nor a file-size limit to put on a process.
+struct Limits {
+    bool take(const QByteArray &) { return true; }
+    void lift() {}
+};
+#else
+// What the child takes on before it saves, and gives up before it saves again.
+struct Limits {
+    rlimit original{};
+    bool take(const QByteArray &kind)
+    {
+        getrlimit(RLIMIT_FSIZE, &original);
+        if (kind == "unprivileged" && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return false;
+        if (kind == "full disk") {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limited{FileSizeLimit, original.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &limited);
+        }
+        return true;
+    }
+    void lift() { setrlimit(RLIMIT_FSIZE, &original); } // the disk has room again
+};
+#endif
+
 // The child: prepare, save under the given name, then under "good". Prints what it saw.
 int saveAsChild(int argc, char *argv[])
 {
-    const QByteArray kind = qgetenv(ChildCase);
-    rlimit original{};
-    getrlimit(RLIMIT_FSIZE, &original);
-    if (kind == "unprivileged" && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    Limits limits;
+    if (!limits.take(qgetenv(ChildCase)))
         return 3;
-    if (kind == "full disk") {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limited{FileSizeLimit, original.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(u"ZOLVYR"_s);
@@ -63,7 +87,7 @@ int saveAsChild(int argc, char *argv[])
     answerNextMessage(shown);
     driver.saveAs(folder, qEnvironmentVariable(ChildName));
 
-    setrlimit(RLIMIT_FSIZE, &original); // the disk has room again
+    limits.lift();
     Shown retry;
     const QPointer<QTimer> watch = answerNextMessage(retry);
     driver.saveAs(folder, u"good"_s);
@@ -76,6 +100,36 @@ int saveAsChild(int argc, char *argv[])
     out << "retry=" << (saved && retry.text.isEmpty() ? u"saved"_s : retry.text) << "\n";
     return 0;
 }
+
+#ifdef Q_OS_WIN
+// Holds a file open the way another program may, shared with nobody, while it lives.
+class HeldOpen
+{
+public:
+    explicit HeldOpen(const QString &file)
+        : handle(file.isEmpty() ? INVALID_HANDLE_VALUE
+                                : CreateFileW(reinterpret_cast<const wchar_t *>(
+                                                  QDir::toNativeSeparators(file).utf16()),
+                                              GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+        if (!file.isEmpty() && handle == INVALID_HANDLE_VALUE)
+            qFatal("cannot hold %s open", qPrintable(file));
+    }
+    ~HeldOpen()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+
+private:
+    HANDLE handle;
+};
+#else
+struct HeldOpen {
+    explicit HeldOpen(const QString &) {}
+};
+#endif
 
 } // namespace
 
@@ -112,6 +166,23 @@ void SaveFaultsTest::faultKeepsEverything_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written"); // the file the message names, when it names one
     QTest::addColumn<QString>("reason");
+#ifdef Q_OS_WIN
+    QTest::newRow("missing folder")
+        << QString() << u"missing/p"_s << u"missing/p.sma"_s << systemText(ERROR_PATH_NOT_FOUND);
+    QTest::newRow("folder that is a file")
+        << QString() << u"file/p"_s << u"file/p.sma"_s << systemText(ERROR_PATH_NOT_FOUND);
+    QTest::newRow("target that is a folder")
+        << QString() << u"folder"_s << u"folder.sma"_s << systemText(ERROR_ACCESS_DENIED);
+    QTest::newRow("read-only file")
+        << QString() << u"readonly"_s << u"readonly.sma"_s << systemText(ERROR_ACCESS_DENIED);
+    QTest::newRow("file held open by another program")
+        << u"held open"_s << u"earlier"_s << u"earlier.sma"_s
+        << systemText(ERROR_SHARING_VIOLATION);
+    QTest::newRow("name with <") << QString() << u"a<b"_s << u"a<b.sma"_s
+                                 << systemText(ERROR_INVALID_NAME);
+    QTest::newRow("stream of a file") << QString() << u"earlier.sma:p"_s << u"earlier.sma:p.sma"_s
+                                      << systemText(ERROR_INVALID_NAME);
+#else
     const QString longName(252, u'n');
     QTest::newRow("missing folder")
         << QString() << u"missing/p"_s << u"missing/p.sma"_s << u"No such file or directory"_s;
@@ -125,6 +196,7 @@ void SaveFaultsTest::faultKeepsEverything_data()
         << u"unprivileged"_s << u"readonly"_s << u"readonly.sma"_s << u"Permission denied"_s;
     QTest::newRow("full disk") << u"full disk"_s << u"earlier"_s << QString()
                                << u"Stream write error"_s;
+#endif
 }
 
 void SaveFaultsTest::faultKeepsEverything()
@@ -135,7 +207,8 @@ void SaveFaultsTest::faultKeepsEverything()
     QFETCH(QString, reason);
     const QString message = written.isEmpty()
                                 ? reason + u'.'
-                                : u"Cannot create file \"%1\". %2."_s.arg(path(written), reason);
+                                : u"Cannot create file \"%1\". %2."_s.arg(
+                                      QDir::toNativeSeparators(path(written)), reason);
     const auto before = folderContents(folder->path());
 
     QProcess child;
@@ -145,10 +218,15 @@ void SaveFaultsTest::faultKeepsEverything()
     environment.insert(QLatin1StringView(ChildName), typed);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(60'000));
+    {
+        const HeldOpen held(kind == u"held open"_s ? path(written) : QString());
+        child.start(QCoreApplication::applicationFilePath(), {u"-platform"_s, u"offscreen"_s});
+        QVERIFY(child.waitForFinished(60'000));
+    }
     QCOMPARE(child.exitCode(), 0);
-    const QStringList report = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+    // Windows ends the child's lines with CR LF.
+    const QStringList report =
+        QString::fromUtf8(child.readAllStandardOutput()).remove(u'\r').split(u'\n');
 
     QCOMPARE(report.value(0), u"message="_s + message);
     QCOMPARE(report.value(1), u"icon=%1"_s.arg(int(QMessageBox::Critical)));

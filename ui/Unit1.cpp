@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Platform.h"
 #include "PluginError.h"
 #include "PluginFile.h"
 #include "PluginSource.h"
@@ -251,7 +252,7 @@ QFileDialog *TForm1::saveDialog()
         SaveDialog1->setFileMode(QFileDialog::AnyFile);
         SaveDialog1->setNameFilter(QStringLiteral(".sma (*.sma)"));
         SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
-        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, !usesSystemFileDialog());
     }
     return SaveDialog1;
 }

@@ -1,4 +1,4 @@
-#include "CloseOnTerminate.h"
+#include "Platform.h"
 #include "ProgramSetup.h"
 #include "Unit1.h"
 

@@ -1,4 +1,4 @@
-#include "CloseOnTerminate.h"
+#include "Platform.h"
 
 #include <QSocketNotifier>
 #include <QWidget>
@@ -36,4 +36,9 @@ void closeOnTerminate(QWidget &window)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
+}
+
+bool usesSystemFileDialog()
+{
+    return false;
 }

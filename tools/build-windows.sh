@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Windows program on Debian into build-windows/ (or $BUILD_DIR), installing what is
+# missing first, and makes its artefacts in build-windows/dist: zolvyr.exe, the zip and the
+# installer. Any arguments go on to CMake.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup-windows.sh
+source tools/windows/qt-options.sh
+build_dir=${BUILD_DIR:-build-windows}
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_windows_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DZOLVYR_WERROR=ON "$@" >/dev/null
+cmake --build "$build_dir"
+bash tools/windows/package.sh "$build_dir"
