@@ -374,6 +374,28 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    keepInsideScreen();
+}
+
+// The window cannot be resized, so a part of it beyond the screen's edge could never be reached:
+// at 150 % on a 1920 x 1080 screen the designed place puts the output box below the task bar.
+// It moves up and left only as far as it must; where it fits, it keeps its designed place.
+void TForm1::keepInsideScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const auto inside = [](int start, int length, int first, int room) {
+        return std::max(first, std::min(start, first + room - length));
+    };
+    const QPoint place(inside(frame.left(), frame.width(), available.left(), available.width()),
+                       inside(frame.top(), frame.height(), available.top(), available.height()));
+    if (place != frame.topLeft())
+        move(place);
+}
+
 void TForm1::openHelp()
 {
     for (const char *property : {HelpFileProperty, InstalledHelpFileProperty}) {

@@ -77,6 +77,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
@@ -91,6 +92,7 @@ private:
     PluginMenuInput menuInput() const;
     QFileDialog *saveDialog();
     void selectRowInAllLists(int row);
+    void keepInsideScreen();
 
     const qreal scaleFactor;
 

@@ -1,0 +1,136 @@
+// The window cannot be resized, so it must lie inside the screen's available area to be usable:
+// it keeps its designed place where it fits there, and otherwise moves up and left only as far as
+// it must. The screens are the offscreen platform's, changed for each case.
+#include "FormDriver.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScreen>
+#include <qpa/qplatformnativeinterface.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QPoint DesignedPlace(192, 124);
+
+using Configure = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+using Configuration = QJsonObject (*)(QPlatformNativeInterface *);
+
+QPlatformNativeInterface *platform()
+{
+    return QGuiApplication::platformNativeInterface();
+}
+
+// The platform hands out its functions as plain pointers.
+template <typename Function> Function platformFunction(const char *name)
+{
+    return reinterpret_cast<Function>(platform()->nativeResourceForIntegration(name));
+}
+
+QJsonObject configuration()
+{
+    const auto get = platformFunction<Configuration>("configuration");
+    return get ? get(platform()) : QJsonObject();
+}
+
+void configure(const QJsonObject &configuration)
+{
+    platformFunction<Configure>("setConfiguration")(configuration, platform());
+}
+
+// The one screen, given in device pixels: a new screen in place of the old one, as when a laptop
+// is docked, since Qt takes a screen's pixel ratio once.
+void setScreen(const QString &name, const QRect &device, qreal ratio)
+{
+    QJsonObject settings = configuration();
+    QJsonObject screen = settings[u"screens"_s].toArray().first().toObject();
+    screen[u"name"_s] = name;
+    screen[u"x"_s] = device.x();
+    screen[u"y"_s] = device.y();
+    screen[u"width"_s] = device.width();
+    screen[u"height"_s] = device.height();
+    screen[u"logicalDpi"_s] = qRound(96 * ratio);
+    settings[u"screens"_s] = QJsonArray{screen};
+    configure(settings);
+    QCoreApplication::processEvents(); // the platform reports screens as events
+}
+
+} // namespace
+
+class WindowPlaceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { configure(original); }
+    void staysInsideTheScreen_data();
+    void staysInsideTheScreen();
+
+private:
+    QJsonObject original;
+};
+
+void WindowPlaceTest::initTestCase()
+{
+    QApplication::setApplicationDisplayName(u"ZOLVYR"_s);
+    if (QGuiApplication::platformName() != u"offscreen"_s)
+        QSKIP("the screens are made with the offscreen platform");
+    original = configuration();
+    QVERIFY(!original.isEmpty());
+}
+
+void WindowPlaceTest::staysInsideTheScreen_data()
+{
+    QTest::addColumn<QRect>("screen"); // device pixels
+    QTest::addColumn<qreal>("ratio");  // device pixels per window pixel
+    QTest::addColumn<bool>("movesLeft");
+    QTest::addColumn<bool>("movesUp");
+    QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1080) << 1.0 << false << false;
+    QTest::newRow("1920 x 1080 at 150 %") << QRect(0, 0, 1920, 1080) << 1.5 << false << true;
+    QTest::newRow("1280 x 720") << QRect(0, 0, 1280, 720) << 1.0 << false << true;
+    QTest::newRow("narrow and tall") << QRect(0, 0, 500, 1200) << 1.0 << true << false;
+    QTest::newRow("smaller than the window") << QRect(0, 0, 400, 500) << 1.0 << true << true;
+    QTest::newRow("away from the origin, fits")
+        << QRect(100, 50, 1200, 900) << 1.0 << false << false;
+    QTest::newRow("away from the origin, short")
+        << QRect(100, 50, 700, 600) << 1.0 << false << true;
+}
+
+void WindowPlaceTest::staysInsideTheScreen()
+{
+    QFETCH(QRect, screen);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, movesLeft);
+    QFETCH(bool, movesUp);
+    setScreen(QString::fromLatin1(QTest::currentDataTag()), screen, ratio);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(available.size(), (QSizeF(screen.size()) / ratio).toSize());
+
+    FormDriver driver;
+    const QRect frame = driver.form->frameGeometry();
+    const auto check = [](bool moves, int start, int end, int designed, int first, int last) {
+        if (!moves) // the designed place, wholly inside
+            return start == designed && end <= last;
+        if (end - start > last - first) // too large: from the first pixel on
+            return start == first;
+        return end == last && start < designed; // moved just far enough to fit
+    };
+    QVERIFY2(check(movesLeft, frame.left(), frame.right(), DesignedPlace.x(), available.left(),
+                   available.right()),
+             qPrintable(u"frame %1, %2 wide in %3 .. %4"_s.arg(frame.left())
+                            .arg(frame.width())
+                            .arg(available.left())
+                            .arg(available.right())));
+    QVERIFY2(check(movesUp, frame.top(), frame.bottom(), DesignedPlace.y(), available.top(),
+                   available.bottom()),
+             qPrintable(u"frame %1, %2 high in %3 .. %4"_s.arg(frame.top())
+                            .arg(frame.height())
+                            .arg(available.top())
+                            .arg(available.bottom())));
+}
+
+QTEST_MAIN(WindowPlaceTest)
+#include "tst_windowplace.moc"
