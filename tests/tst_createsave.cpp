@@ -115,6 +115,12 @@ void CreateSaveTest::saveDialogSettings()
     QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails)); // shown as ".sma"
     QCOMPARE(dialog->defaultSuffix(), QString());
     QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+#ifdef Q_OS_WIN
+    // The system's own dialog where there is one; the offscreen platform here has none.
+    QVERIFY(!dialog->testOption(QFileDialog::DontUseNativeDialog));
+#else
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog)); // Qt's, on every desktop
+#endif
 }
 
 void CreateSaveTest::saveBeforeAnyCreate()

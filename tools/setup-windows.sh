@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
 packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis fonts-wine fonts-dejavu-core ninja-build zip
-    xvfb xauth dpkg-dev xz-utils)
+    xvfb xauth x11-utils dpkg-dev xz-utils)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: install what is missing, check the formatting, build with warnings as errors and run
-# the suite, run it again built with AddressSanitizer and UndefinedBehaviorSanitizer, then fuzz the
-# generator for FUZZ_SECONDS (60 by default). Headless throughout.
+# the suite, run it again built with AddressSanitizer and UndefinedBehaviorSanitizer, fuzz the
+# generator for FUZZ_SECONDS (60 by default), then build the Windows program and run its suites
+# and its installer under Wine. Headless throughout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -21,3 +22,6 @@ UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure
 
 echo "== fuzzing the generator"
 bash tools/fuzz.sh
+
+echo "== the Windows program, under Wine"
+bash tools/test-windows.sh

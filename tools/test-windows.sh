@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Every test of the Windows program, on Debian: install what is missing, build it and its
+# artefacts (tools/build-windows.sh), run the suites under Wine, headless, and install, start and
+# uninstall the installer's program in a scratch Wine prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/build-windows.sh
+ctest --test-dir "${BUILD_DIR:-build-windows}" --output-on-failure -j "$(nproc)"
