@@ -1,17 +1,30 @@
 // Saving as Windows users meet it: files the system will not let be written and names it reads as
-// something other than a plain file. Each is refused in the system's own words, before anything
-// is written, and an earlier file stays as it was.
+// something other than a plain file, each refused in the system's own words before anything is
+// written, and a save killed part-way, as the task manager or a power cut ends a program. An
+// earlier file stays as it was.
 #include "FileHelpers.h"
 #include "SaveMessages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <windows.h>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const char SaveChild[] = "--save-child";
+constexpr qsizetype KilledSize = 16 << 20;
+
+} // namespace
 
 class PluginFileWindowsTest : public QObject
 {
@@ -21,6 +34,7 @@ private slots:
     void init();
     void refusesWhatWindowsRefuses_data();
     void refusesWhatWindowsRefuses();
+    void killedSaveLeavesOldOrNew();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -85,5 +99,70 @@ void PluginFileWindowsTest::refusesWhatWindowsRefuses()
     QFile::setPermissions(path(u"readonly.sma"_s), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QTEST_GUILESS_MAIN(PluginFileWindowsTest)
+// A save killed at any moment leaves the earlier or the new content whole, never a mix or a cut,
+// and at most one stray temporary file, which the next save does not mind. Windows has no fork:
+// each save runs in a child process of this very program, which is then ended as the task
+// manager ends one.
+void PluginFileWindowsTest::killedSaveLeavesOldOrNew()
+{
+    const QByteArray earlier(KilledSize, 'o'), newer(KilledSize, 'n');
+    const QString file = path(u"p.sma"_s);
+    const auto startSave = [&](QProcess &child) {
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1StringView(SaveChild), file});
+        return child.waitForStarted(30'000);
+    };
+    writeFile(file, earlier);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QProcess child;
+        QVERIFY(startSave(child));
+        QVERIFY(child.waitForFinished(60'000));
+        QCOMPARE(child.exitCode(), 0);
+    }
+    QCOMPARE(readAll(file), newer);
+    qint64 killWithin = std::max<qint64>(clock.elapsed(), 1); // milliseconds
+
+    QRandomGenerator random(20261221);
+    int trials = 0, keptEarlier = 0, keptNewer = 0, leftStrays = 0;
+    for (; trials < 40 || ((keptEarlier == 0 || keptNewer == 0) && trials < 400); ++trials) {
+        if (trials >= 40)
+            killWithin = keptNewer == 0 ? killWithin * 2 : std::max<qint64>(killWithin / 2, 1);
+        writeFile(file, earlier);
+        QProcess child;
+        QVERIFY(startSave(child));
+        QThread::msleep(random.bounded(killWithin));
+        child.kill();
+        QVERIFY(child.waitForFinished(30'000));
+
+        const QByteArray left = readAll(file);
+        QVERIFY2(left == earlier || left == newer, qPrintable(u"kill %1"_s.arg(trials + 1)));
+        ++(left == earlier ? keptEarlier : keptNewer);
+        QStringList strays = entries(folder->path());
+        strays.removeOne(u"p.sma"_s);
+        QVERIFY2(strays.size() <= 1, qPrintable(strays.join(u", "_s)));
+        leftStrays += int(strays.size());
+
+        QCOMPARE(saveMessage(file, "after"), QString());
+        QCOMPARE(readAll(file), QByteArray("after"));
+        for (const QString &stray : strays)
+            QFile::remove(path(stray));
+    }
+    qDebug("%d saves killed: %d left the earlier file, %d the new one, %d a stray temporary file",
+           trials, keptEarlier, keptNewer, leftStrays);
+    QVERIFY(keptEarlier > 0 && keptNewer > 0); // the kills landed before and after the switch
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (const QStringList arguments = app.arguments();
+        arguments.size() == 3 && arguments[1] == QLatin1StringView(SaveChild)) {
+        SavePluginFile(arguments[2], QByteArray(KilledSize, 'n'));
+        return 0;
+    }
+    PluginFileWindowsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pluginfile_windows.moc"
