@@ -42,11 +42,12 @@ QString writeRefusal(const QString &fileName)
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return QString();
-    // What Windows answers for both; said here too because Wine run by root opens them anyway.
+    // What Windows answers when such a file is opened for writing; said here too because Wine,
+    // which keeps the read-only mark as a permission bit, lets its root user write it anyway.
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
         return systemText(ERROR_ACCESS_DENIED);
-    // Opening it for writing, shared with nobody, asks every question at once: a folder, a
-    // read-only file, one the user may not write, one that another program holds open.
+    // Opening it for writing, shared with nobody, asks the remaining questions at once: whether
+    // the user may write it, and whether another program holds it open.
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

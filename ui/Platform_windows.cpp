@@ -1,6 +1,7 @@
 #include "Platform.h"
 
-// Windows ends a session by closing every window, which reaches this one as any other close.
+// Windows sends no SIGTERM: Qt itself answers the end of a session there, and the window keeps
+// nothing that would need saving then.
 void closeOnTerminate(QWidget &) {}
 
 bool usesSystemFileDialog()
