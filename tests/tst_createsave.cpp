@@ -2,7 +2,7 @@
 #include "FormDriver.h"
 
 #include "PluginSource.h"
-#include "SaveMessages.h"
+#include "SaveHelpers.h"
 #include "WindowDefaults.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Saving a plugin file on every system: the name, the bytes, replacing, and the names that no
 // file can be created under, each refused in the system's own words.
 #include "FileHelpers.h"
-#include "SaveMessages.h"
+#include "SaveHelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,11 @@
 // Saving as Linux users meet it: permissions, symbolic links, a disk that fills up, a save killed
 // part-way.
 #include "FileHelpers.h"
-#include "SaveMessages.h"
+#include "SaveHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,8 +152,7 @@ void PluginFilePosixTest::shortWriteKeepsEarlierFile()
     QCOMPARE(readAll(path(u"p.sma"_s)), QByteArray("after"));
 }
 
-// A save killed at any moment leaves the earlier or the new content whole, never a mix or a cut,
-// and at most one stray temporary file, which the next save does not mind.
+// A save killed at any moment leaves the earlier or the new content whole.
 void PluginFilePosixTest::killedSaveLeavesOldOrNew()
 {
     const QByteArray earlier(16 << 20, 'o'), newer(16 << 20, 'n');
@@ -165,40 +163,17 @@ void PluginFilePosixTest::killedSaveLeavesOldOrNew()
     QCOMPARE(saveMessage(file, newer), QString());
     qint64 killWithin = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000); // microseconds
 
-    QRandomGenerator random(20261220);
-    int trials = 0, keptEarlier = 0, keptNewer = 0, leftStrays = 0;
-    // At least 40 kills, and more while one outcome has not been seen yet: a busy machine can make
-    // every kill land before or after the switch, so the window for the kill follows.
-    for (; trials < 40 || ((keptEarlier == 0 || keptNewer == 0) && trials < 400); ++trials) {
-        if (trials >= 40)
-            killWithin = keptNewer == 0 ? killWithin * 2 : std::max<qint64>(killWithin / 2, 1);
-        writeFile(file, earlier);
+    killSavesAtRandom(file, earlier, newer, killWithin, [&](qint64 delay) {
         const pid_t child = fork();
         if (child == 0) {
             saveMessage(file, newer);
             _exit(0);
         }
         QVERIFY(child > 0);
-        usleep(useconds_t(random.bounded(killWithin)));
+        usleep(useconds_t(delay));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-
-        const QByteArray left = readAll(file);
-        QVERIFY2(left == earlier || left == newer, qPrintable(u"kill %1"_s.arg(trials + 1)));
-        ++(left == earlier ? keptEarlier : keptNewer);
-        QStringList strays = entries(folder->path());
-        strays.removeOne(u"p.sma"_s);
-        QVERIFY2(strays.size() <= 1, qPrintable(strays.join(u", "_s)));
-        leftStrays += int(strays.size());
-
-        QCOMPARE(saveMessage(file, "after"), QString());
-        QCOMPARE(readAll(file), QByteArray("after"));
-        for (const QString &stray : strays)
-            QFile::remove(path(stray));
-    }
-    qDebug("%d saves killed: %d left the earlier file, %d the new one, %d a stray temporary file",
-           trials, keptEarlier, keptNewer, leftStrays);
-    QVERIFY(keptEarlier > 0 && keptNewer > 0); // the kills landed before and after the switch
+    });
 }
 
 QTEST_GUILESS_MAIN(PluginFilePosixTest)

@@ -3,13 +3,12 @@
 // written, and a save killed part-way, as the task manager or a power cut ends a program. An
 // earlier file stays as it was.
 #include "FileHelpers.h"
-#include "SaveMessages.h"
+#include "SaveHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -99,8 +98,7 @@ void PluginFileWindowsTest::refusesWhatWindowsRefuses()
     QFile::setPermissions(path(u"readonly.sma"_s), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// A save killed at any moment leaves the earlier or the new content whole, never a mix or a cut,
-// and at most one stray temporary file, which the next save does not mind. Windows has no fork:
+// A save killed at any moment leaves the earlier or the new content whole. Windows has no fork:
 // each save runs in a child process of this very program, which is then ended as the task
 // manager ends one.
 void PluginFileWindowsTest::killedSaveLeavesOldOrNew()
@@ -123,34 +121,13 @@ void PluginFileWindowsTest::killedSaveLeavesOldOrNew()
     QCOMPARE(readAll(file), newer);
     qint64 killWithin = std::max<qint64>(clock.elapsed(), 1); // milliseconds
 
-    QRandomGenerator random(20261221);
-    int trials = 0, keptEarlier = 0, keptNewer = 0, leftStrays = 0;
-    for (; trials < 40 || ((keptEarlier == 0 || keptNewer == 0) && trials < 400); ++trials) {
-        if (trials >= 40)
-            killWithin = keptNewer == 0 ? killWithin * 2 : std::max<qint64>(killWithin / 2, 1);
-        writeFile(file, earlier);
+    killSavesAtRandom(file, earlier, newer, killWithin, [&](qint64 delay) {
         QProcess child;
         QVERIFY(startSave(child));
-        QThread::msleep(random.bounded(killWithin));
+        QThread::msleep(delay);
         child.kill();
         QVERIFY(child.waitForFinished(30'000));
-
-        const QByteArray left = readAll(file);
-        QVERIFY2(left == earlier || left == newer, qPrintable(u"kill %1"_s.arg(trials + 1)));
-        ++(left == earlier ? keptEarlier : keptNewer);
-        QStringList strays = entries(folder->path());
-        strays.removeOne(u"p.sma"_s);
-        QVERIFY2(strays.size() <= 1, qPrintable(strays.join(u", "_s)));
-        leftStrays += int(strays.size());
-
-        QCOMPARE(saveMessage(file, "after"), QString());
-        QCOMPARE(readAll(file), QByteArray("after"));
-        for (const QString &stray : strays)
-            QFile::remove(path(stray));
-    }
-    qDebug("%d saves killed: %d left the earlier file, %d the new one, %d a stray temporary file",
-           trials, keptEarlier, keptNewer, leftStrays);
-    QVERIFY(keptEarlier > 0 && keptNewer > 0); // the kills landed before and after the switch
+    });
 }
 
 int main(int argc, char *argv[])

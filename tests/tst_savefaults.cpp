@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #ifdef Q_OS_WIN
-#include "SaveMessages.h"
+#include "SaveHelpers.h"
 #else
 #include <csignal>
 #include <sys/resource.h>

@@ -4,22 +4,6 @@
 # Qt draws with, and a static Qt for Windows, which it builds into the cache folder when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
-
-packages=(g++-mingw-w64-x86-64-posix wine wine64 nsis fonts-wine fonts-dejavu-core ninja-build zip
-    xvfb xauth x11-utils dpkg-dev xz-utils)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
+bash tools/setup.sh g++-mingw-w64-x86-64-posix wine wine64 nsis fonts-wine fonts-dejavu-core \
+    ninja-build zip xvfb xauth x11-utils xz-utils
 bash tools/windows/build-qt.sh

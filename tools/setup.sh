@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what building and testing ZOLVYR needs on Debian 12, and only what is missing.
+# Installs what building and testing ZOLVYR needs on Debian 12, and any packages named as
+# arguments, and only what is missing.
 set -euo pipefail
 
-packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-base-private-dev qt6-translations-l10n libgl-dev libbenchmark-dev clang-format desktop-file-utils appstream dpkg-dev file)
+packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-base-private-dev qt6-translations-l10n libgl-dev libbenchmark-dev clang-format desktop-file-utils appstream dpkg-dev file "$@")
 
 missing=()
 for package in "${packages[@]}"; do
