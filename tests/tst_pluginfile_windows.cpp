@@ -54,6 +54,10 @@ void PluginFileWindowsTest::refusesWhatWindowsRefuses_data()
     QTest::addColumn<quint32>("error");
     QTest::newRow("read-only file")
         << u"readonly"_s << u"readonly.sma"_s << QString() << quint32(ERROR_ACCESS_DENIED);
+    // No 8-bit code page holds these three scripts at once.
+    QTest::newRow("read-only file, folder named in three scripts")
+        << u"Плагины Ωμέγα 插件/readonly"_s << u"Плагины Ωμέγα 插件/readonly.sma"_s << QString()
+        << quint32(ERROR_ACCESS_DENIED);
     QTest::newRow("held open without sharing")
         << u"earlier"_s << u"earlier.sma"_s << u"earlier.sma"_s << quint32(ERROR_SHARING_VIOLATION);
     QTest::newRow("held open, chosen with .sma")
@@ -77,6 +81,9 @@ void PluginFileWindowsTest::refusesWhatWindowsRefuses()
     QFETCH(quint32, error);
     writeFile(path(u"earlier.sma"_s), "earlier");
     writeFile(path(u"readonly.sma"_s), "read-only", QFile::ReadOwner);
+    const QString scripts = u"Плагины Ωμέγα 插件"_s;
+    QVERIFY(QDir(folder->path()).mkdir(scripts));
+    writeFile(path(scripts + u"/readonly.sma"_s), "read-only", QFile::ReadOwner);
     const QStringList before = entries(folder->path());
 
     HANDLE held = INVALID_HANDLE_VALUE;
@@ -94,8 +101,10 @@ void PluginFileWindowsTest::refusesWhatWindowsRefuses()
     QCOMPARE(message, cannotCreate(path(written), systemText(error)));
     QCOMPARE(entries(folder->path()), before);
     QCOMPARE(readAll(path(u"earlier.sma"_s)), QByteArray("earlier"));
-    QCOMPARE(readAll(path(u"readonly.sma"_s)), QByteArray("read-only"));
-    QFile::setPermissions(path(u"readonly.sma"_s), QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString &readOnly : {u"readonly.sma"_s, scripts + u"/readonly.sma"_s}) {
+        QCOMPARE(readAll(path(readOnly)), QByteArray("read-only"));
+        QFile::setPermissions(path(readOnly), QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 // A save killed at any moment leaves the earlier or the new content whole. Windows has no fork:

@@ -1,6 +1,8 @@
 // The window cannot be resized, so it must lie inside the screen's available area to be usable:
 // it keeps its designed place where it fits there, and otherwise moves up and left only as far as
-// it must. The screens are the offscreen platform's, changed for each case.
+// it must. The screens are the offscreen platform's, changed for each case; run on the system's
+// own platform, the suite checks the one screen there is instead (under Wine, a small virtual
+// display), where the system has its own say in placing a window that is being shown.
 #include "FormDriver.h"
 
 #include <QJsonArray>
@@ -57,6 +59,11 @@ void setScreen(const QString &name, const QRect &device, qreal ratio)
     QCoreApplication::processEvents(); // the platform reports screens as events
 }
 
+bool offscreen()
+{
+    return QGuiApplication::platformName() == u"offscreen"_s;
+}
+
 } // namespace
 
 class WindowPlaceTest : public QObject
@@ -65,9 +72,10 @@ class WindowPlaceTest : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { configure(original); }
+    void cleanupTestCase();
     void staysInsideTheScreen_data();
     void staysInsideTheScreen();
+    void staysInsideTheSystemsScreen();
 
 private:
     QJsonObject original;
@@ -76,14 +84,22 @@ private:
 void WindowPlaceTest::initTestCase()
 {
     QApplication::setApplicationDisplayName(u"ZOLVYR"_s);
-    if (QGuiApplication::platformName() != u"offscreen"_s)
-        QSKIP("the screens are made with the offscreen platform");
-    original = configuration();
-    QVERIFY(!original.isEmpty());
+    if (offscreen()) {
+        original = configuration();
+        QVERIFY(!original.isEmpty());
+    }
+}
+
+void WindowPlaceTest::cleanupTestCase()
+{
+    if (offscreen())
+        configure(original);
 }
 
 void WindowPlaceTest::staysInsideTheScreen_data()
 {
+    if (!offscreen())
+        QSKIP("screens of every size are made with the offscreen platform");
     QTest::addColumn<QRect>("screen"); // device pixels
     QTest::addColumn<qreal>("ratio");  // device pixels per window pixel
     QTest::addColumn<bool>("movesLeft");
@@ -130,6 +146,21 @@ void WindowPlaceTest::staysInsideTheScreen()
                             .arg(frame.height())
                             .arg(available.top())
                             .arg(available.bottom())));
+}
+
+void WindowPlaceTest::staysInsideTheSystemsScreen()
+{
+    if (offscreen())
+        QSKIP("the offscreen platform places a window exactly where it is asked to");
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    FormDriver driver;
+    const QSize size = driver.form->frameGeometry().size();
+    // A screen wide enough for the designed place, too short for it, tall enough for the window.
+    QVERIFY(DesignedPlace.x() + size.width() <= available.right() + 1);
+    QVERIFY(DesignedPlace.y() + size.height() > available.bottom() + 1);
+    QVERIFY(size.height() <= available.height());
+    QTRY_COMPARE(driver.form->frameGeometry().left(), DesignedPlace.x());
+    QTRY_COMPARE(driver.form->frameGeometry().bottom(), available.bottom());
 }
 
 QTEST_MAIN(WindowPlaceTest)
