@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What both start-up programs do once their window exists: show it, let the event loop paint it

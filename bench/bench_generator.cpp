@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator against the floor of merely copying its output: BuildPluginSource's template all
 // the way to UTF-8 bytes, for menus far larger than anyone builds by hand.
 #include "PluginSource.h"

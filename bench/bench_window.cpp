@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's commands against their floors: Create against QPlainTextEdit::setPlainText of the
 // same text, adding a row to a large table against adding one to a small table, and saving
 // against a plain write of the same bytes to a new file followed by fsync.

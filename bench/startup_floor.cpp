@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up: the bare minimum of a Qt window, one label in a QMainWindow.
 #include "StartUntilPainted.h"
 

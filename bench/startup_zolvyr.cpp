@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the program's window: the application set up as the program sets it up, TForm1,
 // one paint, quit.
 #include "ProgramSetup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The Pawn source of an AMX Mod X plugin that shows one menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Drives TForm1 the way a user does: clicks, keys, menu commands, and the modal boxes and dialogs

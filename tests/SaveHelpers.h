@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the save suites share: a folder's entries, a save's message, and saves killed at random.

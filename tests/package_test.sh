@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree, unpacks it into a scratch root, checks its control
-# fields, launcher, AppStream data and help, then starts the unpacked program offscreen and ends it
-# the way a desktop session does.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package from a build tree, asks lintian for its verdict, unpacks it into a
+# scratch root, checks its control fields, launcher, AppStream data and help, then starts the
+# unpacked program offscreen and ends it the way a desktop session does.
 set -euo pipefail
 build_dir=$1
 scratch=$(mktemp -d)
@@ -18,6 +19,13 @@ for needed in libqt6widgets6 qt6-translations-l10n libc6; do
 done
 [ -n "$(dpkg-deb -f "$package" Maintainer)" ] || fail "no Maintainer"
 dpkg-deb -f "$package" Description | awk 'length > 80 { exit 1 }' || fail "description wider than 80"
+
+# No error and no warning, but for the maintainer's address while it is the placeholder.
+tags=$( (lintian "$package" 2>/dev/null || true) | sed -n 's/^[EW]: //p')
+if dpkg-deb -f "$package" Maintainer | grep -q '@localhost>'; then
+    tags=$(grep -v -E '^zolvyr: bogus-mail-host(-in-debian-changelog)? ' <<<"$tags" || true)
+fi
+[ -z "$tags" ] || fail "lintian: $tags"
 
 share=$scratch/root/usr/share
 desktop-file-validate "$share/applications/org.zolvyr.zolvyr.desktop"

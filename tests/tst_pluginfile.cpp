@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a plugin file on every system: the name, the bytes, replacing, and the names that no
 // file can be created under, each refused in the system's own words.
 #include "FileHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving as Linux users meet it: permissions, symbolic links, a disk that fills up, a save killed
 // part-way.
 #include "FileHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving as Windows users meet it: files the system will not let be written and names it reads as
 // something other than a plain file, each refused in the system's own words before anything is
 // written, and a save killed part-way, as the task manager or a power cut ends a program. An

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program sets up before its window: the caption, the form's font throughout, and a style
 // whose deferred overflow icon draws exactly as the style's own.
 #include "DeferredIconStyle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random use of the real window against a small model of the item table. After every action
 // the three lists hold the model's rows and share one selected row, and ItemCount is the row
 // count; after every Create the memo holds the generator's text for the model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save faults met through the window, end to end. Each save runs in a child process of this very
 // test program, so that on Linux it can become an unprivileged user or have its file size limited,
 // as a full disk would, and on Windows meet a file that this program holds open. The child types

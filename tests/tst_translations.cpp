@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialogs speak the user's language once its translations are loaded; the window's own
 // texts stay exactly as written in every locale.
 #include "FileHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window cannot be resized, so it must lie inside the screen's available area to be usable:
 // it keeps its designed place where it fits there, and otherwise moves up and left only as far as
 // it must. The screens are the offscreen platform's, changed for each case; run on the system's

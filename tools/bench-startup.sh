@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the whole process, offscreen: the program's window against a bare Qt window with one
 # label. Wall time from hyperfine, peak memory from /usr/bin/time -v and instructions from
 # callgrind, each as a ratio; on a shared machine only the last repeats to the percent.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows program on Debian into build-windows/ (or $BUILD_DIR), installing what is
 # missing first, and makes its artefacts in build-windows/dist: zolvyr.exe, the zip and the
 # installer. Any arguments go on to CMake.

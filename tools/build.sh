@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into build/ (or $BUILD_DIR), passing any arguments on to CMake.
 set -euo pipefail
 cd "$(dirname "$0")/.."

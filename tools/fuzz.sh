@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the generator's fuzz target with clang and runs it for FUZZ_SECONDS (60 by default),
 # starting from the seed corpus in tests/fuzz/corpus. Findings land in build-fuzz/.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Redraws the PNG icons from data/org.zolvyr.zolvyr.svg and the Windows icon (needs Debian's librsvg2-bin and icoutils).
 set -euo pipefail
 cd "$(dirname "$0")/../data"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a picture of the window as a user leaves it after adding three rows and pressing
 // "Создать". Runs without a display (QT_QPA_PLATFORM=offscreen).
 #include "ProgramSetup.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and writes docs/screenshot.png: the window with three rows added and the source created.
 set -euo pipefail
 cd "$(dirname "$0")/.."

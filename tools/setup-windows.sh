@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and testing the Windows program needs on Debian 12, and only what is
 # missing: the Linux build's tools, Debian's mingw-w64 cross compiler, Wine, NSIS, the fonts Wine's
 # Qt draws with, and a static Qt for Windows, which it builds into the cache folder when missing.

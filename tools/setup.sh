@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and testing ZOLVYR needs on Debian 12, and any packages named as
 # arguments, and only what is missing.
 set -euo pipefail
 
-packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-base-private-dev qt6-translations-l10n libgl-dev libbenchmark-dev clang-format desktop-file-utils appstream dpkg-dev file "$@")
+packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-base-private-dev qt6-translations-l10n libgl-dev libbenchmark-dev clang-format desktop-file-utils appstream dpkg-dev file lintian "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every test of the Windows program, on Debian: install what is missing, build it and its
 # artefacts (tools/build-windows.sh), run the suites under Wine, headless, and install, start and
 # uninstall the installer's program in a scratch Wine prefix.

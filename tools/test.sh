@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every test: install what is missing, check the formatting, build with warnings as errors and run
 # the suite, run it again built with AddressSanitizer and UndefinedBehaviorSanitizer, fuzz the
 # generator for FUZZ_SECONDS (60 by default), then build the Windows program and run its suites

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one window. Its controls keep the fixed names of the form they were laid out as; what each

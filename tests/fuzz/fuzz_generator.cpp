@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the generator any texts and row counts and checks what must hold for every input: the line
 // count, each value standing verbatim in its line, the three forms agreeing, and valid UTF-8 bytes
 // without a byte-order mark.

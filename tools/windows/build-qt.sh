@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the static Qt for Windows into the cache folder (see qt-options.sh) unless it is there
 # already, from Debian's own qt6-base source of the host Qt's version, whose moc, rcc and uic the
 # cross build uses. Prints nothing when the cached Qt is complete.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs ZOLVYR with its installer in silent mode into a scratch Wine prefix, for all users and
 # then for the current user only; each time starts the Start-menu shortcut, checks that the
 # window comes up, closes it, uninstalls and checks that nothing is left. $1 is the Windows build

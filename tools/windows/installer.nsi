@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The ZOLVYR installer, in Russian. makensis -DVERSION=... -DSTAGE=<folder holding zolvyr.exe,
 ; help.txt, LICENSE.txt> -DOUTFILE=<setup.exe> installer.nsi
 ;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64, POSIX threads flavour (Qt needs
 # std::thread). Used for Qt itself and for the program, so both agree on the runtime.
 set(CMAKE_SYSTEM_NAME Windows)

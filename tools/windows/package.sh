@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Windows artefacts from the Windows build tree $1 in $1/dist: zolvyr.exe (stripped),
 # zolvyr-<version>-windows-x64.zip with the help text and the licence, and the Russian installer
 # zolvyr-<version>-setup.exe. Prints the sizes, the program's against a bare Qt window's built

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced. The static Qt for Windows that the Windows program is built against: its version, its
 # configure options and the cache folder that holds it, outside any clone, so that later builds and
 # CI runs on this machine reuse it. The folder's name changes with the version, the options and

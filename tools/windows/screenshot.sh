@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the Windows program as Wine draws it, for looking at by hand: starts zolvyr.exe from
 # the Windows build tree $1 in a Wine desktop of 1920 x 1080 on a virtual display, at 100 % and at
 # 150 % (144 dots per inch), and writes $1/screenshot-100.png and $1/screenshot-150.png.

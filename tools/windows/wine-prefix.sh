@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a scratch Wine prefix at $1 for running the Windows program and its tests, unless it is
 # there already: no crash dialog that would wait for a click, and Wine's own Tahoma, the font Qt
 # asks for, which a plain prefix lacks (without it Latin text draws in a font with no Latin

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one Qt Test program under Wine in the prefix $WINEPREFIX, with any further arguments, and
 # prints its results. Under Wine a test prints to the debugger channel and the QT_ variables do not
 # reach it, so a window test gets its platform on the command line and the results come through a
