@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Start-up of the whole process, offscreen: the program's window against a bare Qt window with one
-# label. Wall time from hyperfine, peak memory from /usr/bin/time -v and instructions from
-# callgrind, each as a ratio; on a shared machine only the last repeats to the percent.
+# Start-up of the whole process, offscreen: the program's window against two floors, a bare Qt
+# window with one label and a bare Qt window holding the same controls, texts, sizes and menus.
+# Wall time from hyperfine, peak memory from /usr/bin/time -v and instructions from callgrind,
+# each as a ratio; on a shared machine only the last repeats to the percent.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -19,29 +20,31 @@ bash tools/build.sh >/dev/null
 export QT_QPA_PLATFORM=offscreen
 bench=${BUILD_DIR:-build}/bench
 
-# Rounds of hyperfine, the two programs in turn and in alternating order, so that slow drift of
-# a shared machine falls on both; each round's ratio is of medians, and the figure is the median
-# round. (Running the two alternately run by run would not do: a run of the window slows the
+floors=(startup_floor startup_floor_controls)
+
+# Rounds of hyperfine, the three programs in turn and in an order that rotates, so that slow drift
+# of a shared machine falls on all; each round's ratios are of medians, and the figures are the
+# median rounds. (Running them alternately run by run would not do: a run of the window slows the
 # floor's next run by some milliseconds, which flatters the ratio.)
 rounds=${ROUNDS:-6}
 for round in $(seq "$rounds"); do
-    programs=("$bench/startup_floor" "$bench/startup_zolvyr")
-    [ $((round % 2)) -eq 0 ] && programs=("$bench/startup_zolvyr" "$bench/startup_floor")
+    programs=("$bench/startup_floor" "$bench/startup_floor_controls" "$bench/startup_zolvyr")
+    shift=$((round % 3))
+    programs=("${programs[@]:$shift}" "${programs[@]:0:$shift}")
     hyperfine -N --style none --warmup 3 --runs "${RUNS:-30}" \
         --export-json "/tmp/zolvyr-startup-$round.json" "${programs[@]}" >/dev/null
 done
-python3 - "$rounds" <<'PY'
+python3 - "$rounds" "${floors[@]}" <<'PY'
 import json, statistics, sys
-floors, windows, ratios = [], [], []
-for round in range(1, int(sys.argv[1]) + 1):
-    results = {r['command'].rsplit('/', 1)[-1]: r['median']
-               for r in json.load(open(f'/tmp/zolvyr-startup-{round}.json'))['results']}
-    floors.append(results['startup_floor'])
-    windows.append(results['startup_zolvyr'])
-    ratios.append(windows[-1] / floors[-1])
-print(f"wall time, median of {len(ratios)} rounds: floor {statistics.median(floors)*1000:.1f} ms, "
-      f"window {statistics.median(windows)*1000:.1f} ms, "
-      f"ratio {statistics.median(ratios):.2f} (rounds {min(ratios):.2f} to {max(ratios):.2f})")
+rounds = [{r['command'].rsplit('/', 1)[-1]: r['median']
+           for r in json.load(open(f'/tmp/zolvyr-startup-{n}.json'))['results']}
+          for n in range(1, int(sys.argv[1]) + 1)]
+window = statistics.median(r['startup_zolvyr'] for r in rounds)
+print(f"wall time, median of {len(rounds)} rounds: window {window*1000:.1f} ms")
+for floor in sys.argv[2:]:
+    ratios = [r['startup_zolvyr'] / r[floor] for r in rounds]
+    print(f"  against {floor}: {statistics.median(r[floor] for r in rounds)*1000:.1f} ms, "
+          f"ratio {statistics.median(ratios):.2f} (rounds {min(ratios):.2f} to {max(ratios):.2f})")
 PY
 
 peak() {
@@ -52,14 +55,18 @@ peak() {
     done
     echo "$most"
 }
-floor_kb=$(peak "$bench/startup_floor")
 window_kb=$(peak "$bench/startup_zolvyr")
-python3 -c "print(f'peak memory: floor $floor_kb KiB, window $window_kb KiB, ratio {$window_kb/$floor_kb:.2f}')"
+for floor in "${floors[@]}"; do
+    floor_kb=$(peak "$bench/$floor")
+    python3 -c "print(f'peak memory against $floor: floor $floor_kb KiB, window $window_kb KiB, ratio {$window_kb/$floor_kb:.2f}')"
+done
 
 instructions() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
         awk '/Collected :/ {print $4}'
 }
-floor_ir=$(instructions "$bench/startup_floor")
 window_ir=$(instructions "$bench/startup_zolvyr")
-python3 -c "print(f'instructions: floor {$floor_ir/1e6:.1f} M, window {$window_ir/1e6:.1f} M, ratio {$window_ir/$floor_ir:.2f}')"
+for floor in "${floors[@]}"; do
+    floor_ir=$(instructions "$bench/$floor")
+    python3 -c "print(f'instructions against $floor: floor {$floor_ir/1e6:.1f} M, window {$window_ir/1e6:.1f} M, ratio {$window_ir/$floor_ir:.2f}')"
+done
