@@ -22,7 +22,8 @@ qt_windows_options=(
     -no-feature-direct2d1_1
 )
 
+# Comments in the toolchain file change nothing that is built.
 qt_windows_key=$( (printf '%s\n' "$qt_windows_version" "${qt_windows_options[@]}"
-    cat "$qt_windows_tools/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-12)
+    grep -v '^[[:space:]]*#' "$qt_windows_tools/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-12)
 zolvyr_cache=${ZOLVYR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zolvyr}
 qt_windows_prefix=$zolvyr_cache/qt-$qt_windows_version-mingw64-static-$qt_windows_key
