@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The generator against the floor of merely copying its output: BuildPluginSource's template all
-// the way to UTF-8 bytes, for menus far larger than anyone builds by hand.
+// the way to UTF-8 bytes, for menus far larger than anyone builds by hand; and reading a plugin
+// back against writing it.
+#include "PluginParse.h"
 #include "PluginSource.h"
 
 #include <benchmark/benchmark.h>
@@ -77,6 +79,16 @@ void memcpyIntoNewBuffer(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * output.size());
 }
 
+// Reading a plugin back, the check by writing it again included, against outputBytes of the same
+// input.
+void parseBack(benchmark::State &state)
+{
+    const QByteArray file = PluginOutputText(menuWithRows(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParsePluginSource(file));
+    state.SetBytesProcessed(state.iterations() * file.size());
+}
+
 void applySizes(benchmark::internal::Benchmark *benchmark)
 {
     for (int rows : sizes)
@@ -91,5 +103,6 @@ BENCHMARK(sourceText)->Apply(applySizes);
 BENCHMARK(lineListJoinedAndEncoded)->Apply(applySizes);
 BENCHMARK(memcpyOfOutput)->Apply(applySizes);
 BENCHMARK(memcpyIntoNewBuffer)->Apply(applySizes);
+BENCHMARK(parseBack)->Apply(applySizes);
 
 BENCHMARK_MAIN();

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the generator's fuzz target with clang and runs it for FUZZ_SECONDS (60 by default),
-# starting from the seed corpus in tests/fuzz/corpus. Findings land in build-fuzz/.
+# Builds the fuzz targets of the generator and of the plugin reader with clang and runs each for
+# FUZZ_SECONDS (60 by default), starting from its seeds in tests/fuzz/corpus-<target>. Findings
+# land in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 BUILD_DIR=build-fuzz bash tools/build.sh -DCMAKE_CXX_COMPILER=clang++ -DZOLVYR_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=Debug
-work=build-fuzz/corpus
-mkdir -p "$work"
 cd build-fuzz
-./tests/fuzz/fuzz_generator -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
-    -timeout=30 -print_final_stats=1 corpus ../tests/fuzz/corpus 2>&1 | tail -25
+# Each target from its own seeds: the generator's are fuzzer inputs, the reader's plugin files.
+for target in generator parser; do
+    echo "-- fuzz_$target"
+    mkdir -p "corpus-$target"
+    ./tests/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+        -timeout=30 -print_final_stats=1 "corpus-$target" "../tests/fuzz/corpus-$target" 2>&1 |
+        tail -25
+done

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a plugin back: whatever the form can hold comes back as it was typed, in CR LF or LF
+// files alike, and every file that the template would not write again is refused with a message
+// that says why.
+#include "PluginError.h"
+#include "PluginParse.h"
+#include "WindowDefaults.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+PluginMenuInput withRows(PluginMenuInput input, const QList<QStringList> &rows)
+{
+    for (const QStringList &row : rows) {
+        input.itemNames << row.at(0);
+        input.itemAccess << row.at(1);
+        input.itemCommands << row.at(2);
+    }
+    input.rowCount = qint32(input.itemNames.size());
+    return input;
+}
+
+// Every field holding the same text.
+PluginMenuInput everywhere(const QString &text, int rows)
+{
+    PluginMenuInput input;
+    for (QString *field :
+         {&input.pluginName, &input.version, &input.author, &input.menuTitle, &input.openCommand})
+        *field = text;
+    return withRows(input, QList<QStringList>(rows, {text, text, text}));
+}
+
+// The message ParsePluginSource throws, or an empty text when it reads the file.
+QString refusal(const QByteArray &bytes)
+{
+    try {
+        ParsePluginSource(bytes);
+    } catch (const PluginError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+QString templateRefusal(int line)
+{
+    return u"Открыть можно только плагин, написанный по шаблону ZOLVYR: строка %1 отличается от "
+           u"шаблона."_s.arg(line);
+}
+
+QByteArray withLf(QByteArray bytes)
+{
+    return bytes.replace("\r\n", "\n");
+}
+
+// The file with its line `number` (from 1) replaced by `text`, or removed when `text` is null.
+QByteArray editedLine(const QByteArray &bytes, int number, const QByteArray &text)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (text.isNull())
+        lines.removeAt(number - 1);
+    else
+        lines[number - 1] = text;
+    return lines.join('\n');
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PluginMenuInput)
+
+class PluginParseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsBack_data();
+    void readsBack();
+    void splitsThatWriteTheSameText();
+    void refuses_data();
+    void refuses();
+};
+
+void PluginParseTest::readsBack_data()
+{
+    QTest::addColumn<PluginMenuInput>("input");
+    QTest::newRow("the window's defaults, no rows") << windowDefaults();
+    QTest::newRow("one row") << windowDefaults(
+        {{u"Сменить карту"_s, u"ADMIN_MAP"_s, u"amx_mapmenu"_s}});
+    QTest::newRow("1,000 rows") << withRows(windowDefaults(), [] {
+        QList<QStringList> rows;
+        for (int row = 1; row <= 1000; ++row)
+            rows << QStringList{u"Пункт %1"_s.arg(row), u"ADMIN_LEVEL_%1"_s.arg(row % 8),
+                                u"say %1"_s.arg(row)};
+        return rows;
+    }());
+    QTest::newRow("quotes") << everywhere(u"\"q\" \"\""_s, 2);
+    QTest::newRow("the separators of the item line") << everywhere(u"a\", \"b\", c)"_s, 2);
+    QTest::newRow("Pawn escapes") << everywhere(u"^\" ^^ ^n \\"_s, 2);
+    QTest::newRow("blanks around") << everywhere(u"  x \t "_s, 2);
+    QTest::newRow("empty") << everywhere(QString(), 3);
+    QTest::newRow("Cyrillic") << everywhere(u"Кикнуть игрока «Вася»"_s, 2);
+    QTest::newRow("outside the Basic Multilingual Plane") << everywhere(u"😀 𝄞 𠀀"_s, 2);
+    QTest::newRow("template lines inside values")
+        << everywhere(u"#include amxmodx\", \"server_menu\" ) case 1: }"_s, 2);
+    QTest::newRow("line breaks inside values") << everywhere(u"a\r\nb\nc\rd"_s, 2);
+}
+
+void PluginParseTest::readsBack()
+{
+    QFETCH(PluginMenuInput, input);
+    const QByteArray bytes = PluginOutputText(input);
+    const PluginMenuInput read = ParsePluginSource(bytes);
+    QCOMPARE(read.pluginName, input.pluginName);
+    QCOMPARE(read.version, input.version);
+    QCOMPARE(read.author, input.author);
+    QCOMPARE(read.menuTitle, input.menuTitle);
+    QCOMPARE(read.openCommand, input.openCommand);
+    QCOMPARE(read.itemNames, input.itemNames);
+    QCOMPARE(read.itemAccess, input.itemAccess);
+    QCOMPARE(read.itemCommands, input.itemCommands);
+    QCOMPARE(read.rowCount, input.rowCount);
+
+    // The same file with LF line ends, where the values hold no CR that LF would stand for.
+    if (!bytes.contains("\r\n\r\n\r\n") && !input.pluginName.contains(u'\r')) {
+        const PluginMenuInput fromLf = ParsePluginSource(withLf(bytes));
+        QCOMPARE(PluginOutputText(fromLf), bytes);
+    }
+}
+
+// A name that holds what separates it from the access can be split two ways; both write the file
+// again, and a negative row count writes, and reads back as, no rows.
+void PluginParseTest::splitsThatWriteTheSameText()
+{
+    PluginMenuInput twoWays = windowDefaults({{u"a\", \"1\", b"_s, u"0"_s, u"say 1"_s}});
+    const QByteArray bytes = PluginOutputText(twoWays);
+    QCOMPARE(PluginOutputText(ParsePluginSource(bytes)), bytes);
+
+    PluginMenuInput negative = windowDefaults();
+    negative.rowCount = -5;
+    const PluginMenuInput read = ParsePluginSource(PluginOutputText(negative));
+    QCOMPARE(read.rowCount, 0);
+    QCOMPARE(PluginOutputText(read), PluginOutputText(negative));
+}
+
+void PluginParseTest::refuses_data()
+{
+    const QByteArray plugin = PluginOutputText(windowDefaults(
+        {{u"Правила"_s, u"0"_s, u"say /rules"_s}, {u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s}}));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QByteArray() << u"Файл пуст: в нём нет плагина."_s;
+    QTest::newRow("over 64 MB") << QByteArray(MaxPluginFileSize + 1, ' ')
+                                << u"Файл больше 64 МБ: плагин ZOLVYR не бывает таким большим."_s;
+    QTest::newRow("byte-order mark")
+        << "\xEF\xBB\xBF" + plugin
+        << u"Файл начинается с метки порядка байтов (BOM): ZOLVYR пишет UTF-8 без неё, этот файл "
+           u"сохранила другая программа."_s;
+    const QString notUtf8 = u"Файл не в кодировке UTF-8: ZOLVYR пишет плагины только в UTF-8."_s;
+    QTest::newRow("Windows-1251") << editedLine(plugin, 2, "#define PLUGIN \"\xCC\xEE\xE9\"\r")
+                                  << notUtf8;
+    QTest::newRow("cut inside a character")
+        << plugin.left(plugin.indexOf("\xD0\xBC") + 1) << notUtf8;
+    QTest::newRow("another program's plugin")
+        << QByteArray("#include <amxmodx>\r\n\r\npublic plugin_init()\r\n") << templateRefusal(1);
+    QTest::newRow("a line added by hand")
+        << editedLine(plugin, 30, "// my note\r\nnew i_Key = str_to_num(s_Data)\r")
+        << templateRefusal(30);
+    QTest::newRow("a template line changed")
+        << editedLine(plugin, 9, "register_plugin(PLUGIN, VERSION, \"me\")\r")
+        << templateRefusal(9);
+    QTest::newRow("an item's number changed")
+        << editedLine(plugin, 17, "menu_additem(i_Menu, \"Правила\", \"7\", 0)\r")
+        << templateRefusal(17);
+    QTest::newRow("a case block removed")
+        << editedLine(editedLine(plugin, 48, {}), 48, {}) << templateRefusal(48);
+    QTest::newRow("last line end missing") << plugin.chopped(2) << templateRefusal(60);
+    QTest::newRow("one LF among CR LF") << editedLine(plugin, 5, "") << templateRefusal(5);
+    QTest::newRow("two plugins in one file") << plugin + plugin << templateRefusal(61);
+}
+
+void PluginParseTest::refuses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QCOMPARE(refusal(bytes), message);
+}
+
+QTEST_GUILESS_MAIN(PluginParseTest)
+#include "tst_pluginparse.moc"
