@@ -54,7 +54,6 @@ public:
         expect(after.sliced(taken.size()));
         return value;
     }
-    bool atEnd() const { return ok && pos == text.size(); }
     // The template's text with this file's line ends.
     QString lines(std::initializer_list<QStringView> pieces) const
     {
