@@ -6,123 +6,155 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-// Walks the text as the template writes it. A value runs to the first place where the template's
-// text after it follows, within its own line or, when values may span lines, anywhere; the check
-// by writing the input again settles whether that was right.
+// Walks the file's bytes as the template writes them; only the values are decoded. A value runs
+// to the first place where the template's text after it follows, within its own line or, when
+// values may span lines, anywhere; the check by writing the input again settles whether that was
+// right.
 class Reader
 {
 public:
-    Reader(QStringView text, const QString &lineEnd, bool valuesSpanLines)
-        : nl(lineEnd), text(text), spanLines(valuesSpanLines)
+    Reader(QByteArrayView bytes, const QByteArray &lineEnd, bool valuesSpanLines)
+        : nl(lineEnd), bytes(bytes), spanLines(valuesSpanLines)
     {
     }
 
-    bool expect(QStringView literal)
+    bool expect(QByteArrayView literal)
     {
-        if (!ok || !text.sliced(pos).startsWith(literal))
+        if (!lookingAt(literal))
             return ok = false;
         pos += literal.size();
         return true;
     }
-    bool lookingAt(QStringView literal) const { return ok && text.sliced(pos).startsWith(literal); }
+    bool lookingAt(QByteArrayView literal) const
+    {
+        return ok && bytes.sliced(pos).startsWith(literal);
+    }
     // The value up to `after`, which is taken too. Where `after` is not found, the value ends with
     // its own line and the text after it is expected there, so that reading stops at the first
     // line that differs from the template, not at the value before it.
-    QString until(QStringView after)
+    QString until(QByteArrayView after)
     {
         if (!ok)
             return QString();
-        qsizetype end = spanLines ? text.indexOf(after, pos) : -1;
-        QStringView taken = after;
+        qsizetype end = spanLines ? bytes.indexOf(after, pos) : -1;
+        QByteArrayView taken = after;
         if (end < 0) {
             const qsizetype ownLineEnd = after.indexOf(nl);
             taken = after.first(ownLineEnd < 0 ? after.size() : ownLineEnd + nl.size());
-            end = text.indexOf(taken, pos);
+            // Searched for in the value's own line only, unless values may span lines: a short
+            // search is also a fast one.
+            const qsizetype lineEnd = bytes.indexOf('\n', pos);
+            const QByteArrayView within =
+                spanLines || lineEnd < 0 ? bytes : bytes.first(lineEnd + 1);
+            end = within.indexOf(taken, pos);
         }
-        if (end < 0 || (!spanLines && text.sliced(pos, end - pos).contains(nl))) {
+        if (end < 0) {
             ok = false;
             return QString();
         }
-        const QString value = text.sliced(pos, end - pos).toString();
+        const QString value = QString::fromUtf8(bytes.sliced(pos, end - pos));
         pos = end + taken.size();
         expect(after.sliced(taken.size()));
         return value;
     }
-    // The template's text with this file's line ends.
-    QString lines(std::initializer_list<QStringView> pieces) const
+    // The template's lines with this file's line ends.
+    QByteArray lines(std::initializer_list<QByteArrayView> pieces) const
     {
-        QString joined;
-        for (QStringView piece : pieces)
+        QByteArray joined;
+        for (QByteArrayView piece : pieces)
             joined.append(piece).append(nl);
         return joined;
     }
 
-    const QString nl;
+    const QByteArray nl;
 
 private:
-    QStringView text;
+    QByteArrayView bytes;
     const bool spanLines;
     qsizetype pos = 0;
     bool ok = true;
 };
 
+// The plugin's bytes with this file's line ends.
+QByteArray withLineEnds(QByteArray bytes, const QByteArray &nl)
+{
+    return nl == "\r\n" ? bytes : bytes.replace("\r\n", nl);
+}
+
 // The fixed text between a menu's item lines and its case blocks, and the text after the case
 // blocks, as the generator writes them for a menu without rows.
 struct FixedParts {
-    QString middle, tail;
+    QByteArray middle, tail;
 };
 
-FixedParts fixedParts(const QString &nl)
+FixedParts fixedParts(const QByteArray &nl)
 {
-    QString text = PluginSourceText(PluginMenuInput{});
-    if (nl != u"\r\n")
-        text.replace(QLatin1StringView("\r\n"), nl);
-    const QString create = u"new i_Menu = menu_create(\"\", \"MMENU\" )"_s + nl;
-    const QString cases = u"switch(i_Key)"_s + nl + u'{' + nl + nl;
+    const QByteArray text = withLineEnds(PluginOutputText(PluginMenuInput{}), nl);
+    const QByteArray create = "new i_Menu = menu_create(\"\", \"MMENU\" )" + nl;
+    const QByteArray cases = "switch(i_Key)" + nl + '{' + nl + nl;
     const qsizetype middleStart = text.indexOf(create) + create.size();
     const qsizetype tailStart = text.indexOf(cases) + cases.size();
     return {text.sliced(middleStart, tailStart - middleStart), text.sliced(tailStart)};
 }
 
-PluginMenuInput readInput(QStringView text, const QString &nl, bool valuesSpanLines)
+// `before`, a row's number, `after`: the text around one of the row's values, written into a
+// buffer that is used again for every row.
+class Numbered
 {
-    Reader in(text, nl, valuesSpanLines);
+public:
+    Numbered(QByteArrayView before, QByteArrayView after) : before(before), after(after) {}
+    QByteArrayView operator()(qint32 row)
+    {
+        char *out = std::copy(before.begin(), before.end(), text);
+        out = std::to_chars(out, out + 12, row).ptr;
+        out = std::copy(after.begin(), after.end(), out);
+        return QByteArrayView(text, out);
+    }
+
+private:
+    QByteArrayView before, after;
+    char text[64];
+};
+
+PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool valuesSpanLines)
+{
+    Reader in(bytes, nl, valuesSpanLines);
     PluginMenuInput input;
-    in.expect(in.lines({u"#include amxmodx"}));
-    in.expect(u"#define PLUGIN \"");
-    input.pluginName = in.until(u"\""_s + nl + u"#define VERSION \""_s);
-    input.version = in.until(u"\""_s + nl + u"#define AUTHOR \""_s);
-    input.author = in.until(u"\""_s + nl +
-                            in.lines({u"", u"public plugin_init()", u"", u"{",
-                                      u"register_plugin(PLUGIN, VERSION, AUTHOR)"}) +
-                            u"register_clcmd(\""_s);
-    input.openCommand = in.until(u"\", \"server_menu\" )"_s + nl +
-                                 in.lines({u"}", u"", u"public server_menu(id)", u"{", u""}) +
-                                 u"new i_Menu = menu_create(\""_s);
-    input.menuTitle = in.until(u"\", \"MMENU\" )"_s + nl);
-    // The texts around a row's values, built once: a menu may have many thousands of rows.
-    const QString accessEnd = u")"_s + nl;
-    const QString caseEnd = u":"_s + nl + u'{' + nl + u"client_cmd(id, \""_s;
-    const QString commandEnd = u"\" )"_s + nl + u'}' + nl;
-    QString around;
-    for (qint32 row = 1; in.lookingAt(u"menu_additem(i_Menu, \""); ++row) {
-        in.expect(u"menu_additem(i_Menu, \"");
-        around.setNum(row).prepend(u"\", \""_s).append(u"\", "_s);
-        input.itemNames << in.until(around);
+    in.expect(in.lines({"#include amxmodx"}));
+    in.expect("#define PLUGIN \"");
+    input.pluginName = in.until("\"" + nl + "#define VERSION \"");
+    input.version = in.until("\"" + nl + "#define AUTHOR \"");
+    input.author = in.until("\"" + nl +
+                            in.lines({"", "public plugin_init()", "", "{",
+                                      "register_plugin(PLUGIN, VERSION, AUTHOR)"}) +
+                            "register_clcmd(\"");
+    input.openCommand = in.until("\", \"server_menu\" )" + nl +
+                                 in.lines({"}", "", "public server_menu(id)", "{", ""}) +
+                                 "new i_Menu = menu_create(\"");
+    input.menuTitle = in.until("\", \"MMENU\" )" + nl);
+    // The texts around a row's values, built once where they can be: a menu may have many
+    // thousands of rows.
+    const QByteArray accessEnd = ")" + nl;
+    const QByteArray caseEnd = ":" + nl + '{' + nl + "client_cmd(id, \"";
+    const QByteArray commandEnd = "\" )" + nl + '}' + nl;
+    Numbered nameEnd("\", \"", "\", "), caseStart("case ", caseEnd);
+    for (qint32 row = 1; in.lookingAt("menu_additem(i_Menu, \""); ++row) {
+        in.expect("menu_additem(i_Menu, \"");
+        input.itemNames << in.until(nameEnd(row));
         input.itemAccess << in.until(accessEnd);
     }
     input.rowCount = qint32(input.itemNames.size());
     const FixedParts fixed = fixedParts(nl);
     in.expect(fixed.middle);
     for (qint32 row = 1; row <= input.rowCount; ++row) {
-        around.setNum(row).prepend(u"case "_s).append(caseEnd);
-        in.expect(around);
+        in.expect(caseStart(row));
         input.itemCommands << in.until(commandEnd);
     }
     in.expect(fixed.tail);
@@ -133,11 +165,18 @@ PluginMenuInput readInput(QStringView text, const QString &nl, bool valuesSpanLi
     return input;
 }
 
-// Line numbers, from 1, of the first line where the two texts part.
-qsizetype firstDifferingLine(QStringView file, QStringView written)
+// The number, from 1, of the first line where the two files part.
+qsizetype firstDifferingLine(QByteArrayView file, QByteArrayView written)
 {
     const auto parted = std::mismatch(file.begin(), file.end(), written.begin(), written.end());
-    return file.first(parted.first - file.begin()).count(u'\n') + 1;
+    return file.first(parted.first - file.begin()).count('\n') + 1;
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    [[maybe_unused]] const QString text = decode(bytes);
+    return !decode.hasError();
 }
 
 } // namespace
@@ -153,29 +192,26 @@ PluginMenuInput ParsePluginSource(const QByteArray &bytes)
         throw PluginError(QStringLiteral(
             "Файл начинается с метки порядка байтов (BOM): ZOLVYR пишет UTF-8 без неё, этот файл "
             "сохранила другая программа."));
-    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decode(bytes);
-    if (decode.hasError())
-        throw PluginError(
-            QStringLiteral("Файл не в кодировке UTF-8: ZOLVYR пишет плагины только в UTF-8."));
 
     // Every line of the template ends alike; the first line end tells which.
-    const qsizetype firstEnd = text.indexOf(u'\n');
-    const QString nl = firstEnd > 0 && text[firstEnd - 1] == u'\r' ? u"\r\n"_s : u"\n"_s;
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    const QByteArray nl = firstEnd > 0 && bytes[firstEnd - 1] == '\r' ? "\r\n"_ba : "\n"_ba;
     // Values of one line each are what the form's boxes hold; only a file that is not read so
     // is tried again with values that span lines. A refusal names the first line that differs
-    // from the first reading, the one a person would make of the file.
+    // from the first reading, the one a person would make of the file. Bytes that are not UTF-8
+    // decode to replacement characters, which never write the file again.
     qsizetype differingLine = 0;
     for (const bool valuesSpanLines : {false, true}) {
-        const PluginMenuInput input = readInput(text, nl, valuesSpanLines);
-        QByteArray written = PluginOutputText(input);
-        if (nl != u"\r\n")
-            written.replace("\r\n", "\n");
+        const PluginMenuInput input = readInput(bytes, nl, valuesSpanLines);
+        const QByteArray written = withLineEnds(PluginOutputText(input), nl);
         if (written == bytes)
             return input;
         if (!valuesSpanLines)
-            differingLine = firstDifferingLine(text, QString::fromUtf8(written));
+            differingLine = firstDifferingLine(bytes, written);
     }
+    if (!isUtf8(bytes))
+        throw PluginError(
+            QStringLiteral("Файл не в кодировке UTF-8: ZOLVYR пишет плагины только в UTF-8."));
     throw PluginError(QStringLiteral("Открыть можно только плагин, написанный по шаблону "
                                      "ZOLVYR: строка %1 отличается от шаблона.")
                           .arg(differingLine));
