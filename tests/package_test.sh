@@ -29,6 +29,10 @@ fi
 
 share=$scratch/root/usr/share
 desktop-file-validate "$share/applications/org.zolvyr.zolvyr.desktop"
+# The launcher opens .sma files, a type the package brings along.
+grep -q '^MimeType=text/x-amxmodx-plugin;$' "$share/applications/org.zolvyr.zolvyr.desktop" ||
+    fail "the launcher opens no .sma files"
+grep -q 'glob pattern="\*.sma"' "$share/mime/packages/org.zolvyr.zolvyr.xml" || fail "no MIME type for .sma"
 appstreamcli validate --no-net --pedantic "$share/metainfo/org.zolvyr.zolvyr.metainfo.xml" >/dev/null
 for icon in scalable/apps/org.zolvyr.zolvyr.svg 48x48/apps/org.zolvyr.zolvyr.png; do
     [ -s "$share/icons/hicolor/$icon" ] || fail "missing icon $icon"

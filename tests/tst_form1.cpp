@@ -156,8 +156,9 @@ void Form1Test::menus_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("captions");
     const QStringList tableCommands{u"Добавить"_s, u"Редактировать"_s, u"Удалить"_s};
-    QTest::newRow("main") << u"N4"_s << QStringList{u"N5"_s, u"N6"_s, u"N7"_s}
-                          << QStringList{u"Сохранить как?"_s, u"Выход"_s,
+    // "Открыть…" comes right after the first entry, which stays first.
+    QTest::newRow("main") << u"N4"_s << QStringList{u"N5"_s, u"N8"_s, u"N6"_s, u"N7"_s}
+                          << QStringList{u"Сохранить как?"_s, u"Открыть…"_s, u"Выход"_s,
                                          u"Редактор(в след версии)"_s};
     QTest::newRow("item names") << u"PopupMenu1"_s << QStringList{u"N1"_s, u"N2"_s, u"N3"_s}
                                 << tableCommands;

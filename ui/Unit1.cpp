@@ -4,12 +4,17 @@
 #include "Platform.h"
 #include "PluginError.h"
 #include "PluginFile.h"
+#include "PluginParse.h"
 #include "PluginSource.h"
 #include "TPanel.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +23,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -119,6 +125,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(screenScale()
     setTabOrder();
     connectHandlers();
 
+    setAcceptDrops(true);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(WindowLeft, WindowTop);
     Edit1->setFocus();
@@ -258,6 +265,21 @@ QFileDialog *TForm1::saveDialog()
     return SaveDialog1;
 }
 
+// Like the save dialog: made on first use, then kept.
+QFileDialog *TForm1::openDialog()
+{
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+        OpenDialog1->setNameFilter(QStringLiteral(".sma (*.sma)"));
+        OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+        OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, !usesSystemFileDialog());
+    }
+    return OpenDialog1;
+}
+
 void TForm1::createMenus()
 {
     const auto action = [](QMenu *menu, const char *name, const QString &text) {
@@ -268,6 +290,7 @@ void TForm1::createMenus()
     N4 = menuBar()->addMenu(QStringLiteral("Файл"));
     N4->setObjectName(QStringLiteral("N4"));
     N5 = action(N4, "N5", QStringLiteral("Сохранить как?"));
+    N8 = action(N4, "N8", QStringLiteral("Открыть…"));
     N6 = action(N4, "N6", QStringLiteral("Выход"));
     N7 = action(N4, "N7", QStringLiteral("Редактор(в след версии)"));
 
@@ -319,6 +342,7 @@ void TForm1::connectHandlers()
     on(MenuItem6, &QAction::triggered, &TForm1::N3Click);
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N6, &QAction::triggered, &TForm1::N6Click);
+    on(N8, &QAction::triggered, &TForm1::N8Click);
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
@@ -561,4 +585,105 @@ void TForm1::N5Click()
 void TForm1::N6Click()
 {
     close();
+}
+
+void TForm1::N8Click()
+{
+    if (!mayReplaceForm())
+        return;
+    QFileDialog *dialog = openDialog();
+    if (!lastSaveName.isEmpty())
+        dialog->setDirectory(QFileInfo(lastSaveName).absolutePath());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    openPlugin(dialog->selectedFiles().constFirst());
+}
+
+// Rows or an edited memo are the user's work, which opening a file replaces.
+bool TForm1::mayReplaceForm()
+{
+    if (ListBox1->count() == 0 && !Memo1->document()->isModified())
+        return true;
+    return QMessageBox::question(this, QApplication::applicationDisplayName(),
+                                 QStringLiteral("Открыть файл? Текущая таблица и текст будут "
+                                                "заменены."),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+// The whole file is read and understood before anything of the form changes, so a file that
+// cannot be opened leaves the form as it was.
+void TForm1::openPlugin(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PluginError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
+                                   file.errorString()));
+    // A larger file is refused unread.
+    const QByteArray bytes = file.read(MaxPluginFileSize + 1);
+    const PluginMenuInput input = ParsePluginSource(bytes);
+
+    Edit1->setText(input.pluginName);
+    Edit2->setText(input.version);
+    Edit3->setText(input.author);
+    Edit10->setText(input.menuTitle);
+    Edit11->setText(input.openCommand);
+    for (const auto &[list, texts] :
+         {std::pair{ListBox1, &input.itemNames}, std::pair{ListBox2, &input.itemAccess},
+          std::pair{ListBox3, &input.itemCommands}}) {
+        const QSignalBlocker blocker(list);
+        list->clear();
+        list->addItems(*texts);
+    }
+    ItemCount = input.rowCount;
+    Panel2->hide();
+    Panel3->hide();
+    outputText = bytes;
+    Memo1->setPlainText(QString::fromUtf8(bytes));
+    lastSaveName = fileName;
+}
+
+void TForm1::openFromCommandLine(const QString &fileName)
+{
+    droppedFile = fileName;
+    run(&TForm1::openDroppedFile);
+}
+
+void TForm1::openDroppedFile()
+{
+    if (mayReplaceForm())
+        openPlugin(droppedFile);
+}
+
+namespace
+{
+
+// The one local .sma file being dragged, or an empty text.
+QString draggedPlugin(const QMimeData *data)
+{
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    const QString file = urls.first().toLocalFile();
+    return file.endsWith(QLatin1StringView(".sma"), Qt::CaseInsensitive) ? file : QString();
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!draggedPlugin(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    droppedFile = draggedPlugin(event->mimeData());
+    if (droppedFile.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drag source waits for the drop to end; the question and the file come after it.
+    QMetaObject::invokeMethod(
+        this, [this] { run(&TForm1::openDroppedFile); }, Qt::QueuedConnection);
 }

@@ -23,5 +23,11 @@ int main(int argc, char *argv[])
     TForm1 Form1;
     closeOnTerminate(Form1);
     Form1.show();
+    // A plugin named on the command line (the launcher passes the file it was asked to open) is
+    // opened once the window is up, so that a refusal shows over it.
+    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
+        QMetaObject::invokeMethod(
+            &Form1, [&Form1, file = arguments.at(1)] { Form1.openFromCommandLine(file); },
+            Qt::QueuedConnection);
     return app.exec();
 }
