@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Long random use of the real window against a small model of the item table. After every action
 // the three lists hold the model's rows and share one selected row, and ItemCount is the row
-// count; after every Create the memo holds the generator's text for the model.
+// count; after every Create the memo holds the generator's text for the model, and a plugin saved
+// and opened again brings back the model's rows.
 #include "FormDriver.h"
 #include "WindowDefaults.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -46,11 +50,14 @@ private:
     bool visible(const char *name) const { return driver.get(name)->isVisible(); }
     void observeSelection(int column) { model.selected = driver.selectedRows()[column]; }
     QString create();
+    QString saveAndOpen();
 
     FormDriver &driver;
     QRandomGenerator random;
     TableModel model;
     QString lastCreateMismatch;
+    QTemporaryDir folder;
+    int saves = 0;
 };
 
 QString RandomUser::anyText()
@@ -73,10 +80,38 @@ QString RandomUser::create()
     return QString();
 }
 
+// Create, save under a new name, open that file again; the question before replacing the rows is
+// answered yes.
+QString RandomUser::saveAndOpen()
+{
+    if (const QString wrong = create(); !wrong.isEmpty())
+        return wrong;
+    const QString file = QDir(folder.path()).filePath(u"random-%1.sma"_s.arg(++saves));
+    // The name goes into the name box with nothing selected in the file list, as when a user
+    // types it: the list may still show the file picked last, and not yet the newest one.
+    const auto pickFile = [file](QFileDialog *dialog) {
+        for (auto *view : dialog->findChildren<QAbstractItemView *>())
+            view->clearSelection();
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(file);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+    onNextModal<QFileDialog>(pickFile);
+    driver.trigger("N5");
+    const QPointer<QTimer> question =
+        onNextModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+    onNextModal<QFileDialog>(pickFile);
+    driver.trigger("N8");
+    delete question.data(); // no rows, no question
+    model.selected = -1;
+    if (driver.form->memoContent() != PluginOutputText(windowDefaults(model.rows)))
+        return u"the opened memo is not the saved plugin"_s;
+    return QString();
+}
+
 QString RandomUser::act()
 {
     const int rowCount = int(model.rows.size());
-    switch (pick(13)) {
+    switch (pick(14)) {
     case 0:
     case 1: {
         triggerOneOf("N1", "MenuItem1", "MenuItem4");
@@ -163,6 +198,12 @@ QString RandomUser::act()
             return u"create"_s;
         }
         return u"hide the add strip"_s;
+    case 13:
+        // Rarely: a save and an open take two dialogs each.
+        if (pick(8) != 0)
+            return u"no save and open this time"_s;
+        lastCreateMismatch = saveAndOpen();
+        return u"save, open"_s;
     default: {
         auto *memo = driver.get<QPlainTextEdit>("Memo1");
         memo->setFocus();

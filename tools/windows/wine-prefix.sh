@@ -20,4 +20,4 @@ if [ ! -f "$WINEPREFIX/.zolvyr-ready" ]; then
 fi
 timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
     >/dev/null 2>&1
-timeout 60 wineserver -w
+# The registry change reaches every later process through the same wineserver.
