@@ -89,6 +89,32 @@ void parseBack(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * file.size());
 }
 
+// The floor of any reading back into the form's input: making its strings from their UTF-8 bytes,
+// then the check by writing the input again and comparing.
+void parseFloor(benchmark::State &state)
+{
+    const PluginMenuInput input = menuWithRows(int(state.range(0)));
+    const QByteArray file = PluginOutputText(input);
+    QList<QByteArray> columns[3];
+    for (int row = 0; row < input.rowCount; ++row) {
+        columns[0] << input.itemNames[row].toUtf8();
+        columns[1] << input.itemAccess[row].toUtf8();
+        columns[2] << input.itemCommands[row].toUtf8();
+    }
+    for (auto _ : state) {
+        PluginMenuInput read = input;
+        for (QStringList *column : {&read.itemNames, &read.itemAccess, &read.itemCommands})
+            column->clear();
+        for (const QByteArray &text : columns[0])
+            read.itemNames << QString::fromUtf8(text);
+        for (const QByteArray &text : columns[1])
+            read.itemAccess << QString::fromUtf8(text);
+        for (const QByteArray &text : columns[2])
+            read.itemCommands << QString::fromUtf8(text);
+        benchmark::DoNotOptimize(PluginOutputText(read) == file);
+    }
+}
+
 void applySizes(benchmark::internal::Benchmark *benchmark)
 {
     for (int rows : sizes)
@@ -104,5 +130,6 @@ BENCHMARK(lineListJoinedAndEncoded)->Apply(applySizes);
 BENCHMARK(memcpyOfOutput)->Apply(applySizes);
 BENCHMARK(memcpyIntoNewBuffer)->Apply(applySizes);
 BENCHMARK(parseBack)->Apply(applySizes);
+BENCHMARK(parseFloor)->Apply(applySizes);
 
 BENCHMARK_MAIN();
