@@ -249,34 +249,39 @@ void TForm1::createControls()
     Panel3->hide();
 }
 
-// Made on the first Save As, not at start-up, where a file dialog costs more than the whole window;
-// then kept, so that it remembers its folder.
+namespace
+{
+
+// The save and the open dialog: one filter shown as ".sma", the system's own dialog where the
+// program uses it.
+QFileDialog *pluginFileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(QLatin1StringView(name));
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                        : QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral(".sma (*.sma)"));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !usesSystemFileDialog());
+    return dialog;
+}
+
+} // namespace
+
+// Made on first use, not at start-up, where a file dialog costs more than the whole window; then
+// kept, so that it remembers its folder.
 QFileDialog *TForm1::saveDialog()
 {
-    if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(this);
-        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setFileMode(QFileDialog::AnyFile);
-        SaveDialog1->setNameFilter(QStringLiteral(".sma (*.sma)"));
-        SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
-        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, !usesSystemFileDialog());
-    }
+    if (!SaveDialog1)
+        SaveDialog1 = pluginFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
     return SaveDialog1;
 }
 
-// Like the save dialog: made on first use, then kept.
 QFileDialog *TForm1::openDialog()
 {
-    if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(this);
-        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-        OpenDialog1->setNameFilter(QStringLiteral(".sma (*.sma)"));
-        OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-        OpenDialog1->setOption(QFileDialog::DontUseNativeDialog, !usesSystemFileDialog());
-    }
+    if (!OpenDialog1)
+        OpenDialog1 = pluginFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
     return OpenDialog1;
 }
 
