@@ -1,0 +1,723 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PawnAccess.h"
+
+#include <QHash>
+#include <QVarLengthArray>
+
+#include <bit>
+
+namespace
+{
+
+struct KnownName {
+    const char16_t *name;
+    bool tagged;
+};
+
+// Every name the compiler accepts as a bare access value, made from access-names.txt.
+constexpr KnownName knownNames[] = {
+#include "AccessNames.inc"
+};
+
+// The constants whose values a preview needs, from the platform's own include files; the access
+// flags first.
+constexpr std::pair<const char16_t *, qint32> knownValues[] = {
+    {u"ADMIN_ALL", 0},
+    {u"ADMIN_IMMUNITY", 1 << 0},
+    {u"ADMIN_RESERVATION", 1 << 1},
+    {u"ADMIN_KICK", 1 << 2},
+    {u"ADMIN_BAN", 1 << 3},
+    {u"ADMIN_SLAY", 1 << 4},
+    {u"ADMIN_MAP", 1 << 5},
+    {u"ADMIN_CVAR", 1 << 6},
+    {u"ADMIN_CFG", 1 << 7},
+    {u"ADMIN_CHAT", 1 << 8},
+    {u"ADMIN_VOTE", 1 << 9},
+    {u"ADMIN_PASSWORD", 1 << 10},
+    {u"ADMIN_RCON", 1 << 11},
+    {u"ADMIN_LEVEL_A", 1 << 12},
+    {u"ADMIN_LEVEL_B", 1 << 13},
+    {u"ADMIN_LEVEL_C", 1 << 14},
+    {u"ADMIN_LEVEL_D", 1 << 15},
+    {u"ADMIN_LEVEL_E", 1 << 16},
+    {u"ADMIN_LEVEL_F", 1 << 17},
+    {u"ADMIN_LEVEL_G", 1 << 18},
+    {u"ADMIN_LEVEL_H", 1 << 19},
+    {u"ADMIN_MENU", 1 << 20},
+    {u"ADMIN_BAN_TEMP", 1 << 21},
+    {u"ADMIN_ADMIN", 1 << 24},
+    {u"ADMIN_USER", 1 << 25},
+    {u"false", 0},
+    {u"true", 1},
+    {u"FLAG_KICK", 1 << 0},
+    {u"FLAG_TAG", 1 << 1},
+    {u"FLAG_AUTHID", 1 << 2},
+    {u"FLAG_IP", 1 << 3},
+    {u"FLAG_NOPASS", 1 << 4},
+    {u"FLAG_CASE_SENSITIVE", 1 << 10},
+    {u"MENU_KEY_1", 1 << 0},
+    {u"MENU_KEY_2", 1 << 1},
+    {u"MENU_KEY_3", 1 << 2},
+    {u"MENU_KEY_4", 1 << 3},
+    {u"MENU_KEY_5", 1 << 4},
+    {u"MENU_KEY_6", 1 << 5},
+    {u"MENU_KEY_7", 1 << 6},
+    {u"MENU_KEY_8", 1 << 7},
+    {u"MENU_KEY_9", 1 << 8},
+    {u"MENU_KEY_0", 1 << 9},
+    {u"MENU_TIMEOUT", -4},
+    {u"MENU_EXIT", -3},
+    {u"MENU_BACK", -2},
+    {u"MENU_MORE", -1},
+    {u"ITEM_IGNORE", 0},
+    {u"ITEM_ENABLED", 1},
+    {u"ITEM_DISABLED", 2},
+    {u"PLUGIN_CONTINUE", 0},
+    {u"PLUGIN_HANDLED", 1},
+    {u"PLUGIN_HANDLED_MAIN", 2},
+};
+constexpr int accessFlagCount = 25;
+
+struct NameInfo {
+    bool tagged = false;
+    bool accessFlag = false;
+    std::optional<qint32> value;
+};
+
+const QHash<QStringView, NameInfo> &nameTable()
+{
+    static const QHash<QStringView, NameInfo> table = [] {
+        QHash<QStringView, NameInfo> names;
+        names.reserve(qsizetype(std::size(knownNames)));
+        for (const KnownName &known : knownNames)
+            names.insert(QStringView(known.name), NameInfo{known.tagged, false, std::nullopt});
+        for (int i = 0; i < int(std::size(knownValues)); ++i) {
+            NameInfo &info = names[QStringView(knownValues[i].first)];
+            info.value = knownValues[i].second;
+            info.accessFlag = i < accessFlagCount;
+        }
+        return names;
+    }();
+    return table;
+}
+
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Characters of a Pawn name.
+bool isNameCharacter(char16_t c)
+{
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_' || c == u'@';
+}
+
+const QString &expressionHint()
+{
+    static const QString hint = QStringLiteral(
+        "права — выражение: 0 (для всех) или флаг вроде ADMIN_KICK; несколько флагов "
+        "соединяются через |, например ADMIN_KICK|ADMIN_BAN");
+    return hint;
+}
+
+// Letters added, dropped, changed or swapped to turn one name into the other.
+int typingDistance(QStringView a, QStringView b)
+{
+    const qsizetype columns = b.size() + 1;
+    QVarLengthArray<int, 1024> d((a.size() + 1) * columns);
+    const auto at = [&](qsizetype i, qsizetype j) -> int & { return d[i * columns + j]; };
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        at(i, 0) = int(i);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        at(0, j) = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i)
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
+                                 at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+        }
+    return at(a.size(), b.size());
+}
+
+// The ADMIN_ flag that a mistyped name most likely meant: the same name in other letter case, or
+// one slip away (two in a long name).
+QString likelyFlag(QStringView name)
+{
+    if (name.size() > 40)
+        return QString();
+    const QString upper = name.toString().toUpper();
+    QStringView best;
+    int bestDistance = upper.size() >= 12 ? 3 : 2;
+    for (int i = 0; i < accessFlagCount; ++i) {
+        const QStringView flag(knownValues[i].first);
+        const int d = flag == upper ? 0 : typingDistance(upper, flag);
+        if (d < bestDistance) {
+            best = flag;
+            bestDistance = d;
+        }
+    }
+    return best.toString();
+}
+
+enum class Kind { End, Number, Float, Character, String, Name, Tag, Operator, Open, Close, Comma };
+
+struct Token {
+    Kind kind = Kind::End;
+    QStringView text;
+    qint32 value = 0;
+};
+
+// An operand's value, when known, and whether it carries a strong tag (Float: and the platform's
+// enumerations), which an untagged argument warns of.
+struct Operand {
+    std::optional<qint32> value;
+    bool tagged = false;
+};
+
+// A recursive descent over Pawn's operator levels, from the conditional down to a primary. The
+// first refusal stops everything; values wrap at 32 bits like the compiler's cells.
+class AccessParser
+{
+public:
+    AccessParser(QStringView text, bool commentsKept) : text(text), commentsKept(commentsKept) {}
+
+    PawnAccess run()
+    {
+        PawnAccess result;
+        next();
+        if (token.kind == Kind::End && !failed)
+            refuse(blank() ? QStringLiteral("права не указаны; ") + expressionHint()
+                           : QStringLiteral("в правах только комментарий; ") + expressionHint());
+        Operand access;
+        if (!failed)
+            access = conditional();
+        if (!failed && token.kind == Kind::Comma) {
+            next();
+            conditional();
+            if (!failed && warning.isEmpty())
+                warning = QStringLiteral(
+                    "после запятой — пятый аргумент menu_additem, функция обратного вызова "
+                    "пункта; права — только то, что до запятой");
+            if (!failed && token.kind == Kind::Comma)
+                refuse(QStringLiteral("лишняя запятая: после прав menu_additem принимает только "
+                                      "функцию обратного вызова"));
+        }
+        if (!failed && token.kind != Kind::End)
+            refuseExpression();
+        if (failed) {
+            result.refused = true;
+            result.message = refusal;
+            return result;
+        }
+        if (access.tagged && warning.isEmpty())
+            warning = QStringLiteral("значение с тегом: компилятор предупредит о несовпадении "
+                                     "тега (tag mismatch); права — целое число");
+        result.message = warning;
+        result.value = access.value;
+        return result;
+    }
+
+private:
+    bool blank() const
+    {
+        for (QChar c : text)
+            if (c.unicode() > u' ')
+                return false;
+        return true;
+    }
+
+    void refuse(const QString &message)
+    {
+        if (!failed)
+            refusal = message;
+        failed = true;
+    }
+
+    void refuseExpression()
+    {
+        const QString typed = text.trimmed().toString();
+        if (typed == QStringLiteral("Права"))
+            return refuse(QStringLiteral("«Права» — надпись по умолчанию, а не права; ") +
+                          expressionHint());
+        refuse(QStringLiteral("«%1» — не выражение; ").arg(typed) + expressionHint());
+    }
+
+    // Moves `token` on; a character the compiler does not take refuses the text.
+    void next()
+    {
+        if (failed)
+            return;
+        skipBlanksAndComments();
+        if (failed || at == text.size()) {
+            token = Token{Kind::End, {}, 0};
+            return;
+        }
+        const qsizetype start = at;
+        const char16_t c = text[at].unicode();
+        if (isAsciiDigit(c))
+            return number(start);
+        if (isAsciiLetter(c) || c == u'_' || c == u'@') {
+            while (at < text.size() && isNameCharacter(text[at].unicode()))
+                ++at;
+            if (at < text.size() && text[at] == u':' &&
+                !(at + 1 < text.size() && text[at + 1] == u':')) {
+                token = Token{Kind::Tag, text.sliced(start, at - start), 0};
+                ++at;
+                return;
+            }
+            token = Token{Kind::Name, text.sliced(start, at - start), 0};
+            return;
+        }
+        if (c == u'\'')
+            return character(start);
+        if (c == u'"')
+            return string(start);
+        ++at;
+        switch (c) {
+        case u'(':
+            token = Token{Kind::Open, text.sliced(start, 1), 0};
+            return;
+        case u')':
+            token = Token{Kind::Close, text.sliced(start, 1), 0};
+            return;
+        case u',':
+            token = Token{Kind::Comma, text.sliced(start, 1), 0};
+            return;
+        case u'?':
+        case u':':
+        case u'~':
+            token = Token{Kind::Operator, text.sliced(start, 1), 0};
+            return;
+        case u'|':
+        case u'&':
+        case u'<':
+        case u'>':
+            // ||, &&, <<, >> and >>> are operators of their own.
+            while (at < text.size() && text[at] == c && at - start < (c == u'>' ? 3 : 2))
+                ++at;
+            [[fallthrough]];
+        case u'^':
+        case u'+':
+        case u'-':
+        case u'*':
+        case u'/':
+        case u'%':
+        case u'!':
+        case u'=': {
+            const bool doubled = at < text.size() && text[at] == c && (c == u'+' || c == u'-');
+            const bool comparison = at < text.size() && text[at] == u'=' &&
+                                    (c == u'<' || c == u'>' || c == u'!' || c == u'=') &&
+                                    at - start == 1;
+            if (comparison)
+                ++at;
+            const QStringView op = text.sliced(start, at - start);
+            const bool assignment = (op == u"=") || doubled ||
+                                    (!comparison && at < text.size() && text[at] == u'=' &&
+                                     op != u"!" && op != u"||" && op != u"&&");
+            if (assignment)
+                return refuse(QStringLiteral("присваивание в правах не годится; ") +
+                              expressionHint());
+            token = Token{Kind::Operator, op, 0};
+            return;
+        }
+        default:
+            at = start;
+            return refuseExpression();
+        }
+    }
+
+    void skipBlanksAndComments()
+    {
+        while (at < text.size()) {
+            const char16_t c = text[at].unicode();
+            if (c == 0 || (c == u'\r' && !(at + 1 < text.size() && text[at + 1] == u'\n')))
+                return refuse(QStringLiteral("в правах управляющий символ; ") + expressionHint());
+            if (c <= u' ') {
+                ++at;
+                continue;
+            }
+            if (c != u'/' || at + 1 == text.size() ||
+                (text[at + 1] != u'/' && text[at + 1] != u'*'))
+                return;
+            if (commentsKept)
+                return refuse(QStringLiteral(
+                    "название пункта кончается на ^, поэтому компилятор не уберёт комментарий "
+                    "из прав и прочтёт его как код; уберите комментарий"));
+            if (text[at + 1] == u'/') {
+                const qsizetype end = text.indexOf(u'\n', at);
+                if (end < 0)
+                    return refuse(QStringLiteral("комментарий // скроет закрывающую скобку "
+                                                 "menu_additem; уберите его"));
+                at = end + 1;
+            } else {
+                const qsizetype end = text.indexOf(u"*/", at + 2);
+                if (end < 0)
+                    return refuse(QStringLiteral("комментарий /* не закрыт: он скроет весь "
+                                                 "остаток плагина; уберите его"));
+                at = end + 2;
+            }
+        }
+    }
+
+    bool delimited() const { return at == text.size() || !isNameCharacter(text[at].unicode()); }
+
+    // Binary 0b, hexadecimal 0x, decimal with _ between digits, or a rational number.
+    void number(qsizetype start)
+    {
+        const auto digits = [&](int base) {
+            quint32 value = 0;
+            bool any = false;
+            for (; at < text.size(); ++at) {
+                const char16_t c = text[at].unicode();
+                int digit = -1;
+                if (isAsciiDigit(c))
+                    digit = c - u'0';
+                else if (c >= u'a' && c <= u'f')
+                    digit = c - u'a' + 10;
+                else if (c >= u'A' && c <= u'F')
+                    digit = c - u'A' + 10;
+                else if (c == u'_' && any)
+                    continue;
+                if (digit < 0 || digit >= base)
+                    break;
+                value = value * quint32(base) + quint32(digit);
+                any = true;
+            }
+            return std::pair{value, any};
+        };
+        const bool prefixed = text[at] == u'0' && at + 1 < text.size() &&
+                              (text[at + 1] == u'x' || text[at + 1] == u'b');
+        if (prefixed) {
+            const int base = text[at + 1] == u'x' ? 16 : 2;
+            at += 2;
+            const auto [value, any] = digits(base);
+            if (!any || !delimited())
+                return refuseExpression();
+            token = Token{Kind::Number, text.sliced(start, at - start), qint32(value)};
+            return;
+        }
+        const auto [whole, any] = digits(10);
+        Q_UNUSED(any);
+        if (at + 1 < text.size() && text[at] == u'.' && isAsciiDigit(text[at + 1].unicode())) {
+            ++at;
+            digits(10);
+            if (at < text.size() && text[at] == u'e') {
+                ++at;
+                if (at < text.size() && text[at] == u'-')
+                    ++at;
+                if (!digits(10).second)
+                    return refuseExpression();
+            }
+            if (!delimited())
+                return refuseExpression();
+            const QStringView typed = text.sliced(start, at - start);
+            const float rational = typed.toString().remove(u'_').toFloat();
+            token = Token{Kind::Float, typed, std::bit_cast<qint32>(rational)};
+            return;
+        }
+        if (!delimited())
+            return refuseExpression();
+        token = Token{Kind::Number, text.sliced(start, at - start), qint32(whole)};
+    }
+
+    // 'a', '^n', '^'': one ASCII character or escape between single quotes.
+    void character(qsizetype start)
+    {
+        ++at;
+        qint32 value = -1;
+        if (at < text.size() && text[at] == u'^' && at + 1 < text.size()) {
+            static const QHash<char16_t, qint32> escapes = {
+                {u'^', '^'}, {u'"', '"'}, {u'\'', '\''}, {u'%', '%'}, {u'a', 7}, {u'b', 8},
+                {u'e', 27},  {u'f', 12},  {u'n', 10},    {u'r', 13},  {u't', 9}, {u'v', 11}};
+            value = escapes.value(text[at + 1].unicode(), -1);
+            at += 2;
+        } else if (at < text.size() && text[at].unicode() >= u' ' && text[at].unicode() < 0x80) {
+            value = text[at].unicode();
+            ++at;
+        }
+        if (value < 0 || at == text.size() || text[at] != u'\'')
+            return refuseExpression();
+        ++at;
+        token = Token{Kind::Character, text.sliced(start, at - start), value};
+    }
+
+    void string(qsizetype start)
+    {
+        ++at;
+        while (at < text.size() && text[at] != u'"') {
+            if (text[at] == u'^')
+                ++at;
+            ++at;
+        }
+        if (at >= text.size())
+            return refuseExpression();
+        ++at;
+        token = Token{Kind::String, text.sliced(start, at - start), 0};
+    }
+
+    bool isOperator(QStringView op) const
+    {
+        return token.kind == Kind::Operator && token.text == op;
+    }
+
+    Operand conditional()
+    {
+        Operand condition = binary(0);
+        if (failed || !isOperator(u"?"))
+            return condition;
+        next();
+        const Operand yes = conditional();
+        if (failed)
+            return {};
+        if (!isOperator(u":")) {
+            refuseExpression();
+            return {};
+        }
+        next();
+        const Operand no = conditional();
+        Operand result{std::nullopt, yes.tagged || no.tagged};
+        if (condition.value && yes.value && no.value && !condition.tagged)
+            result.value = *condition.value ? yes.value : no.value;
+        return result;
+    }
+
+    // Pawn's binary levels, loosest first: || && (== !=) (< <= > >=) | ^ & (<< >> >>>) (+ -)
+    // (* / %). Unlike C, the bitwise operators bind tighter than the comparisons.
+    Operand binary(int level)
+    {
+        struct Level {
+            const char16_t *operators[4];
+        };
+        static constexpr Level levels[] = {{{u"||"}},        {{u"&&"}},
+                                           {{u"==", u"!="}}, {{u"<", u"<=", u">", u">="}},
+                                           {{u"|"}},         {{u"^"}},
+                                           {{u"&"}},         {{u"<<", u">>", u">>>"}},
+                                           {{u"+", u"-"}},   {{u"*", u"/", u"%"}}};
+        if (level == int(std::size(levels)))
+            return unary();
+        Operand left = binary(level + 1);
+        while (!failed && token.kind == Kind::Operator) {
+            const QStringView op = token.text;
+            const auto &operators = levels[level].operators;
+            if (std::none_of(std::begin(operators), std::end(operators),
+                             [&](const char16_t *candidate) {
+                                 return candidate && op == QStringView(candidate);
+                             }))
+                break;
+            next();
+            const Operand right = binary(level + 1);
+            if (failed)
+                return {};
+            left = combine(op, left, right);
+        }
+        return left;
+    }
+
+    Operand combine(QStringView op, const Operand &left, const Operand &right)
+    {
+        Operand result{std::nullopt, left.tagged || right.tagged};
+        if (!left.value || !right.value || result.tagged)
+            return result;
+        const qint32 a = *left.value, b = *right.value;
+        const quint32 ua = quint32(a), ub = quint32(b);
+        if ((op == u"/" || op == u"%") && b == 0) {
+            refuse(QStringLiteral("деление на ноль в правах"));
+            return {};
+        }
+        // Pawn divides rounding down, so the remainder takes the divisor's sign.
+        const auto floorDiv = [](qint64 x, qint64 y) {
+            qint64 q = x / y;
+            if ((x % y != 0) && ((x < 0) != (y < 0)))
+                --q;
+            return q;
+        };
+        qint64 value = 0;
+        if (op == u"||")
+            value = (a || b);
+        else if (op == u"&&")
+            value = (a && b);
+        else if (op == u"|")
+            value = ua | ub;
+        else if (op == u"^")
+            value = ua ^ ub;
+        else if (op == u"&")
+            value = ua & ub;
+        else if (op == u"==")
+            value = a == b;
+        else if (op == u"!=")
+            value = a != b;
+        else if (op == u"<")
+            value = a < b;
+        else if (op == u"<=")
+            value = a <= b;
+        else if (op == u">")
+            value = a > b;
+        else if (op == u">=")
+            value = a >= b;
+        else if (op == u"<<")
+            value = ua << (ub & 31);
+        else if (op == u">>")
+            value = a >> (ub & 31);
+        else if (op == u">>>")
+            value = ua >> (ub & 31);
+        else if (op == u"+")
+            value = qint64(ua + ub);
+        else if (op == u"-")
+            value = qint64(ua - ub);
+        else if (op == u"*")
+            value = qint64(ua * ub);
+        else if (op == u"/")
+            value = floorDiv(a, b);
+        else if (op == u"%")
+            value = a - floorDiv(a, b) * b;
+        result.value = qint32(quint32(quint64(value)));
+        return result;
+    }
+
+    Operand unary()
+    {
+        if (token.kind == Kind::Operator &&
+            (token.text == u"-" || token.text == u"~" || token.text == u"!")) {
+            const char16_t op = token.text[0].unicode();
+            next();
+            Operand operand = unary();
+            if (failed || !operand.value || operand.tagged)
+                return Operand{std::nullopt, operand.tagged};
+            const quint32 v = quint32(*operand.value);
+            operand.value = op == u'-' ? qint32(0u - v) : op == u'~' ? qint32(~v) : qint32(v == 0);
+            return operand;
+        }
+        if (token.kind == Kind::Tag) {
+            const QStringView tag = token.text;
+            next();
+            Operand operand = unary();
+            // _: drops a tag; a tag that starts in lower case is weak and never warns.
+            operand.tagged = tag[0].isUpper();
+            return operand;
+        }
+        return primary();
+    }
+
+    Operand primary()
+    {
+        const Token current = token;
+        switch (current.kind) {
+        case Kind::Number:
+        case Kind::Character:
+            next();
+            return Operand{current.value, false};
+        case Kind::Float:
+            next();
+            return Operand{current.value, true};
+        case Kind::Open: {
+            next();
+            Operand inner = conditional();
+            if (failed)
+                return {};
+            if (token.kind != Kind::Close) {
+                refuseExpression();
+                return {};
+            }
+            next();
+            return inner;
+        }
+        case Kind::Name:
+            next();
+            if (token.kind == Kind::Open)
+                return call(current.text);
+            return name(current.text);
+        case Kind::String:
+            refuse(QStringLiteral("строка в кавычках — не права; флаги буквами пишут так: "
+                                  "read_flags(%1)")
+                       .arg(current.text.toString()));
+            return {};
+        default:
+            refuseExpression();
+            return {};
+        }
+    }
+
+    Operand name(QStringView typed)
+    {
+        const QHash<QStringView, NameInfo> &names = nameTable();
+        const auto found = names.constFind(typed);
+        if (found == names.constEnd()) {
+            refuse(unknownName(typed));
+            return {};
+        }
+        if (!found->accessFlag && warning.isEmpty())
+            warning = QStringLiteral("%1 — не флаг доступа; флаги — ADMIN_KICK, ADMIN_BAN и "
+                                     "другие имена на ADMIN_")
+                          .arg(typed.toString());
+        return Operand{found->value, found->tagged};
+    }
+
+    QString unknownName(QStringView typed) const
+    {
+        const QString flag = likelyFlag(typed);
+        if (!flag.isEmpty())
+            return QStringLiteral("неизвестное имя %1. %2?").arg(typed.toString(), flag);
+        const bool letters =
+            std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+        if (letters && typed.size() <= 26)
+            return QStringLiteral("неизвестное имя %1. read_flags(\"%1\")?").arg(typed.toString());
+        return QStringLiteral("неизвестное имя %1; ").arg(typed.toString()) + expressionHint();
+    }
+
+    // read_flags("cd") is the one call worth writing here: the flags as letters.
+    Operand call(QStringView function)
+    {
+        if (function != u"read_flags") {
+            refuse(QStringLiteral("неизвестная функция %1; ").arg(function.toString()) +
+                   expressionHint());
+            return {};
+        }
+        next();
+        const Token argument = token;
+        if (argument.kind == Kind::String)
+            next();
+        if (failed)
+            return {};
+        if (argument.kind != Kind::String || token.kind != Kind::Close) {
+            refuse(QStringLiteral("read_flags принимает одну строку с буквами флагов, например "
+                                  "read_flags(\"cd\")"));
+            return {};
+        }
+        next();
+        const QStringView letters = argument.text.sliced(1, argument.text.size() - 2);
+        const bool plain = std::all_of(letters.begin(), letters.end(),
+                                       [](QChar c) { return c >= u'a' && c <= u'z'; });
+        return Operand{plain ? std::optional(AccessFlagsFromLetters(letters)) : std::nullopt,
+                       false};
+    }
+
+    QStringView text;
+    bool commentsKept;
+    qsizetype at = 0;
+    Token token;
+    bool failed = false;
+    QString refusal;
+    QString warning;
+};
+
+} // namespace
+
+PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
+{
+    return AccessParser(text, nameEndsInCaret).run();
+}
+
+qint32 AccessFlagsFromLetters(QStringView letters)
+{
+    quint32 flags = 0;
+    for (QChar c : letters)
+        if (c >= u'a' && c <= u'z')
+            flags |= 1u << (c.unicode() - u'a');
+    return qint32(flags);
+}

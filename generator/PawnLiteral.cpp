@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PawnLiteral.h"
+
+namespace
+{
+
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int hexDigit(char16_t c)
+{
+    if (isAsciiDigit(c))
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// The UTF-8 bytes of one character, the way the template's encoder writes them.
+int encodeUtf8(char32_t c, char out[4])
+{
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// One character of the text, surrogate pairs joined; a lone surrogate is written as U+FFFD.
+char32_t characterAt(QStringView text, qsizetype &at)
+{
+    const char16_t c = text[at++].unicode();
+    if (!QChar::isSurrogate(c))
+        return c;
+    if (QChar::isHighSurrogate(c) && at < text.size() && QChar::isLowSurrogate(text[at].unicode()))
+        return QChar::surrogateToUcs4(c, text[at++].unicode());
+    return 0xFFFD;
+}
+
+// The byte an escape stands for, or -1 when the character after ^ starts no escape. `at` points
+// past the ^ and moves past the escape. The compiler keeps the whole value in a cell; the server
+// keeps its low byte.
+int escapeByte(QStringView text, qsizetype &at)
+{
+    const char16_t c = text[at].unicode();
+    switch (c) {
+    case u'^':
+    case u'"':
+    case u'\'':
+    case u'%':
+        ++at;
+        return c;
+    case u'a':
+        ++at;
+        return 7;
+    case u'b':
+        ++at;
+        return 8;
+    case u'e':
+        ++at;
+        return 27;
+    case u'f':
+        ++at;
+        return 12;
+    case u'n':
+        ++at;
+        return 10;
+    case u'r':
+        ++at;
+        return 13;
+    case u't':
+        ++at;
+        return 9;
+    case u'v':
+        ++at;
+        return 11;
+    case u'x': {
+        ++at;
+        quint32 value = 0;
+        for (int digit; at < text.size() && (digit = hexDigit(text[at].unicode())) >= 0; ++at)
+            value = (value << 4) + quint32(digit);
+        if (at < text.size() && text[at] == u';')
+            ++at;
+        return int(value & 0xFF);
+    }
+    default:
+        if (!isAsciiDigit(c))
+            return -1;
+        quint32 value = 0;
+        for (; at < text.size() && isAsciiDigit(text[at].unicode()); ++at)
+            value = value * 10 + quint32(text[at].unicode() - u'0');
+        if (at < text.size() && text[at] == u';')
+            ++at;
+        return int(value & 0xFF);
+    }
+}
+
+} // namespace
+
+PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
+{
+    PawnLiteral result;
+    bool ended = false; // a byte of code 0 was met: the server keeps nothing after it
+    char lastKept = 0;
+    const auto keep = [&](const char *bytes, int count) {
+        if (ended)
+            return;
+        result.valueBytes += count;
+        lastKept = bytes[count - 1];
+        if (value)
+            value->append(bytes, count);
+    };
+    const auto refuse = [&](PawnLiteral::Fault fault, QStringView typed) {
+        result.fault = fault;
+        result.faultText = typed.toString();
+    };
+
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype start = at;
+        const char16_t c = text[at].unicode();
+        if (c == u'"')
+            return refuse(PawnLiteral::RawQuote, text.sliced(start, 1)), result;
+        if (c == u'\r' || c == u'\n')
+            return refuse(PawnLiteral::LineBreak, text.sliced(start, 1)), result;
+        if (c == 0)
+            return refuse(PawnLiteral::NulCharacter, text.sliced(start, 1)), result;
+        if (c != u'^') {
+            char bytes[4];
+            const int count = encodeUtf8(characterAt(text, at), bytes);
+            result.sourceBytes += count;
+            if (c < 0x20 && !ended && result.controlText.isEmpty())
+                result.controlText = text.sliced(start, 1).toString();
+            keep(bytes, count);
+            continue;
+        }
+        ++at;
+        if (at == text.size())
+            return refuse(PawnLiteral::TrailingCaret, text.sliced(start)), result;
+        const int byte = escapeByte(text, at);
+        if (byte < 0) {
+            qsizetype next = at;
+            characterAt(text, next);
+            return refuse(PawnLiteral::BadEscape, text.sliced(start, next - start)), result;
+        }
+        result.sourceBytes += at - start; // escapes are ASCII
+        if (byte == 0) {
+            if (!ended)
+                result.endingEscape = text.sliced(start, at - start).toString();
+            ended = true;
+            continue;
+        }
+        if (byte < 0x20 && byte != '\n' && !ended && result.controlText.isEmpty())
+            result.controlText = text.sliced(start, at - start).toString();
+        const char kept = char(byte);
+        keep(&kept, 1);
+    }
+    result.endsInBackslash = result.valueBytes > 0 && lastKept == '\\';
+    return result;
+}
+
+QByteArray PawnLiteralValue(QStringView text)
+{
+    QByteArray value;
+    ScanPawnLiteral(text, &value);
+    return value;
+}
+
+qsizetype Utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const char32_t c = characterAt(text, at);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    return bytes;
+}

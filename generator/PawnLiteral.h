@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the plugin compiler makes of a text that the template puts between the quotes of a Pawn
+// string literal. The texts are written exactly as typed, so a user's ^ is Pawn's escape character
+// and a " ends the string: the compiler either refuses the text, or turns it into the bytes that
+// the server later shows. Those bytes are the UTF-8 of the text with every escape resolved, up to
+// the first character of code 0, where the server's copy of the string ends.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+struct PawnLiteral {
+    enum Fault {
+        NoFault,
+        RawQuote,      // " ends the string early
+        TrailingCaret, // a ^ at the end escapes the closing quote
+        BadEscape,     // ^ before a character that no escape starts with
+        LineBreak,     // a line break inside the string
+        NulCharacter,  // a character of code 0 ends the source line itself
+    };
+    Fault fault = NoFault;
+    // The escape or character at fault, as typed ("^y", "\"").
+    QString faultText;
+
+    // UTF-8 bytes of the text in the source line.
+    qsizetype sourceBytes = 0;
+    // Bytes the server keeps: up to the first byte of code 0.
+    qsizetype valueBytes = 0;
+    // The escape that yields the byte of code 0 ("^x", "^0"), or empty when none does.
+    QString endingEscape;
+    // The first control character in the kept bytes, as typed ("^t", "^r", a tab), or empty.
+    QString controlText;
+    // The kept bytes end in a backslash, which the game reads as the start of a colour code.
+    bool endsInBackslash = false;
+
+    bool refused() const { return fault != NoFault; }
+};
+
+// Scans `text` as the inside of a string literal. With `value` given, the kept bytes are stored
+// there too; a refused text stores the bytes up to the fault.
+PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value = nullptr);
+
+// The kept bytes alone.
+QByteArray PawnLiteralValue(QStringView text);
+
+// The number of UTF-8 bytes the template writes for `text` (a lone surrogate becomes U+FFFD).
+qsizetype Utf8Length(QStringView text);

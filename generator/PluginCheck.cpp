@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PluginCheck.h"
+
+#include "MenuPage.h"
+#include "PawnAccess.h"
+#include "PawnLiteral.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace
+{
+
+// The template's text around each value on its line, counted in bytes.
+template <qsizetype N> constexpr qsizetype length(const char (&)[N])
+{
+    return N - 1;
+}
+
+constexpr qsizetype pluginDefineLine = length("#define PLUGIN \"\"");
+constexpr qsizetype versionDefineLine = length("#define VERSION \"\"");
+constexpr qsizetype authorDefineLine = length("#define AUTHOR \"\"");
+// register_plugin(PLUGIN, VERSION, AUTHOR) once the three names are replaced by their strings.
+constexpr qsizetype registerPluginLine = length("register_plugin(\"\", \"\", \"\")");
+constexpr qsizetype openCommandLine = length("register_clcmd(\"\", \"server_menu\" )");
+constexpr qsizetype menuTitleLine = length("new i_Menu = menu_create(\"\", \"MMENU\" )");
+constexpr qsizetype itemLine = length("menu_additem(i_Menu, \"\", \"\", )");
+constexpr qsizetype itemCommandLine = length("client_cmd(id, \"\" )");
+
+// The longest name and title the server formats into a menu line whole.
+constexpr qsizetype maxItemNameBytes = MenuPieceBytes - 8;
+
+qsizetype decimalDigits(qint64 number)
+{
+    qsizetype count = 1;
+    for (; number >= 10; number /= 10)
+        ++count;
+    return count;
+}
+
+bool isMenuText(PluginField field)
+{
+    return field == PluginField::MenuTitle || field == PluginField::ItemName;
+}
+
+QString literalRefusal(const PawnLiteral &literal)
+{
+    switch (literal.fault) {
+    case PawnLiteral::RawQuote:
+        return QStringLiteral("кавычка \" закончит строку плагина; кавычку в тексте пишут как ^\"");
+    case PawnLiteral::TrailingCaret:
+        return QStringLiteral("^ в конце экранирует закрывающую кавычку, и строка не закончится; "
+                              "знак ^ пишут как ^^");
+    case PawnLiteral::BadEscape:
+        return QStringLiteral("«%1» компилятор не примет: после ^ бывают только ^ \" ' % n t r a "
+                              "b e f v x и цифры; цвет в меню задают \\y \\r \\w \\d, а знак ^ "
+                              "пишут как ^^")
+            .arg(literal.faultText);
+    case PawnLiteral::LineBreak:
+        return QStringLiteral("перевод строки внутри текста компилятор не примет; новую строку в "
+                              "меню даёт ^n");
+    case PawnLiteral::NulCharacter:
+        return QStringLiteral("символ с кодом 0 обрывает строку плагина; уберите его");
+    case PawnLiteral::NoFault:
+        break;
+    }
+    return QString();
+}
+
+QString lineTooLong(qsizetype bytes)
+{
+    return QStringLiteral("строка плагина выйдет длиной %1 байт, а компилятор читает не больше "
+                          "%2; сократите текст")
+        .arg(bytes)
+        .arg(MaxSourceLineBytes);
+}
+
+// The longest of the lines that an access text spreads over: a line break in it is a blank to
+// the compiler but ends the source line.
+qsizetype longestItemLine(qsizetype around, QStringView access)
+{
+    if (!access.contains(u'\n'))
+        return around + Utf8Length(access);
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype end; (end = access.indexOf(u'\n', start)) >= 0; start = end + 1) {
+        QStringView line = access.sliced(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        longest = std::max(longest, (start == 0 ? around - 1 : 0) + Utf8Length(line));
+    }
+    return std::max(longest, 1 + Utf8Length(access.sliced(start)));
+}
+
+class Checker
+{
+public:
+    explicit Checker(QList<PluginProblem> &problems) : problems(problems) {}
+
+    void refuse(PluginField field, qint32 row, const QString &message)
+    {
+        problems.append(PluginProblem{field, row, true, message});
+    }
+    void warn(PluginField field, qint32 row, const QString &message)
+    {
+        problems.append(PluginProblem{field, row, false, message});
+    }
+
+    // A text between quotes; `around` is the template's part of its source line.
+    PawnLiteral literal(PluginField field, qint32 row, QStringView text, qsizetype around)
+    {
+        const PawnLiteral scan = ScanPawnLiteral(text);
+        if (scan.refused()) {
+            refuse(field, row, literalRefusal(scan));
+            return scan;
+        }
+        if (around >= 0 && around + scan.sourceBytes > MaxSourceLineBytes)
+            refuse(field, row, lineTooLong(around + scan.sourceBytes));
+        if (!scan.endingEscape.isEmpty())
+            warn(field, row,
+                 QStringLiteral("«%1» даёт символ с кодом 0: в игре текст оборвётся на нём")
+                     .arg(scan.endingEscape));
+        if (isMenuText(field) && !scan.controlText.isEmpty()) {
+            QString message = QStringLiteral("«%1» даёт управляющий символ: игра нарисует "
+                                             "вместо него непонятный значок")
+                                  .arg(scan.controlText);
+            if (scan.controlText == u"^r")
+                message += QStringLiteral("; ^r — возврат каретки, а красный цвет — \\r");
+            warn(field, row, message);
+        }
+        return scan;
+    }
+
+private:
+    QList<PluginProblem> &problems;
+};
+
+} // namespace
+
+QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
+{
+    QList<PluginProblem> problems;
+    Checker check(problems);
+    const qint32 rows = qint32(std::clamp<qsizetype>(
+        input.rowCount, 0,
+        std::min({input.itemNames.size(), input.itemAccess.size(), input.itemCommands.size()})));
+    const qint32 pages = MenuPageCount(input);
+
+    const PawnLiteral name =
+        check.literal(PluginField::PluginName, -1, input.pluginName, pluginDefineLine);
+    const PawnLiteral version =
+        check.literal(PluginField::Version, -1, input.version, versionDefineLine);
+    const PawnLiteral author =
+        check.literal(PluginField::Author, -1, input.author, authorDefineLine);
+    if (!name.refused() && !version.refused() && !author.refused()) {
+        const qsizetype bytes =
+            registerPluginLine + name.sourceBytes + version.sourceBytes + author.sourceBytes;
+        if (bytes > MaxSourceLineBytes)
+            check.refuse(PluginField::PluginName, -1,
+                         QStringLiteral("название, версия и автор вместе дают строку "
+                                        "register_plugin длиной %1 байт, а компилятор читает не "
+                                        "больше %2; сократите их")
+                             .arg(bytes)
+                             .arg(MaxSourceLineBytes));
+    }
+    check.literal(PluginField::OpenCommand, -1, input.openCommand, openCommandLine);
+    const PawnLiteral title =
+        check.literal(PluginField::MenuTitle, -1, input.menuTitle, menuTitleLine);
+    // The page number widens the title line; the last page's is the widest.
+    const qsizetype maxTitleBytes =
+        pages > 1 ? MenuPieceBytes - 8 - 2 * decimalDigits(pages) : MenuPieceBytes - 6;
+    if (!title.refused() && title.valueBytes > maxTitleBytes)
+        check.warn(PluginField::MenuTitle, -1,
+                   QStringLiteral("в игре заголовок обрежется: сервер держит %1 байт, здесь %2")
+                       .arg(maxTitleBytes)
+                       .arg(title.valueBytes));
+
+    if (rows == 0)
+        check.warn(PluginField::MenuItems, -1,
+                   QStringLiteral("в меню нет пунктов: в игре оно не откроется"));
+
+    QVarLengthArray<qsizetype, MenuItemsPerPage> pageNames;
+    for (qint32 row = 0; row < rows; ++row) {
+        const QString &itemName = input.itemNames[row];
+        const QString &access = input.itemAccess[row];
+        const qsizetype number = decimalDigits(qint64(row) + 1);
+
+        const PawnLiteral item = check.literal(PluginField::ItemName, row, itemName, -1);
+        if (!item.refused()) {
+            const qsizetype line = longestItemLine(itemLine + item.sourceBytes + number, access);
+            if (line > MaxSourceLineBytes)
+                check.refuse(PluginField::ItemName, row, lineTooLong(line));
+            if (item.endsInBackslash)
+                check.warn(PluginField::ItemName, row,
+                           QStringLiteral("\\ в конце названия съест перевод строки: следующая "
+                                          "строка меню окажется в той же строке"));
+            if (item.valueBytes > maxItemNameBytes)
+                check.warn(PluginField::ItemName, row,
+                           QStringLiteral("в игре строка пункта обрежется: сервер держит %1 байт "
+                                          "названия, здесь %2, и следующая строка приклеится к "
+                                          "ней")
+                               .arg(maxItemNameBytes)
+                               .arg(item.valueBytes));
+        }
+
+        const PawnAccess verdict = EvaluatePawnAccess(access, itemName.endsWith(u'^'));
+        if (verdict.refused)
+            check.refuse(PluginField::ItemAccess, row, verdict.message);
+        else if (!verdict.message.isEmpty())
+            check.warn(PluginField::ItemAccess, row, verdict.message);
+
+        check.literal(PluginField::ItemCommand, row, input.itemCommands[row], itemCommandLine);
+
+        pageNames.append(item.valueBytes);
+        if (pageNames.size() == MenuItemsPerPage || row == rows - 1) {
+            const qint32 page = row / MenuItemsPerPage;
+            const qsizetype bytes = MenuPageLength(title.valueBytes, page, pages,
+                                                   pageNames.constData(), qint32(pageNames.size()));
+            if (bytes > MenuDisplayBytes)
+                check.warn(PluginField::MenuItems, page * MenuItemsPerPage,
+                           QStringLiteral("страница %1 занимает %2 байт, а игра показывает %3: "
+                                          "последние строки страницы не видны")
+                               .arg(page + 1)
+                               .arg(bytes)
+                               .arg(MenuDisplayBytes));
+            pageNames.clear();
+        }
+    }
+    return problems;
+}
+
+bool PluginIsRefused(const QList<PluginProblem> &problems)
+{
+    return std::any_of(problems.begin(), problems.end(),
+                       [](const PluginProblem &problem) { return problem.refused; });
+}
+
+QString PluginFieldName(PluginField field)
+{
+    switch (field) {
+    case PluginField::PluginName:
+        return QStringLiteral("Название плагина");
+    case PluginField::Version:
+        return QStringLiteral("Версия");
+    case PluginField::Author:
+        return QStringLiteral("Автор");
+    case PluginField::MenuTitle:
+        return QStringLiteral("Название меню");
+    case PluginField::OpenCommand:
+        return QStringLiteral("Команда вызова меню");
+    case PluginField::ItemName:
+        return QStringLiteral("Название пункта");
+    case PluginField::ItemAccess:
+        return QStringLiteral("Меню доступа");
+    case PluginField::ItemCommand:
+        return QStringLiteral("Функция");
+    case PluginField::MenuItems:
+        return QStringLiteral("Меню");
+    }
+    return QString();
+}

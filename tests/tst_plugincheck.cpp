@@ -1,0 +1,476 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The checks against what the plugin compiler did with the whole plugin when one value was
+// changed, and against what the game shows.
+#include "MenuPage.h"
+#include "PluginCheck.h"
+#include "PluginSource.h"
+#include "WindowDefaults.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PluginField)
+
+namespace
+{
+
+// The defaults and one row that compiles cleanly.
+PluginMenuInput cleanPlugin()
+{
+    return windowDefaults({{u"Кикнуть"_s, u"ADMIN_KICK"_s, u"amx_kick"_s}});
+}
+
+void setField(PluginMenuInput &input, PluginField field, const QString &text)
+{
+    switch (field) {
+    case PluginField::PluginName:
+        input.pluginName = text;
+        return;
+    case PluginField::Version:
+        input.version = text;
+        return;
+    case PluginField::Author:
+        input.author = text;
+        return;
+    case PluginField::MenuTitle:
+        input.menuTitle = text;
+        return;
+    case PluginField::OpenCommand:
+        input.openCommand = text;
+        return;
+    case PluginField::ItemName:
+        input.itemNames[0] = text;
+        return;
+    case PluginField::ItemAccess:
+        input.itemAccess[0] = text;
+        return;
+    case PluginField::ItemCommand:
+        input.itemCommands[0] = text;
+        return;
+    case PluginField::MenuItems:
+        break;
+    }
+    QFAIL("no such field");
+}
+
+const PluginField quotedFields[] = {PluginField::PluginName,  PluginField::Version,
+                                    PluginField::Author,      PluginField::MenuTitle,
+                                    PluginField::OpenCommand, PluginField::ItemName,
+                                    PluginField::ItemCommand};
+
+QList<PluginProblem> problemsOf(const PluginMenuInput &input, PluginField field)
+{
+    QList<PluginProblem> found;
+    for (const PluginProblem &problem : CheckPluginInput(input))
+        if (problem.field == field)
+            found << problem;
+    return found;
+}
+
+QString describe(const QList<PluginProblem> &problems)
+{
+    QStringList lines;
+    for (const PluginProblem &problem : problems)
+        lines << u"%1 %2: %3"_s.arg(problem.refused ? u"refused"_s : u"warning"_s)
+                     .arg(problem.row)
+                     .arg(problem.message);
+    return lines.join(u'\n');
+}
+
+// The source line of the generated plugin that holds `marker`, in bytes without its CR LF.
+qsizetype lineLengthHolding(const PluginMenuInput &input, const QByteArray &marker)
+{
+    for (const QByteArray &line : PluginOutputText(input).split('\n'))
+        if (line.contains(marker))
+            return line.size() - 1;
+    return -1;
+}
+
+} // namespace
+
+class TestPluginCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanPluginHasNoProblems();
+    void accessText_data();
+    void accessText();
+    void quotedText_data();
+    void quotedText();
+    void menuTextWarnings_data();
+    void menuTextWarnings();
+    void sourceLineLimit_data();
+    void sourceLineLimit();
+    void threeLongHeaderFieldsTogether();
+    void menuShape_data();
+    void menuShape();
+    void onlyWrittenRowsAreChecked();
+    void problemsNameTheirRow();
+};
+
+void TestPluginCheck::cleanPluginHasNoProblems()
+{
+    const QList<PluginProblem> problems = CheckPluginInput(cleanPlugin());
+    QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
+    QVERIFY(!PluginIsRefused(problems));
+}
+
+// Each text as the fourth argument of menu_additem, and what the compiler said of it.
+void TestPluginCheck::accessText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("hint"); // part of the message, when it matters
+
+    const auto compiles = [](const char *tag, const QString &text) {
+        QTest::newRow(tag) << text << false << false << QString();
+    };
+    const auto warns = [](const char *tag, const QString &text, const QString &hint = {}) {
+        QTest::newRow(tag) << text << false << true << hint;
+    };
+    const auto refuses = [](const char *tag, const QString &text, const QString &hint = {}) {
+        QTest::newRow(tag) << text << true << false << hint;
+    };
+
+    compiles("zero", u"0"_s);
+    compiles("one", u"1"_s);
+    compiles("minus one", u"-1"_s);
+    compiles("hexadecimal", u"0x10"_s);
+    compiles("binary", u"0b101"_s);
+    compiles("digit groups", u"1_024"_s);
+    compiles("bracketed shift", u"(1<<3)"_s);
+    compiles("shift to y", u"1<<24"_s);
+    compiles("a flag", u"ADMIN_KICK"_s);
+    compiles("the newest flag", u"ADMIN_BAN_TEMP"_s);
+    compiles("everyone", u"ADMIN_ALL"_s);
+    compiles("two flags", u"ADMIN_KICK|ADMIN_BAN"_s);
+    compiles("two flags spaced", u"ADMIN_KICK | ADMIN_BAN"_s);
+    compiles("two flags added", u"ADMIN_KICK+ADMIN_BAN"_s);
+    compiles("blank after", u"ADMIN_BAN "_s);
+    compiles("blank before", u" ADMIN_BAN"_s);
+    compiles("flags as letters", u"read_flags(\"abc\")"_s);
+    compiles("character", u"'a'"_s);
+    compiles("closed comment", u"0 /* для всех */"_s);
+    compiles("comment ended by a line break", u"0 // для всех\n"_s);
+    compiles("untagged override", u"_:1.5"_s);
+    compiles("conditional", u"1 ? ADMIN_KICK : ADMIN_BAN"_s);
+
+    warns("callback after a comma", u"0,0"_s, u"пятый аргумент"_s);
+    warns("boolean", u"true"_s, u"не флаг доступа"_s);
+    warns("menu constant", u"MENU_EXIT"_s, u"MENU_EXIT — не флаг доступа"_s);
+    warns("account flag", u"FLAG_KICK"_s, u"не флаг доступа"_s);
+    warns("player index", u"id"_s, u"не флаг доступа"_s);
+    warns("rational", u"1.5"_s, u"tag mismatch"_s);
+    warns("tagged constant", u"ATTN_NORM"_s);
+    warns("tag override", u"Float:1"_s, u"tag mismatch"_s);
+
+    refuses("add strip default", u"Права"_s, u"«Права» — надпись по умолчанию"_s);
+    refuses("Cyrillic word", u"Доступ"_s, u"ADMIN_KICK|ADMIN_BAN"_s);
+    refuses("euro sign", u"€"_s);
+    refuses("empty", u""_s, u"не указаны"_s);
+    refuses("blanks", u"   "_s, u"не указаны"_s);
+    refuses("tab", u"\t"_s, u"не указаны"_s);
+    refuses("one letter missing", u"ADMIN_KIK"_s, u"ADMIN_KICK?"_s);
+    refuses("letters swapped", u"ADMIN_KCIK"_s, u"ADMIN_KICK?"_s);
+    refuses("lower case", u"admin_kick"_s, u"ADMIN_KICK?"_s);
+    refuses("no such level", u"ADMIN_LEVEL_Z"_s);
+    refuses("a bare letter", u"a"_s, u"read_flags(\"a\")?"_s);
+    refuses("made-up flag", u"ADMIN_VIP"_s, u"неизвестное имя ADMIN_VIP"_s);
+    refuses("dangling plus", u"1+"_s);
+    refuses("dangling bar", u"ADMIN_KICK|"_s);
+    refuses("closing bracket", u"0)"_s);
+    refuses("only a bracket", u")"_s);
+    refuses("semicolon after", u"0;"_s);
+    refuses("only a semicolon", u";"_s);
+    refuses("opening brace", u"{"_s);
+    refuses("closing brace", u"}"_s);
+    refuses("hash", u"#"_s);
+    refuses("line comment", u"0 // для всех"_s, u"//"_s);
+    refuses("open block comment", u"0/*"_s, u"/*"_s);
+    refuses("string", u"\"c\""_s, u"read_flags(\"c\")"_s);
+    refuses("three arguments", u"0,0,0"_s, u"лишняя запятая"_s);
+    refuses("empty callback", u"0,"_s);
+    refuses("division by zero", u"1/0"_s, u"деление на ноль"_s);
+    refuses("assignment", u"id = 1"_s);
+    refuses("unknown function", u"get_flags(id)"_s, u"неизвестная функция"_s);
+    refuses("read_flags without a string", u"read_flags(3)"_s, u"read_flags"_s);
+    refuses("number glued to a name", u"1a"_s);
+    refuses("lone carriage return", u"0\r1"_s);
+}
+
+void TestPluginCheck::accessText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    QFETCH(bool, warned);
+    QFETCH(QString, hint);
+
+    PluginMenuInput input = cleanPlugin();
+    input.itemAccess[0] = text;
+    const QList<PluginProblem> problems = problemsOf(input, PluginField::ItemAccess);
+    QCOMPARE(PluginIsRefused(problems), refused);
+    QCOMPARE(!refused && !problems.isEmpty(), warned);
+    QVERIFY2(problems.size() <= 1, qPrintable(describe(problems)));
+    for (const PluginProblem &problem : problems) {
+        QCOMPARE(problem.row, 0);
+        QVERIFY2(problem.message.contains(hint), qPrintable(problem.message));
+    }
+    // Every other field is untouched, so the plugin's verdict is the access text's.
+    QCOMPARE(PluginIsRefused(CheckPluginInput(input)), refused);
+}
+
+// Each text between the quotes of every string the template writes: the plugin's name, version
+// and author, the menu title and its command, an item's name and its command.
+void TestPluginCheck::quotedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("hint");
+
+    const auto compiles = [](const char *tag, const QString &text) {
+        QTest::newRow(tag) << text << false << QString();
+    };
+    const auto refuses = [](const char *tag, const QString &text, const QString &hint) {
+        QTest::newRow(tag) << text << true << hint;
+    };
+    compiles("Cyrillic", u"Сменить карту"_s);
+    compiles("backslash", u"C:\\maps"_s);
+    compiles("backslash n", u"a\\nb"_s);
+    compiles("format", u"%s"_s);
+    compiles("semicolon", u"a;b"_s);
+    compiles("line comment", u"// x"_s);
+    compiles("block comment", u"/* x"_s);
+    compiles("braces", u"{}"_s);
+    compiles("hash", u"#"_s);
+    compiles("apostrophe", u"'"_s);
+    compiles("euro", u"€"_s);
+    compiles("emoji", u"😀"_s);
+    compiles("caret escaped", u"^^"_s);
+    compiles("quote escaped", u"^\""_s);
+    compiles("quote escaped inside", u"a^\"b"_s);
+    compiles("new line escape", u"a^nb"_s);
+    compiles("4000 characters", QString(4000, u'x'));
+    compiles("empty", QString());
+    refuses("raw quote", u"He said \"hi\" ok"_s, u"^\""_s);
+    refuses("backslash before quote", u"a\\\"b"_s, u"^\""_s);
+    refuses("only a caret", u"^"_s, u"^^"_s);
+    refuses("trailing caret", u"a^"_s, u"^^"_s);
+    refuses("caret y", u"^yЖёлтый"_s, u"«^y»"_s);
+    refuses("caret w", u"^w"_s, u"«^w»"_s);
+    refuses("caret d", u"^d"_s, u"«^d»"_s);
+    refuses("caret q", u"^q"_s, u"«^q»"_s);
+    refuses("caret before Cyrillic", u"^Ж"_s, u"«^Ж»"_s);
+    refuses("line break", u"a\nb"_s, u"^n"_s);
+    refuses("carriage return", u"a\rb"_s, u"^n"_s);
+    refuses("character zero", u"a"_s + QChar(0) + u"b"_s, u"кодом 0"_s);
+}
+
+void TestPluginCheck::quotedText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    QFETCH(QString, hint);
+
+    for (PluginField field : quotedFields) {
+        PluginMenuInput input = cleanPlugin();
+        setField(input, field, text);
+        const QList<PluginProblem> problems = problemsOf(input, field);
+        QVERIFY2(PluginIsRefused(problems) == refused,
+                 qPrintable(PluginFieldName(field) + u": "_s + describe(problems)));
+        if (refused)
+            QVERIFY2(problems.first().message.contains(hint), qPrintable(problems.first().message));
+        QCOMPARE(PluginIsRefused(CheckPluginInput(input)), refused);
+    }
+}
+
+// What compiles but shows otherwise than meant, in the title and in an item's name.
+void TestPluginCheck::menuTextWarnings_data()
+{
+    QTest::addColumn<PluginField>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint"); // empty: no warning
+
+    const QString title = u"title "_s, item = u"item "_s;
+    for (const auto &[field, prefix] :
+         {std::pair{PluginField::MenuTitle, title}, std::pair{PluginField::ItemName, item}}) {
+        const auto row = [&](const char *tag, const QString &text, const QString &hint) {
+            QTest::newRow(qPrintable(prefix + QLatin1StringView(tag))) << field << text << hint;
+        };
+        row("carriage return escape", u"a^rb"_s, u"красный цвет — \\r"_s);
+        row("tab escape", u"a^tb"_s, u"«^t»"_s);
+        row("typed tab", u"a\tb"_s, u"управляющий символ"_s);
+        row("decimal two", u"E=mc^2"_s, u"«^2»"_s);
+        row("hex without digits", u"a^xyz"_s, u"«^x»"_s);
+        row("hex zero", u"a^x0;b"_s, u"оборвётся"_s);
+        row("new line", u"a^nb"_s, QString());
+        row("colour codes", u"\\rКрасный \\wбелый"_s, QString());
+    }
+    QTest::newRow("item ends in backslash")
+        << PluginField::ItemName << u"Кик\\"_s << u"съест перевод строки"_s;
+    QTest::newRow("item of 246 bytes") << PluginField::ItemName << QString(246, u'x') << QString();
+    QTest::newRow("item of 247 bytes")
+        << PluginField::ItemName << QString(247, u'x') << u"здесь 247"_s;
+    QTest::newRow("item of 123 Cyrillic letters")
+        << PluginField::ItemName << QString(123, u'ж') << QString();
+    QTest::newRow("item of 124 Cyrillic letters")
+        << PluginField::ItemName << QString(124, u'ж') << u"здесь 248"_s;
+    QTest::newRow("item whose escapes shrink it to 246 bytes")
+        << PluginField::ItemName << QString(245, u'x') + u"^^"_s << QString();
+    QTest::newRow("title of 248 bytes on one page")
+        << PluginField::MenuTitle << QString(248, u'x') << QString();
+    QTest::newRow("title of 249 bytes on one page")
+        << PluginField::MenuTitle << QString(249, u'x') << u"здесь 249"_s;
+}
+
+void TestPluginCheck::menuTextWarnings()
+{
+    QFETCH(PluginField, field);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+
+    PluginMenuInput input = cleanPlugin();
+    setField(input, field, text);
+    const QList<PluginProblem> problems = problemsOf(input, field);
+    QVERIFY2(!PluginIsRefused(problems), qPrintable(describe(problems)));
+    if (hint.isEmpty()) {
+        QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
+        return;
+    }
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.first().message.contains(hint), qPrintable(problems.first().message));
+}
+
+// A source line of 4093 bytes compiles, one more does not; the lines are measured in the plugin
+// as written, so that the check cannot drift from the template.
+void TestPluginCheck::sourceLineLimit_data()
+{
+    QTest::addColumn<PluginField>("field");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("over");
+
+    for (const auto &[field, tag] :
+         {std::pair{PluginField::MenuTitle, "title"}, std::pair{PluginField::OpenCommand, "open"},
+          std::pair{PluginField::ItemName, "item name"},
+          std::pair{PluginField::ItemAccess, "access"},
+          std::pair{PluginField::ItemCommand, "item command"}}) {
+        const QString letter = field == PluginField::ItemAccess ? u" "_s : u"ж"_s;
+        QTest::newRow(qPrintable(QLatin1StringView(tag) + u" fits"_s)) << field << letter << 0;
+        QTest::newRow(qPrintable(QLatin1StringView(tag) + u" one byte over"_s))
+            << field << letter << 1;
+    }
+}
+
+void TestPluginCheck::sourceLineLimit()
+{
+    QFETCH(PluginField, field);
+    QFETCH(QString, letter);
+    QFETCH(int, over);
+
+    // The access text is padded with blanks before a zero, the others with two-byte letters and
+    // an ASCII x to reach an odd length.
+    PluginMenuInput input = cleanPlugin();
+    const QString marker = field == PluginField::ItemAccess ? u"0x5A5A"_s : u"QQQ"_s;
+    setField(input, field, marker);
+    const qsizetype base = lineLengthHolding(input, marker.toUtf8()) - marker.size();
+    const qsizetype wanted = MaxSourceLineBytes + over - base;
+    const qsizetype letterBytes = letter.toUtf8().size();
+    QString text = QString(letter).repeated((wanted - marker.size()) / letterBytes);
+    text += QString((wanted - marker.size()) % letterBytes, u'x');
+    text = field == PluginField::ItemAccess ? text + marker : marker + text;
+    setField(input, field, text);
+    QCOMPARE(lineLengthHolding(input, marker.toUtf8()), MaxSourceLineBytes + over);
+
+    const QList<PluginProblem> problems =
+        problemsOf(input, field == PluginField::ItemAccess ? PluginField::ItemName : field);
+    QVERIFY2(PluginIsRefused(problems) == bool(over), qPrintable(describe(problems)));
+}
+
+// The three header fields meet in register_plugin once their names are replaced, so their sum
+// counts, not each alone.
+void TestPluginCheck::threeLongHeaderFieldsTogether()
+{
+    PluginMenuInput input = cleanPlugin();
+    input.pluginName = QString(1500, u'n');
+    input.version = QString(1500, u'v');
+    input.author = QString(1500, u'a');
+    const QList<PluginProblem> problems = problemsOf(input, PluginField::PluginName);
+    QVERIFY(PluginIsRefused(problems));
+    QVERIFY(problems.first().message.contains(u"register_plugin"_s));
+
+    input.author = QString(1066, u'a'); // register_plugin("", "", "") is 27 bytes
+    QVERIFY(!PluginIsRefused(CheckPluginInput(input)));
+    input.author += u'a';
+    QVERIFY(PluginIsRefused(CheckPluginInput(input)));
+}
+
+// What the game makes of the menu as a whole.
+void TestPluginCheck::menuShape_data()
+{
+    QTest::addColumn<PluginMenuInput>("input");
+    QTest::addColumn<QList<qint32>>("warnedRows"); // rows of the MenuItems warnings
+
+    QTest::newRow("no rows") << windowDefaults() << QList<qint32>{-1};
+    QTest::newRow("seven short rows")
+        << windowDefaults(QList<QStringList>(7, {u"Кик"_s, u"0"_s, u"amx_kick"_s}))
+        << QList<qint32>{};
+    // A full page of 55-byte names: 48 + 7 * 63 + 1 + 56 = 546 bytes, past the 511 shown.
+    QTest::newRow("long names on the first page of two")
+        << windowDefaults(QList<QStringList>(7, {QString(55, u'x'), u"0"_s, u"c"_s}) +
+                          QList<QStringList>(1, {u"x"_s, u"0"_s, u"c"_s}))
+        << QList<qint32>{0};
+    QTest::newRow("long names on the second page")
+        << windowDefaults(QList<QStringList>(7, {u"x"_s, u"0"_s, u"c"_s}) +
+                          QList<QStringList>(7, {QString(55, u'x'), u"0"_s, u"c"_s}))
+        << QList<qint32>{7};
+}
+
+void TestPluginCheck::menuShape()
+{
+    QFETCH(PluginMenuInput, input);
+    QFETCH(QList<qint32>, warnedRows);
+
+    QList<qint32> rows;
+    for (const PluginProblem &problem : problemsOf(input, PluginField::MenuItems)) {
+        QVERIFY(!problem.refused);
+        rows << problem.row;
+    }
+    QCOMPARE(rows, warnedRows);
+    // The warning agrees with the page the game is sent.
+    for (qint32 page = 0; page < MenuPageCount(input); ++page)
+        QCOMPARE(MenuPageText(input, page, OrdinaryPlayerFlags).size() > MenuDisplayBytes,
+                 warnedRows.contains(page * MenuItemsPerPage));
+}
+
+// Rows past the row count are never written, so nothing of them can fail.
+void TestPluginCheck::onlyWrittenRowsAreChecked()
+{
+    PluginMenuInput input =
+        windowDefaults({{u"Кик"_s, u"0"_s, u"amx_kick"_s}, {u"\""_s, u"Права"_s, u"^"_s}});
+    input.rowCount = 1;
+    QVERIFY(CheckPluginInput(input).isEmpty());
+    input.rowCount = 2;
+    QCOMPARE(CheckPluginInput(input).size(), 3);
+    // A row count beyond the columns reads only what is there.
+    input.rowCount = 5;
+    QCOMPARE(CheckPluginInput(input).size(), 3);
+}
+
+void TestPluginCheck::problemsNameTheirRow()
+{
+    const PluginMenuInput input = windowDefaults({{u"Кик"_s, u"0"_s, u"amx_kick"_s},
+                                                  {u"Бан"_s, u"ADMIN_BAM"_s, u"amx_ban"_s},
+                                                  {u"Карта"_s, u"0"_s, u"amx_map ^"_s}});
+    const QList<PluginProblem> problems = CheckPluginInput(input);
+    QCOMPARE(problems.size(), 2);
+    QCOMPARE(problems[0].field, PluginField::ItemAccess);
+    QCOMPARE(problems[0].row, 1);
+    QCOMPARE(problems[0].message, u"неизвестное имя ADMIN_BAM. ADMIN_BAN?"_s);
+    QCOMPARE(problems[1].field, PluginField::ItemCommand);
+    QCOMPARE(problems[1].row, 2);
+}
+
+QTEST_GUILESS_MAIN(TestPluginCheck)
+#include "tst_plugincheck.moc"
