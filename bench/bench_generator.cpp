@@ -2,6 +2,8 @@
 // The generator against the floor of merely copying its output: BuildPluginSource's template all
 // the way to UTF-8 bytes, for menus far larger than anyone builds by hand; and reading a plugin
 // back against writing it.
+#include "MenuPage.h"
+#include "PluginCheck.h"
 #include "PluginParse.h"
 #include "PluginSource.h"
 
@@ -29,7 +31,7 @@ PluginMenuInput menuWithRows(int rows)
     return input;
 }
 
-const int sizes[] = {0, 100, 10'000, 100'000};
+const int sizes[] = {0, 10, 100, 1'000, 10'000, 100'000};
 
 void outputBytes(benchmark::State &state)
 {
@@ -115,6 +117,33 @@ void parseFloor(benchmark::State &state)
     }
 }
 
+// The checks that run after every keystroke, against outputBytes of the same input.
+void checkInput(benchmark::State &state)
+{
+    const PluginMenuInput input = menuWithRows(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckPluginInput(input));
+}
+
+// Every row left at the add strip's texts: a refusal with its message for each.
+void checkInputEveryRowRefused(benchmark::State &state)
+{
+    PluginMenuInput input = menuWithRows(int(state.range(0)));
+    for (QString &access : input.itemAccess)
+        access = QStringLiteral("Права");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckPluginInput(input));
+}
+
+// The page the preview draws: the last one, whose number is the widest.
+void pageText(benchmark::State &state)
+{
+    const PluginMenuInput input = menuWithRows(int(state.range(0)));
+    const qint32 page = std::max(MenuPageCount(input) - 1, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MenuPageText(input, page, OrdinaryPlayerFlags));
+}
+
 void applySizes(benchmark::internal::Benchmark *benchmark)
 {
     for (int rows : sizes)
@@ -131,5 +160,8 @@ BENCHMARK(memcpyOfOutput)->Apply(applySizes);
 BENCHMARK(memcpyIntoNewBuffer)->Apply(applySizes);
 BENCHMARK(parseBack)->Apply(applySizes);
 BENCHMARK(parseFloor)->Apply(applySizes);
+BENCHMARK(checkInput)->Apply(applySizes);
+BENCHMARK(checkInputEveryRowRefused)->Apply(applySizes);
+BENCHMARK(pageText)->Apply(applySizes);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <bit>
+#include <cstring>
 
 namespace
 {
@@ -84,20 +85,72 @@ struct NameInfo {
     std::optional<qint32> value;
 };
 
-const QHash<QStringView, NameInfo> &nameTable()
+// An open-addressing table of the known names: a typed access is looked up once per row after
+// every keystroke, so the lookup is a few multiplications and one comparison.
+class NameTable
 {
-    static const QHash<QStringView, NameInfo> table = [] {
-        QHash<QStringView, NameInfo> names;
-        names.reserve(qsizetype(std::size(knownNames)));
+public:
+    NameTable()
+    {
         for (const KnownName &known : knownNames)
-            names.insert(QStringView(known.name), NameInfo{known.tagged, false, std::nullopt});
+            slotFor(QStringView(known.name)) =
+                Entry{QStringView(known.name), {known.tagged, false, std::nullopt}};
         for (int i = 0; i < int(std::size(knownValues)); ++i) {
-            NameInfo &info = names[QStringView(knownValues[i].first)];
-            info.value = knownValues[i].second;
-            info.accessFlag = i < accessFlagCount;
+            Entry &entry = slotFor(QStringView(knownValues[i].first));
+            entry.name = QStringView(knownValues[i].first);
+            entry.info.value = knownValues[i].second;
+            entry.info.accessFlag = i < accessFlagCount;
         }
-        return names;
-    }();
+    }
+
+    const NameInfo *find(QStringView name) const
+    {
+        for (size_t slot = hash(name);; slot = (slot + 1) & (Slots - 1)) {
+            const Entry &entry = entries[slot];
+            if (entry.name.isNull())
+                return nullptr;
+            if (entry.name == name)
+                return &entry.info;
+        }
+    }
+
+private:
+    static constexpr size_t Slots = 4096; // over four times the names, so probes stay short
+    struct Entry {
+        QStringView name;
+        NameInfo info;
+    };
+
+    // Four characters to a step: names are short, but looked up once per row.
+    static size_t hash(QStringView name)
+    {
+        quint64 h = quint64(name.size());
+        qsizetype at = 0;
+        for (; at + 4 <= name.size(); at += 4) {
+            quint64 chunk;
+            std::memcpy(&chunk, name.utf16() + at, sizeof chunk);
+            h = (h ^ chunk) * 0x9E3779B97F4A7C15u;
+        }
+        for (; at < name.size(); ++at)
+            h = (h ^ name[at].unicode()) * 0x9E3779B97F4A7C15u;
+        return size_t(h >> 40) & (Slots - 1);
+    }
+
+    Entry &slotFor(QStringView name)
+    {
+        size_t slot = hash(name);
+        while (!entries[slot].name.isNull() && entries[slot].name != name)
+            slot = (slot + 1) & (Slots - 1);
+        return entries[slot];
+    }
+
+    Entry entries[Slots];
+};
+static_assert(std::size(knownNames) < 1024);
+
+const NameTable &nameTable()
+{
+    static const NameTable table;
     return table;
 }
 
@@ -175,10 +228,21 @@ struct Token {
 
 // An operand's value, when known, and whether it carries a strong tag (Float: and the platform's
 // enumerations), which an untagged argument warns of.
+// Eight bytes, so that it travels in a register through the levels of the descent.
 struct Operand {
-    std::optional<qint32> value;
+    qint32 value = 0;
+    bool known = false;
     bool tagged = false;
 };
+
+Operand knownOperand(qint32 value, bool tagged = false)
+{
+    return Operand{value, true, tagged};
+}
+Operand unknownOperand(bool tagged = false)
+{
+    return Operand{0, false, tagged};
+}
 
 // A recursive descent over Pawn's operator levels, from the conditional down to a primary. The
 // first refusal stops everything; values wrap at 32 bits like the compiler's cells.
@@ -219,7 +283,8 @@ public:
             warning = QStringLiteral("значение с тегом: компилятор предупредит о несовпадении "
                                      "тега (tag mismatch); права — целое число");
         result.message = warning;
-        result.value = access.value;
+        if (access.known)
+            result.value = access.value;
         return result;
     }
 
@@ -241,10 +306,13 @@ private:
 
     void refuseExpression()
     {
-        const QString typed = text.trimmed().toString();
-        if (typed == QStringLiteral("Права"))
-            return refuse(QStringLiteral("«Права» — надпись по умолчанию, а не права; ") +
-                          expressionHint());
+        const QStringView typed = text.trimmed();
+        if (typed == u"Права") {
+            // Every row the add strip made unchanged has it: one shared text.
+            static const QString addStripDefault =
+                QStringLiteral("«Права» — надпись по умолчанию, а не права; ") + expressionHint();
+            return refuse(addStripDefault);
+        }
         refuse(QStringLiteral("«%1» — не выражение; ").arg(typed) + expressionHint());
     }
 
@@ -481,35 +549,52 @@ private:
         }
         next();
         const Operand no = conditional();
-        Operand result{std::nullopt, yes.tagged || no.tagged};
-        if (condition.value && yes.value && no.value && !condition.tagged)
-            result.value = *condition.value ? yes.value : no.value;
-        return result;
+        if (!condition.known || !yes.known || !no.known || condition.tagged)
+            return unknownOperand(yes.tagged || no.tagged);
+        return condition.value ? yes : no;
     }
 
-    // Pawn's binary levels, loosest first: || && (== !=) (< <= > >=) | ^ & (<< >> >>>) (+ -)
-    // (* / %). Unlike C, the bitwise operators bind tighter than the comparisons.
-    Operand binary(int level)
+    // Pawn's binary operators by how tightly they bind, loosest first: || && (== !=)
+    // (< <= > >=) | ^ & (<< >> >>>) (+ -) (* / %). Unlike C, the bitwise operators bind tighter
+    // than the comparisons. -1: no binary operator.
+    static int precedence(const Token &token)
     {
-        struct Level {
-            const char16_t *operators[4];
-        };
-        static constexpr Level levels[] = {{{u"||"}},        {{u"&&"}},
-                                           {{u"==", u"!="}}, {{u"<", u"<=", u">", u">="}},
-                                           {{u"|"}},         {{u"^"}},
-                                           {{u"&"}},         {{u"<<", u">>", u">>>"}},
-                                           {{u"+", u"-"}},   {{u"*", u"/", u"%"}}};
-        if (level == int(std::size(levels)))
-            return unary();
-        Operand left = binary(level + 1);
-        while (!failed && token.kind == Kind::Operator) {
+        if (token.kind != Kind::Operator)
+            return -1;
+        const QStringView op = token.text;
+        const char16_t first = op[0].unicode();
+        const bool single = op.size() == 1;
+        switch (first) {
+        case u'|':
+            return single ? 4 : 0;
+        case u'&':
+            return single ? 6 : 1;
+        case u'=':
+        case u'!':
+            return single ? -1 : 2;
+        case u'<':
+        case u'>':
+            return single || op[1] == u'=' ? 3 : 7;
+        case u'^':
+            return 5;
+        case u'+':
+        case u'-':
+            return 8;
+        case u'*':
+        case u'/':
+        case u'%':
+            return 9;
+        default:
+            return -1;
+        }
+    }
+
+    // Precedence climbing: operators of at least `lowest` bind here, tighter ones deeper down.
+    Operand binary(int lowest)
+    {
+        Operand left = unary();
+        for (int level; !failed && (level = precedence(token)) >= lowest;) {
             const QStringView op = token.text;
-            const auto &operators = levels[level].operators;
-            if (std::none_of(std::begin(operators), std::end(operators),
-                             [&](const char16_t *candidate) {
-                                 return candidate && op == QStringView(candidate);
-                             }))
-                break;
             next();
             const Operand right = binary(level + 1);
             if (failed)
@@ -521,10 +606,9 @@ private:
 
     Operand combine(QStringView op, const Operand &left, const Operand &right)
     {
-        Operand result{std::nullopt, left.tagged || right.tagged};
-        if (!left.value || !right.value || result.tagged)
-            return result;
-        const qint32 a = *left.value, b = *right.value;
+        if (!left.known || !right.known || left.tagged || right.tagged)
+            return unknownOperand(left.tagged || right.tagged);
+        const qint32 a = left.value, b = right.value;
         const quint32 ua = quint32(a), ub = quint32(b);
         if ((op == u"/" || op == u"%") && b == 0) {
             refuse(QStringLiteral("деление на ноль в правах"));
@@ -576,8 +660,7 @@ private:
             value = floorDiv(a, b);
         else if (op == u"%")
             value = a - floorDiv(a, b) * b;
-        result.value = qint32(quint32(quint64(value)));
-        return result;
+        return knownOperand(qint32(quint32(quint64(value))));
     }
 
     Operand unary()
@@ -587,9 +670,9 @@ private:
             const char16_t op = token.text[0].unicode();
             next();
             Operand operand = unary();
-            if (failed || !operand.value || operand.tagged)
-                return Operand{std::nullopt, operand.tagged};
-            const quint32 v = quint32(*operand.value);
+            if (failed || !operand.known || operand.tagged)
+                return unknownOperand(operand.tagged);
+            const quint32 v = quint32(operand.value);
             operand.value = op == u'-' ? qint32(0u - v) : op == u'~' ? qint32(~v) : qint32(v == 0);
             return operand;
         }
@@ -611,10 +694,10 @@ private:
         case Kind::Number:
         case Kind::Character:
             next();
-            return Operand{current.value, false};
+            return knownOperand(current.value);
         case Kind::Float:
             next();
-            return Operand{current.value, true};
+            return knownOperand(current.value, true);
         case Kind::Open: {
             next();
             Operand inner = conditional();
@@ -645,9 +728,8 @@ private:
 
     Operand name(QStringView typed)
     {
-        const QHash<QStringView, NameInfo> &names = nameTable();
-        const auto found = names.constFind(typed);
-        if (found == names.constEnd()) {
+        const NameInfo *found = nameTable().find(typed);
+        if (!found) {
             refuse(unknownName(typed));
             return {};
         }
@@ -655,7 +737,8 @@ private:
             warning = QStringLiteral("%1 — не флаг доступа; флаги — ADMIN_KICK, ADMIN_BAN и "
                                      "другие имена на ADMIN_")
                           .arg(typed.toString());
-        return Operand{found->value, found->tagged};
+        return found->value ? knownOperand(*found->value, found->tagged)
+                            : unknownOperand(found->tagged);
     }
 
     QString unknownName(QStringView typed) const
@@ -693,8 +776,7 @@ private:
         const QStringView letters = argument.text.sliced(1, argument.text.size() - 2);
         const bool plain = std::all_of(letters.begin(), letters.end(),
                                        [](QChar c) { return c >= u'a' && c <= u'z'; });
-        return Operand{plain ? std::optional(AccessFlagsFromLetters(letters)) : std::nullopt,
-                       false};
+        return plain ? knownOperand(AccessFlagsFromLetters(letters)) : unknownOperand();
     }
 
     QStringView text;
@@ -710,6 +792,23 @@ private:
 
 PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
 {
+    // The usual texts, one flag or a small number, need no descent; this runs for every row
+    // after every keystroke.
+    if (!text.isEmpty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return isAsciiDigit(c.unicode()); })) {
+        PawnAccess access;
+        access.value = text.toInt();
+        return access;
+    }
+    if (!text.isEmpty() && isAsciiLetter(text[0].unicode()) &&
+        std::all_of(text.begin(), text.end(),
+                    [](QChar c) { return isNameCharacter(c.unicode()); })) {
+        if (const NameInfo *flag = nameTable().find(text); flag && flag->accessFlag) {
+            PawnAccess access;
+            access.value = flag->value;
+            return access;
+        }
+    }
     return AccessParser(text, nameEndsInCaret).run();
 }
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PawnLiteral.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -116,6 +120,72 @@ int escapeByte(QStringView text, qsizetype &at)
 
 } // namespace
 
+qsizetype PlainLiteralBytes(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype bytes = 0;
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time: this runs over every text of the form after every keystroke.
+    // Signed comparisons stand in for unsigned ones once the top bit is flipped. Each lane counts
+    // its characters of two and of three bytes; a lane holds at most 32767 before it is added up.
+    const auto lanes = [](char16_t unit) { return _mm_set1_epi16(short(unit ^ 0x8000)); };
+    const __m128i top = _mm_set1_epi16(short(0x8000));
+    // The last characters of a text of eight or more are read as the final eight, with the lanes
+    // already counted masked off.
+    alignas(16) static const quint16 lastLanes[16] = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    while (at < size && size >= 8) {
+        __m128i wide = _mm_setzero_si128();
+        for (int round = 0; round < 16383 && at < size; ++round, at += 8) {
+            __m128i v, wanted;
+            if (at + 8 <= size) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+                wanted = _mm_set1_epi16(-1);
+            } else {
+                const qsizetype left = size - at;
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + size - 8));
+                wanted = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lastLanes + left));
+                bytes -= 8 - left;
+            }
+            const __m128i s = _mm_xor_si128(v, top);
+            const __m128i surrogate = _mm_cmpeq_epi16(
+                _mm_and_si128(v, _mm_set1_epi16(short(0xF800))), _mm_set1_epi16(short(0xD800)));
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(s, lanes(0x20)), surrogate),
+                             _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')),
+                                          _mm_cmpeq_epi16(v, _mm_set1_epi16(u'^'))));
+            if (_mm_movemask_epi8(_mm_and_si128(special, wanted)))
+                return -1;
+            // A true comparison is -1 in its lane.
+            wide = _mm_sub_epi16(wide, _mm_and_si128(_mm_cmpgt_epi16(s, lanes(0x7F)), wanted));
+            wide = _mm_sub_epi16(wide, _mm_and_si128(_mm_cmpgt_epi16(s, lanes(0x7FF)), wanted));
+            bytes += 8;
+        }
+        if (at > size)
+            at = size;
+        alignas(16) quint16 counts[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(counts), wide);
+        for (quint16 count : counts)
+            bytes += count;
+    }
+#endif
+    for (; at < size; ++at) {
+        const char16_t c = units[at];
+        if (c < 0x80) {
+            if (c < 0x20 || c == u'"' || c == u'^')
+                return -1;
+            ++bytes;
+        } else if (QChar::isSurrogate(c)) {
+            return -1;
+        } else {
+            bytes += c < 0x800 ? 2 : 3;
+        }
+    }
+    return bytes;
+}
+
 PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
 {
     PawnLiteral result;
@@ -134,16 +204,49 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
         result.faultText = typed.toString();
     };
 
+    const char16_t *const units = text.utf16();
     qsizetype at = 0;
     while (at < text.size()) {
+        // Most of a text is plain characters of the Basic Multilingual Plane: counted here, and
+        // copied only when the bytes are wanted.
+        if (!value) {
+            qsizetype bytes = 0;
+            const qsizetype runStart = at;
+            for (; at < text.size(); ++at) {
+                const char16_t c = units[at];
+                if (c < 0x80) {
+                    if (c < 0x20 || c == u'"' || c == u'^')
+                        break;
+                    ++bytes;
+                } else if (QChar::isSurrogate(c)) {
+                    break;
+                } else {
+                    bytes += c < 0x800 ? 2 : 3;
+                }
+            }
+            if (at > runStart) {
+                result.sourceBytes += bytes;
+                if (!ended) {
+                    result.valueBytes += bytes;
+                    lastKept = units[at - 1] == u'\\' ? '\\' : 0;
+                }
+                continue;
+            }
+        }
         const qsizetype start = at;
         const char16_t c = text[at].unicode();
-        if (c == u'"')
-            return refuse(PawnLiteral::RawQuote, text.sliced(start, 1)), result;
-        if (c == u'\r' || c == u'\n')
-            return refuse(PawnLiteral::LineBreak, text.sliced(start, 1)), result;
-        if (c == 0)
-            return refuse(PawnLiteral::NulCharacter, text.sliced(start, 1)), result;
+        if (c == u'"') {
+            refuse(PawnLiteral::RawQuote, text.sliced(start, 1));
+            return result;
+        }
+        if (c == u'\r' || c == u'\n') {
+            refuse(PawnLiteral::LineBreak, text.sliced(start, 1));
+            return result;
+        }
+        if (c == 0) {
+            refuse(PawnLiteral::NulCharacter, text.sliced(start, 1));
+            return result;
+        }
         if (c != u'^') {
             char bytes[4];
             const int count = encodeUtf8(characterAt(text, at), bytes);
@@ -154,13 +257,18 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
             continue;
         }
         ++at;
-        if (at == text.size())
-            return refuse(PawnLiteral::TrailingCaret, text.sliced(start)), result;
+        if (at == text.size()) {
+            refuse(PawnLiteral::TrailingCaret, text.sliced(start));
+            return result;
+        }
         const int byte = escapeByte(text, at);
         if (byte < 0) {
             qsizetype next = at;
             characterAt(text, next);
-            return refuse(PawnLiteral::BadEscape, text.sliced(start, next - start)), result;
+            {
+                refuse(PawnLiteral::BadEscape, text.sliced(start, next - start));
+                return result;
+            }
         }
         result.sourceBytes += at - start; // escapes are ASCII
         if (byte == 0) {

@@ -42,6 +42,11 @@ struct PawnLiteral {
 // there too; a refused text stores the bytes up to the fault.
 PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value = nullptr);
 
+// The UTF-8 length of a text in which nothing is special to the compiler or the game (no quote,
+// caret or control character, no character outside the Basic Multilingual Plane): such a text is
+// kept as it is written. -1 for any other text.
+qsizetype PlainLiteralBytes(QStringView text);
+
 // The kept bytes alone.
 QByteArray PawnLiteralValue(QStringView text);
 

@@ -80,8 +80,8 @@ QString lineTooLong(qsizetype bytes)
 // the compiler but ends the source line.
 qsizetype longestItemLine(qsizetype around, QStringView access)
 {
-    if (!access.contains(u'\n'))
-        return around + Utf8Length(access);
+    if (const qsizetype plain = PlainLiteralBytes(access); plain >= 0)
+        return around + plain; // no line break either
     qsizetype longest = 0;
     qsizetype start = 0;
     for (qsizetype end; (end = access.indexOf(u'\n', start)) >= 0; start = end + 1) {
@@ -90,8 +90,16 @@ qsizetype longestItemLine(qsizetype around, QStringView access)
             line.chop(1);
         longest = std::max(longest, (start == 0 ? around - 1 : 0) + Utf8Length(line));
     }
-    return std::max(longest, 1 + Utf8Length(access.sliced(start)));
+    return std::max(longest, (start == 0 ? around : 1) + Utf8Length(access.sliced(start)));
 }
+
+// What the checks need of a text between quotes.
+struct Literal {
+    qsizetype sourceBytes = 0;
+    qsizetype valueBytes = 0;
+    bool refused = false;
+    bool endsInBackslash = false;
+};
 
 class Checker
 {
@@ -108,12 +116,20 @@ public:
     }
 
     // A text between quotes; `around` is the template's part of its source line.
-    PawnLiteral literal(PluginField field, qint32 row, QStringView text, qsizetype around)
+    Literal literal(PluginField field, qint32 row, QStringView text, qsizetype around)
     {
+        // Most texts hold nothing special, and this runs for every row after every keystroke.
+        if (const qsizetype plain = PlainLiteralBytes(text); plain >= 0) {
+            if (around >= 0 && around + plain > MaxSourceLineBytes)
+                refuse(field, row, lineTooLong(around + plain));
+            return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\'};
+        }
         const PawnLiteral scan = ScanPawnLiteral(text);
+        const Literal summary{scan.sourceBytes, scan.valueBytes, scan.refused(),
+                              scan.endsInBackslash};
         if (scan.refused()) {
             refuse(field, row, literalRefusal(scan));
-            return scan;
+            return summary;
         }
         if (around >= 0 && around + scan.sourceBytes > MaxSourceLineBytes)
             refuse(field, row, lineTooLong(around + scan.sourceBytes));
@@ -129,7 +145,7 @@ public:
                 message += QStringLiteral("; ^r — возврат каретки, а красный цвет — \\r");
             warn(field, row, message);
         }
-        return scan;
+        return summary;
     }
 
 private:
@@ -147,13 +163,12 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         std::min({input.itemNames.size(), input.itemAccess.size(), input.itemCommands.size()})));
     const qint32 pages = MenuPageCount(input);
 
-    const PawnLiteral name =
+    const Literal name =
         check.literal(PluginField::PluginName, -1, input.pluginName, pluginDefineLine);
-    const PawnLiteral version =
+    const Literal version =
         check.literal(PluginField::Version, -1, input.version, versionDefineLine);
-    const PawnLiteral author =
-        check.literal(PluginField::Author, -1, input.author, authorDefineLine);
-    if (!name.refused() && !version.refused() && !author.refused()) {
+    const Literal author = check.literal(PluginField::Author, -1, input.author, authorDefineLine);
+    if (!name.refused && !version.refused && !author.refused) {
         const qsizetype bytes =
             registerPluginLine + name.sourceBytes + version.sourceBytes + author.sourceBytes;
         if (bytes > MaxSourceLineBytes)
@@ -165,12 +180,11 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
                              .arg(MaxSourceLineBytes));
     }
     check.literal(PluginField::OpenCommand, -1, input.openCommand, openCommandLine);
-    const PawnLiteral title =
-        check.literal(PluginField::MenuTitle, -1, input.menuTitle, menuTitleLine);
+    const Literal title = check.literal(PluginField::MenuTitle, -1, input.menuTitle, menuTitleLine);
     // The page number widens the title line; the last page's is the widest.
     const qsizetype maxTitleBytes =
         pages > 1 ? MenuPieceBytes - 8 - 2 * decimalDigits(pages) : MenuPieceBytes - 6;
-    if (!title.refused() && title.valueBytes > maxTitleBytes)
+    if (!title.refused && title.valueBytes > maxTitleBytes)
         check.warn(PluginField::MenuTitle, -1,
                    QStringLiteral("в игре заголовок обрежется: сервер держит %1 байт, здесь %2")
                        .arg(maxTitleBytes)
@@ -186,8 +200,8 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         const QString &access = input.itemAccess[row];
         const qsizetype number = decimalDigits(qint64(row) + 1);
 
-        const PawnLiteral item = check.literal(PluginField::ItemName, row, itemName, -1);
-        if (!item.refused()) {
+        const Literal item = check.literal(PluginField::ItemName, row, itemName, -1);
+        if (!item.refused) {
             const qsizetype line = longestItemLine(itemLine + item.sourceBytes + number, access);
             if (line > MaxSourceLineBytes)
                 check.refuse(PluginField::ItemName, row, lineTooLong(line));
@@ -204,7 +218,8 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
                                .arg(item.valueBytes));
         }
 
-        const PawnAccess verdict = EvaluatePawnAccess(access, itemName.endsWith(u'^'));
+        const PawnAccess verdict =
+            EvaluatePawnAccess(access, !itemName.isEmpty() && itemName.back() == u'^');
         if (verdict.refused)
             check.refuse(PluginField::ItemAccess, row, verdict.message);
         else if (!verdict.message.isEmpty())

@@ -2,6 +2,7 @@
 // The checks against what the plugin compiler did with the whole plugin when one value was
 // changed, and against what the game shows.
 #include "MenuPage.h"
+#include "PawnLiteral.h"
 #include "PluginCheck.h"
 #include "PluginSource.h"
 #include "WindowDefaults.h"
@@ -95,6 +96,8 @@ class TestPluginCheck : public QObject
 
 private slots:
     void cleanPluginHasNoProblems();
+    void plainTextLength_data();
+    void plainTextLength();
     void accessText_data();
     void accessText();
     void quotedText_data();
@@ -115,6 +118,32 @@ void TestPluginCheck::cleanPluginHasNoProblems()
     const QList<PluginProblem> problems = CheckPluginInput(cleanPlugin());
     QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
     QVERIFY(!PluginIsRefused(problems));
+}
+
+// The quick count that most texts take agrees with the full scan, at every length around the
+// eight characters it reads at a time and with the odd character at every place.
+void TestPluginCheck::plainTextLength_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("odd"); // a character that makes the text not plain
+    QTest::newRow("ASCII, quote") << u"x"_s << u"\""_s;
+    QTest::newRow("Cyrillic, caret") << u"ж"_s << u"^"_s;
+    QTest::newRow("euro, tab") << u"€"_s << u"\t"_s;
+    QTest::newRow("ASCII and Cyrillic, lone surrogate") << u"aЯ"_s << QString(QChar(0xD800));
+    QTest::newRow("ASCII, emoji") << u"b"_s << u"😀"_s;
+}
+
+void TestPluginCheck::plainTextLength()
+{
+    QFETCH(QString, letter);
+    QFETCH(QString, odd);
+    for (int size = 0; size <= 40; ++size) {
+        const QString text = letter.repeated(size).left(size);
+        QCOMPARE(PlainLiteralBytes(text), text.toUtf8().size());
+        QCOMPARE(ScanPawnLiteral(text).sourceBytes, text.toUtf8().size());
+        for (int at = 0; at <= size; ++at)
+            QCOMPARE(PlainLiteralBytes(QString(text).insert(at, odd)), -1);
+    }
 }
 
 // Each text as the fourth argument of menu_additem, and what the compiler said of it.
