@@ -61,6 +61,11 @@ qsizetype decimalDigits(qint32 number)
 
 } // namespace
 
+qint32 MenuItemCount(const PluginMenuInput &input)
+{
+    return writtenRows(input);
+}
+
 qint32 MenuPageCount(const PluginMenuInput &input)
 {
     return (writtenRows(input) + MenuItemsPerPage - 1) / MenuItemsPerPage;

@@ -28,6 +28,9 @@ inline constexpr qsizetype MenuPieceBytes = 254;
 inline constexpr qint32 OrdinaryPlayerFlags = 1 << 25;
 inline constexpr qint32 FullAdminFlags = (1 << 21) - 1;
 
+// Rows of the menu: those below the row count, as far as every column reaches.
+qint32 MenuItemCount(const PluginMenuInput &input);
+
 // Pages of the menu: seven rows to a page; a menu without rows has none and shows nothing.
 qint32 MenuPageCount(const PluginMenuInput &input);
 

@@ -160,6 +160,8 @@ void Form1Test::menus_data()
     QTest::newRow("main") << u"N4"_s << QStringList{u"N5"_s, u"N8"_s, u"N6"_s, u"N7"_s}
                           << QStringList{u"Сохранить как?"_s, u"Открыть…"_s, u"Выход"_s,
                                          u"Редактор(в след версии)"_s};
+    // New menus come after "Файл".
+    QTest::newRow("check") << u"N9"_s << QStringList{u"N10"_s} << QStringList{u"Меню в игре…"_s};
     QTest::newRow("item names") << u"PopupMenu1"_s << QStringList{u"N1"_s, u"N2"_s, u"N3"_s}
                                 << tableCommands;
     QTest::newRow("access") << u"PopupMenu2"_s
@@ -182,9 +184,10 @@ void Form1Test::menus()
     QCOMPARE(names, items);
     QCOMPARE(texts, captions);
     if (menu == u"N4"_s) {
-        const QList<QAction *> bar = driver->form->menuBar()->actions();
-        QCOMPARE(bar.size(), 1);
-        QCOMPARE(bar.first()->text(), u"Файл"_s);
+        QStringList bar;
+        for (const QAction *action : driver->form->menuBar()->actions())
+            bar << action->text();
+        QCOMPARE(bar, (QStringList{u"Файл"_s, u"Проверка"_s}));
     }
 }
 

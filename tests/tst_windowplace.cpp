@@ -6,64 +6,17 @@
 // display), where the system has its own say in placing a window that is being shown.
 #include "FormDriver.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include "OffscreenScreens.h"
+
 #include <QScreen>
-#include <qpa/qplatformnativeinterface.h>
 
 using namespace Qt::StringLiterals;
+using namespace offscreen;
 
 namespace
 {
 
 const QPoint DesignedPlace(192, 124);
-
-using Configure = void (*)(const QJsonObject &, QPlatformNativeInterface *);
-using Configuration = QJsonObject (*)(QPlatformNativeInterface *);
-
-QPlatformNativeInterface *platform()
-{
-    return QGuiApplication::platformNativeInterface();
-}
-
-// The platform hands out its functions as plain pointers.
-template <typename Function> Function platformFunction(const char *name)
-{
-    return reinterpret_cast<Function>(platform()->nativeResourceForIntegration(name));
-}
-
-QJsonObject configuration()
-{
-    const auto get = platformFunction<Configuration>("configuration");
-    return get ? get(platform()) : QJsonObject();
-}
-
-void configure(const QJsonObject &configuration)
-{
-    platformFunction<Configure>("setConfiguration")(configuration, platform());
-}
-
-// The one screen, given in device pixels: a new screen in place of the old one, as when a laptop
-// is docked, since Qt takes a screen's pixel ratio once.
-void setScreen(const QString &name, const QRect &device, qreal ratio)
-{
-    QJsonObject settings = configuration();
-    QJsonObject screen = settings[u"screens"_s].toArray().first().toObject();
-    screen[u"name"_s] = name;
-    screen[u"x"_s] = device.x();
-    screen[u"y"_s] = device.y();
-    screen[u"width"_s] = device.width();
-    screen[u"height"_s] = device.height();
-    screen[u"logicalDpi"_s] = qRound(96 * ratio);
-    settings[u"screens"_s] = QJsonArray{screen};
-    configure(settings);
-    QCoreApplication::processEvents(); // the platform reports screens as events
-}
-
-bool offscreen()
-{
-    return QGuiApplication::platformName() == u"offscreen"_s;
-}
 
 } // namespace
 
@@ -85,7 +38,7 @@ private:
 void WindowPlaceTest::initTestCase()
 {
     QApplication::setApplicationDisplayName(u"ZOLVYR"_s);
-    if (offscreen()) {
+    if (offscreen::active()) {
         original = configuration();
         QVERIFY(!original.isEmpty());
     }
@@ -93,13 +46,13 @@ void WindowPlaceTest::initTestCase()
 
 void WindowPlaceTest::cleanupTestCase()
 {
-    if (offscreen())
+    if (offscreen::active())
         configure(original);
 }
 
 void WindowPlaceTest::staysInsideTheScreen_data()
 {
-    if (!offscreen())
+    if (!offscreen::active())
         QSKIP("screens of every size are made with the offscreen platform");
     QTest::addColumn<QRect>("screen"); // device pixels
     QTest::addColumn<qreal>("ratio");  // device pixels per window pixel
@@ -151,7 +104,7 @@ void WindowPlaceTest::staysInsideTheScreen()
 
 void WindowPlaceTest::staysInsideTheSystemsScreen()
 {
-    if (offscreen())
+    if (offscreen::active())
         QSKIP("the offscreen platform places a window exactly where it is asked to");
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     FormDriver driver;

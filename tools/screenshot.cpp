@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a picture of the window as a user leaves it after adding three rows and pressing
-// "Создать". Runs without a display (QT_QPA_PLATFORM=offscreen).
+// "Создать", and one of the menu preview for a menu of three pages with one item an ordinary
+// player may not pick. Runs without a display (QT_QPA_PLATFORM=offscreen).
 #include "ProgramSetup.h"
 #include "Unit1.h"
 
@@ -9,12 +10,59 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace
+{
+
+bool save(QWidget &widget, const QString &output)
+{
+    if (widget.grab().save(output))
+        return true;
+    qCritical("cannot write %s", qPrintable(output));
+    return false;
+}
+
+// Sixteen rows, the third for admins with c only; the preview opened on its first page.
+bool savePreview(const QString &output)
+{
+    TForm1 form;
+    form.show();
+    const auto child = [&form](const char *name) {
+        return form.findChild<QObject *>(QLatin1StringView(name));
+    };
+    qobject_cast<QLineEdit *>(child("Edit10"))->setText(QStringLiteral("Меню сервера"));
+    qobject_cast<QAction *>(child("N1"))->trigger();
+    const char16_t *names[] = {u"Правила",         u"Сменить карту", u"Кикнуть игрока",
+                               u"Статистика",      u"Топ-15",        u"Голосование за карту",
+                               u"Сайт сервера",    u"Магазин",       u"Оружие",
+                               u"Скины",           u"Музыка",        u"Время до смены карты",
+                               u"Следующая карта", u"Помощь",        u"Администрация",
+                               u"Выключить звук"};
+    int row = 0;
+    for (const char16_t *name : names) {
+        ++row;
+        qobject_cast<QLineEdit *>(child("Edit4"))->setText(QString::fromUtf16(name));
+        qobject_cast<QLineEdit *>(child("Edit5"))
+            ->setText(row == 3 ? QStringLiteral("ADMIN_KICK") : QStringLiteral("0"));
+        qobject_cast<QLineEdit *>(child("Edit6"))->setText(QStringLiteral("say /menu%1").arg(row));
+        qobject_cast<QPushButton *>(child("Button3"))->click();
+    }
+    qobject_cast<QPushButton *>(child("Button4"))->click();
+    qobject_cast<QAction *>(child("N10"))->trigger();
+    QApplication::processEvents();
+    QWidget *preview = form.findChild<QWidget *>(QStringLiteral("MenuPreview"));
+    return preview && save(*preview, output);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     setUpApplication(app);
     const QString output =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshot.png");
+    const QString previewOutput =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("docs/preview.png");
 
     TForm1 form;
     form.show();
@@ -35,9 +83,5 @@ int main(int argc, char *argv[])
     qobject_cast<QPushButton *>(child("Button1"))->click();
     QApplication::processEvents();
 
-    if (!form.grab().save(output)) {
-        qCritical("cannot write %s", qPrintable(output));
-        return 1;
-    }
-    return 0;
+    return save(form, output) && savePreview(previewOutput) ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
+#include "MenuPreview.h"
 #include "Platform.h"
+#include "PluginCheck.h"
 #include "PluginError.h"
 #include "PluginFile.h"
 #include "PluginParse.h"
@@ -30,6 +32,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 #include <limits>
@@ -124,6 +127,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(screenScale()
     createMenus();
     setTabOrder();
     connectHandlers();
+    watchForChanges();
 
     setAcceptDrops(true);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -298,6 +302,9 @@ void TForm1::createMenus()
     N8 = action(N4, "N8", QStringLiteral("Открыть…"));
     N6 = action(N4, "N6", QStringLiteral("Выход"));
     N7 = action(N4, "N7", QStringLiteral("Редактор(в след версии)"));
+    N9 = menuBar()->addMenu(QStringLiteral("Проверка"));
+    N9->setObjectName(QStringLiteral("N9"));
+    N10 = action(N9, "N10", QStringLiteral("Меню в игре…"));
 
     const auto popup = [&](const char *name, QAction *&add, const char *addName, QAction *&edit,
                            const char *editName, QAction *&remove, const char *removeName) {
@@ -313,7 +320,7 @@ void TForm1::createMenus()
         popup("PopupMenu2", MenuItem1, "MenuItem1", MenuItem2, "MenuItem2", MenuItem3, "MenuItem3");
     PopupMenu3 =
         popup("PopupMenu3", MenuItem4, "MenuItem4", MenuItem5, "MenuItem5", MenuItem6, "MenuItem6");
-    for (QMenu *menu : {N4, PopupMenu1, PopupMenu2, PopupMenu3})
+    for (QMenu *menu : {N4, N9, PopupMenu1, PopupMenu2, PopupMenu3})
         menu->installEventFilter(this);
 }
 
@@ -348,6 +355,7 @@ void TForm1::connectHandlers()
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(N6, &QAction::triggered, &TForm1::N6Click);
     on(N8, &QAction::triggered, &TForm1::N8Click);
+    on(N10, &QAction::triggered, &TForm1::N10Click);
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
@@ -647,6 +655,125 @@ void TForm1::openPlugin(const QString &fileName)
     outputText = bytes;
     Memo1->setPlainText(QString::fromUtf8(bytes));
     lastSaveName = fileName;
+}
+
+void TForm1::N10Click()
+{
+    const bool firstShow = !MenuPreview1;
+    MenuPreview *preview = menuPreview();
+    preview->show();
+    // Placed once its frame is known; later the user's place is kept.
+    if (firstShow)
+        preview->placeBeside(this);
+    checkForm();
+    preview->raise();
+    preview->activateWindow();
+    preview->setFocus();
+}
+
+MenuPreview *TForm1::menuPreview()
+{
+    if (!MenuPreview1) {
+        MenuPreview1 = new MenuPreview(this);
+        connect(MenuPreview1, &MenuPreview::problemActivated, this, &TForm1::showProblemPlace);
+    }
+    return MenuPreview1;
+}
+
+// Every change of a text the plugin is made of; the checks run once the change is over, so that
+// a command that touches three lists checks once.
+void TForm1::watchForChanges()
+{
+    checkTimer = new QTimer(this);
+    checkTimer->setSingleShot(true);
+    checkTimer->setInterval(0);
+    connect(checkTimer, &QTimer::timeout, this, &TForm1::checkForm);
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit10, Edit11})
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::scheduleCheck);
+    for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
+        const QAbstractItemModel *rows = list->model();
+        connect(rows, &QAbstractItemModel::rowsInserted, this, &TForm1::scheduleCheck);
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, &TForm1::scheduleCheck);
+        connect(rows, &QAbstractItemModel::modelReset, this, &TForm1::scheduleCheck);
+        // The red marks are item data too; only a changed text calls for a check.
+        connect(rows, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                        scheduleCheck();
+                });
+    }
+}
+
+void TForm1::scheduleCheck()
+{
+    checkTimer->start();
+}
+
+void TForm1::checkForm()
+{
+    checkTimer->stop();
+    const PluginMenuInput input = menuInput();
+    const QList<PluginProblem> problems = CheckPluginInput(input);
+    markRefusedCells(problems);
+    if (MenuPreview1 && MenuPreview1->isVisible())
+        MenuPreview1->showInput(input, problems);
+}
+
+// Only what the compiler refuses is marked, in the column it is in; warnings are the preview's.
+void TForm1::markRefusedCells(const QList<PluginProblem> &problems)
+{
+    QListWidget *const lists[] = {ListBox1, ListBox2, ListBox3};
+    QList<QString> reasons[3];
+    bool anyRefused = false;
+    for (const PluginProblem &problem : problems) {
+        const int column = problem.field == PluginField::ItemName      ? 0
+                           : problem.field == PluginField::ItemAccess  ? 1
+                           : problem.field == PluginField::ItemCommand ? 2
+                                                                       : -1;
+        if (!problem.refused || column < 0 || problem.row >= lists[column]->count())
+            continue;
+        QList<QString> &columnReasons = reasons[column];
+        if (columnReasons.isEmpty())
+            columnReasons.resize(lists[column]->count());
+        QString &reason = columnReasons[problem.row];
+        reason = reason.isEmpty() ? problem.message : reason + u'\n' + problem.message;
+        anyRefused = true;
+    }
+    if (!anyRefused && !cellsMarked)
+        return;
+    // Rows move when one above them is deleted, so every row is looked at, not only those marked
+    // before.
+    const QBrush refusedText(QColor(200, 0, 0));
+    for (int column = 0; column < 3; ++column) {
+        QListWidget *list = lists[column];
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem *item = list->item(row);
+            const QString reason = row < reasons[column].size() ? reasons[column][row] : QString();
+            if (item->toolTip() == reason)
+                continue;
+            item->setToolTip(reason);
+            item->setData(Qt::ForegroundRole, reason.isEmpty() ? QVariant() : refusedText);
+        }
+    }
+    cellsMarked = anyRefused;
+}
+
+void TForm1::showProblemPlace(PluginField field, qint32 row)
+{
+    if (row >= 0 && row < ListBox1->count()) {
+        selectRowInAllLists(row);
+        return;
+    }
+    const std::pair<PluginField, QLineEdit *> boxes[] = {{PluginField::PluginName, Edit1},
+                                                         {PluginField::Version, Edit2},
+                                                         {PluginField::Author, Edit3},
+                                                         {PluginField::MenuTitle, Edit10},
+                                                         {PluginField::OpenCommand, Edit11}};
+    for (const auto &[boxField, box] : boxes)
+        if (boxField == field) {
+            activateWindow();
+            box->setFocus();
+        }
 }
 
 void TForm1::openFromCommandLine(const QString &fileName)

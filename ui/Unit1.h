@@ -16,11 +16,14 @@
 //   Edit12, Edit13, Edit14   navigation labels; shown and editable, but the plugin's are fixed
 //   Memo1                    the generated source, editable; Button1 "create" fills it
 //   N4 menu "File": N5 save as, N8 open, N6 exit, N7 editor (no action)
+//   N9 menu "Check": N10 the menu as players see it (MenuPreview1, a window of its own)
 //   PopupMenu1/2/3 on the lists: N1/MenuItem1/MenuItem4 add, N2/MenuItem2/MenuItem5 edit,
 //                                N3/MenuItem3/MenuItem6 delete
 //
 // Handlers read the widgets, call the generator and write the widgets. A handler that fails
 // throws; connectHandlers() routes every handler through one place that shows the error.
+// After every change of the form the checks run once, when the change is over: cells the
+// compiler will refuse turn red with the reason as their tooltip, and an open preview follows.
 
 #include <QMainWindow>
 
@@ -32,8 +35,12 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+class MenuPreview;
 class TPanel;
 struct PluginMenuInput;
+struct PluginProblem;
+enum class PluginField;
 
 // The application properties that hold the help file's path, and that of the help installed with
 // the program, which F1 opens when the first does not exist.
@@ -68,6 +75,7 @@ public slots:
     void N5Click();
     void N6Click();
     void N8Click();
+    void N10Click();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -103,6 +111,12 @@ private:
     void openDroppedFile();
     void selectRowInAllLists(int row);
     void keepInsideScreen();
+    MenuPreview *menuPreview();
+    void watchForChanges();
+    void scheduleCheck();
+    void checkForm();
+    void markRefusedCells(const QList<PluginProblem> &problems);
+    void showProblemPlace(PluginField field, qint32 row);
 
     const qreal scaleFactor;
 
@@ -119,12 +133,18 @@ private:
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
                 *Button5 = nullptr, *Button10 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
-    QMenu *N4 = nullptr, *PopupMenu1 = nullptr, *PopupMenu2 = nullptr, *PopupMenu3 = nullptr;
+    QMenu *N4 = nullptr, *N9 = nullptr, *PopupMenu1 = nullptr, *PopupMenu2 = nullptr,
+          *PopupMenu3 = nullptr;
     QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N5 = nullptr, *N6 = nullptr,
-            *N7 = nullptr, *N8 = nullptr, *MenuItem1 = nullptr, *MenuItem2 = nullptr,
-            *MenuItem3 = nullptr, *MenuItem4 = nullptr, *MenuItem5 = nullptr, *MenuItem6 = nullptr;
+            *N7 = nullptr, *N8 = nullptr, *N10 = nullptr, *MenuItem1 = nullptr,
+            *MenuItem2 = nullptr, *MenuItem3 = nullptr, *MenuItem4 = nullptr, *MenuItem5 = nullptr,
+            *MenuItem6 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
+    MenuPreview *MenuPreview1 = nullptr;
+    QTimer *checkTimer = nullptr;
+    // Whether any cell is marked red now, so that a form without problems is never walked.
+    bool cellsMarked = false;
 
     qint32 ItemCount = 0;
     // The rows "Редактировать" recorded and "Применить" writes back.

@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The preview window and the red marks, driven through the real widgets as a user drives them.
+#include "FormDriver.h"
+#include "HudMenuView.h"
+#include "MenuPreview.h"
+#include "OffscreenScreens.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Whatever the form queued after a change has run.
+void settle()
+{
+    QTest::qWait(1);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class MenuPreviewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void verdictFollowsTheForm();
+    void pagesTurnWithEightAndNine();
+    void greyForWhomTheAccessIsNot_data();
+    void greyForWhomTheAccessIsNot();
+    void pickedItemShowsItsCommand();
+    void clickOnProblemSelectsItsRow();
+    void refusedCellsAreRed();
+    void followsTypingWithoutCreate();
+    void opensBesideTheForm_data();
+    void opensBesideTheForm();
+
+private:
+    MenuPreview *openPreview()
+    {
+        driver->trigger("N10");
+        settle();
+        auto *preview = driver->form->findChild<MenuPreview *>(u"MenuPreview"_s);
+        if (!preview)
+            qFatal("no preview");
+        return preview;
+    }
+    template <typename T> T *part(MenuPreview *preview, const char *name)
+    {
+        T *child = preview->findChild<T *>(QLatin1StringView(name));
+        if (!child)
+            qFatal("no %s in the preview", name);
+        return child;
+    }
+    HudMenuView *hud(MenuPreview *preview) { return part<HudMenuView>(preview, "menu"); }
+    QString verdict(MenuPreview *preview) { return part<QLabel>(preview, "verdict")->text(); }
+    void press(MenuPreview *preview, int key)
+    {
+        QTest::keyClick(hud(preview), Qt::Key(Qt::Key_0 + key));
+    }
+    void addNumberedRows(int count)
+    {
+        for (int row = 1; row <= count; ++row)
+            driver->addRow(u"Пункт %1"_s.arg(row), u"0"_s, u"say %1"_s.arg(row));
+        driver->click("Button4");
+        settle();
+    }
+
+    std::unique_ptr<FormDriver> driver;
+    QJsonObject screens;
+};
+
+void MenuPreviewTest::initTestCase()
+{
+    if (offscreen::active())
+        screens = offscreen::configuration();
+}
+
+void MenuPreviewTest::cleanupTestCase()
+{
+    if (offscreen::active())
+        offscreen::configure(screens);
+}
+
+void MenuPreviewTest::init()
+{
+    driver = std::make_unique<FormDriver>();
+}
+
+void MenuPreviewTest::cleanup()
+{
+    driver.reset();
+}
+
+void MenuPreviewTest::verdictFollowsTheForm()
+{
+    MenuPreview *preview = openPreview();
+    QCOMPARE(verdict(preview), u"Плагин скомпилируется"_s);
+    auto *problems = part<QTreeWidget>(preview, "problems");
+    QCOMPARE(problems->topLevelItemCount(), 1); // no rows yet: a warning
+    QCOMPARE(problems->topLevelItem(0)->text(0), u"Меню"_s);
+
+    // The add strip's untouched texts: "Права" is no access.
+    driver->trigger("N1");
+    driver->click("Button3");
+    settle();
+    QCOMPARE(verdict(preview), u"Компилятор не примет плагин:"_s);
+    QCOMPARE(problems->topLevelItemCount(), 1);
+    QCOMPARE(problems->topLevelItem(0)->text(0), u"Меню доступа"_s);
+    QCOMPARE(problems->topLevelItem(0)->text(1), u"1"_s);
+    QVERIFY(problems->topLevelItem(0)->text(2).contains(u"«Права»"_s));
+
+    driver->clickRow(1, 0);
+    driver->trigger("N2");
+    driver->type("Edit8", u"ADMIN_KICK"_s);
+    driver->click("Button2");
+    settle();
+    QCOMPARE(verdict(preview), u"Плагин скомпилируется"_s);
+    QCOMPARE(problems->topLevelItemCount(), 0);
+}
+
+void MenuPreviewTest::pagesTurnWithEightAndNine()
+{
+    addNumberedRows(16);
+    MenuPreview *preview = openPreview();
+    QVERIFY(hud(preview)->page().startsWith("\\y"));
+    QVERIFY(hud(preview)->page().contains(" 1/3\n"));
+    press(preview, 8); // grey on the first page: nothing happens
+    QCOMPARE(preview->currentPage(), 0);
+    press(preview, 9);
+    QCOMPARE(preview->currentPage(), 1);
+    QVERIFY(hud(preview)->page().contains(" 2/3\n"));
+    QVERIFY(hud(preview)->page().contains(u"Пункт 8\n"_s.toUtf8()));
+    press(preview, 9);
+    press(preview, 9); // the last page's 9 is grey
+    QCOMPARE(preview->currentPage(), 2);
+    press(preview, 8);
+    QCOMPARE(preview->currentPage(), 1);
+}
+
+void MenuPreviewTest::greyForWhomTheAccessIsNot_data()
+{
+    QTest::addColumn<int>("viewer");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("ordinary player") << 0 << QString() << true;
+    QTest::newRow("full admin") << 1 << QString() << false;
+    QTest::newRow("letters with c") << 2 << u"bc"_s << false;
+    QTest::newRow("letters without c") << 2 << u"abd"_s << true;
+}
+
+void MenuPreviewTest::greyForWhomTheAccessIsNot()
+{
+    QFETCH(int, viewer);
+    QFETCH(QString, letters);
+    QFETCH(bool, grey);
+
+    driver->addRow(u"Правила"_s, u"0"_s, u"say /rules"_s);
+    driver->addRow(u"Кикнуть"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    MenuPreview *preview = openPreview();
+    part<QComboBox>(preview, "viewer")->setCurrentIndex(viewer);
+    if (viewer == 2) {
+        QVERIFY(part<QLineEdit>(preview, "viewerFlags")->isEnabled());
+        part<QLineEdit>(preview, "viewerFlags")->selectAll();
+        FormDriver::typeInto(part<QLineEdit>(preview, "viewerFlags"), letters);
+    }
+    QColor second, first;
+    for (const HudMenuView::Run &run : hud(preview)->runs()) {
+        if (run.text.startsWith(u"1."_s))
+            first = run.colour;
+        if (run.text.startsWith(u"2."_s))
+            second = run.colour;
+    }
+    QCOMPARE(first, HudMenuView::red());
+    QCOMPARE(second, grey ? HudMenuView::grey() : HudMenuView::red());
+    // A grey item's key does nothing: the menu stays open on its page.
+    press(preview, 2);
+    QCOMPARE(preview->menuOpen(), grey);
+}
+
+void MenuPreviewTest::pickedItemShowsItsCommand()
+{
+    driver->addRow(u"Правила"_s, u"0"_s, u"say ^\"правила^\""_s);
+    MenuPreview *preview = openPreview();
+    press(preview, 1);
+    QVERIFY(!preview->menuOpen());
+    QVERIFY(hud(preview)->page().isEmpty());
+    QCOMPARE(part<QLabel>(preview, "action")->text(),
+             u"Клавиша 1: «Правила» выполнит в консоли игрока: say \"правила\""_s);
+    // The next key opens the menu again, at its first page.
+    press(preview, 5);
+    QVERIFY(preview->menuOpen());
+    QVERIFY(!hud(preview)->page().isEmpty());
+    press(preview, 0);
+    QVERIFY(!preview->menuOpen());
+    QTest::mouseClick(hud(preview), Qt::LeftButton);
+    QVERIFY(preview->menuOpen());
+    QCOMPARE(preview->currentPage(), 0);
+}
+
+void MenuPreviewTest::clickOnProblemSelectsItsRow()
+{
+    driver->addRow(u"a"_s, u"0"_s, u"c"_s);
+    driver->addRow(u"b"_s, u"0"_s, u"c"_s);
+    driver->addRow(u"c"_s, u"ADMIN_KIK"_s, u"c"_s);
+    MenuPreview *preview = openPreview();
+    auto *problems = part<QTreeWidget>(preview, "problems");
+    QCOMPARE(problems->topLevelItemCount(), 1);
+    QTreeWidgetItem *item = problems->topLevelItem(0);
+    QCOMPARE(item->text(1), u"3"_s);
+    QVERIFY(item->text(2).contains(u"ADMIN_KICK?"_s));
+    QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
+                      problems->visualItemRect(item).center());
+    QCOMPARE(driver->selectedRows(), (QList<int>{2, 2, 2}));
+
+    // A header field's problem leads to its box.
+    driver->type("Edit10", u"Меню^"_s);
+    settle();
+    item = problems->topLevelItem(0);
+    QCOMPARE(item->text(0), u"Название меню"_s);
+    QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
+                      problems->visualItemRect(item).center());
+    QTRY_COMPARE(QApplication::focusWidget(), driver->get("Edit10"));
+}
+
+void MenuPreviewTest::refusedCellsAreRed()
+{
+    driver->addRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kick"_s);
+    driver->addRow(u"Бан \"злой\""_s, u"true"_s, u"amx_ban"_s);
+    driver->addRow(u"Карта"_s, u"Права"_s, u"amx_map^"_s);
+    settle();
+    const auto marked = [&](int column, int row) {
+        return driver->list(column)->item(row)->data(Qt::ForegroundRole).isValid();
+    };
+    // Row 2: the quote in its name; row 3: its access and its command. "true" only warns.
+    const bool expected[3][3] = {{false, false, false}, {true, false, false}, {false, true, true}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            QVERIFY2(marked(column, row) == expected[row][column],
+                     qPrintable(u"row %1, column %2"_s.arg(row).arg(column)));
+    QCOMPARE(driver->list(1)->item(2)->foreground().color(), QColor(200, 0, 0));
+    QVERIFY(driver->list(1)->item(2)->toolTip().contains(u"«Права»"_s));
+    QVERIFY(driver->list(0)->item(1)->toolTip().contains(u"^\""_s));
+    QVERIFY(driver->list(1)->item(1)->toolTip().isEmpty());
+    QCOMPARE(driver->rows(0), (QStringList{u"Кик"_s, u"Бан \"злой\""_s, u"Карта"_s}));
+
+    // Deleting the row with the quote moves the marked row up, marks and all.
+    driver->clickRow(0, 1);
+    driver->trigger("N3");
+    settle();
+    QVERIFY(!marked(0, 1));
+    QVERIFY(marked(1, 1));
+    QVERIFY(marked(2, 1));
+    QVERIFY(!marked(1, 0));
+
+    // Fixed, the marks go.
+    driver->clickRow(0, 1);
+    driver->trigger("N2");
+    driver->type("Edit8", u"0"_s);
+    driver->type("Edit9", u"amx_map"_s);
+    driver->click("Button2");
+    settle();
+    for (int column = 0; column < 3; ++column)
+        QVERIFY(!marked(column, 1));
+    QVERIFY(driver->list(1)->item(1)->toolTip().isEmpty());
+}
+
+void MenuPreviewTest::followsTypingWithoutCreate()
+{
+    driver->addRow(u"Пункт"_s, u"0"_s, u"say 1"_s);
+    MenuPreview *preview = openPreview();
+    driver->type("Edit10", u"Моё меню^^"_s);
+    settle();
+    QVERIFY(hud(preview)->page().startsWith(u"\\yМоё меню^\n"_s.toUtf8()));
+    QVERIFY(driver->get<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+    // Closed and opened again, it shows the form as it is now.
+    preview->close();
+    driver->type("Edit10", u"Другое"_s);
+    settle();
+    preview = openPreview();
+    QVERIFY(hud(preview)->page().startsWith(u"\\yДругое\n"_s.toUtf8()));
+    QVERIFY(!preview->isModal());
+}
+
+void MenuPreviewTest::opensBesideTheForm_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<bool>("roomBeside");
+    QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1080) << true;
+    QTest::newRow("second screen") << QRect(1920, 0, 1600, 900) << true;
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << false;
+}
+
+void MenuPreviewTest::opensBesideTheForm()
+{
+    QFETCH(QRect, screen);
+    QFETCH(bool, roomBeside);
+    if (!offscreen::active())
+        QSKIP("screens are made on the offscreen platform");
+    driver.reset();
+    offscreen::setScreen(QString::fromLatin1(QTest::currentDataTag()), screen, 1);
+    driver = std::make_unique<FormDriver>();
+
+    MenuPreview *preview = openPreview();
+    QVERIFY(preview->isWindow());
+    const QRect form = driver->form->frameGeometry();
+    const QRect beside = preview->frameGeometry();
+    QVERIFY2(preview->screen()->availableGeometry().contains(beside),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(beside.x())
+                            .arg(beside.y())
+                            .arg(beside.width())
+                            .arg(beside.height())));
+    QCOMPARE(!beside.intersects(form), roomBeside);
+    if (roomBeside) {
+        QVERIFY(beside.left() > form.right());
+        QCOMPARE(beside.top(), form.top());
+    }
+}
+
+QTEST_MAIN(MenuPreviewTest)
+#include "tst_menupreview.moc"

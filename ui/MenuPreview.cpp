@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MenuPreview.h"
+
+#include "HudMenuView.h"
+#include "MenuPage.h"
+#include "PawnAccess.h"
+#include "PawnLiteral.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+enum Viewer { OrdinaryPlayer, FullAdmin, TypedFlags };
+
+constexpr int FieldRole = Qt::UserRole;
+constexpr int RowRole = Qt::UserRole + 1;
+
+QString itemName(const PluginMenuInput &input, qint32 row)
+{
+    return QString::fromUtf8(PawnLiteralValue(input.itemNames[row]));
+}
+
+} // namespace
+
+MenuPreview::MenuPreview(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("MenuPreview"));
+    setWindowTitle(QStringLiteral("Меню в игре"));
+
+    verdict = new QLabel(this);
+    verdict->setObjectName(QStringLiteral("verdict"));
+    QFont bold = verdict->font();
+    bold.setBold(true);
+    verdict->setFont(bold);
+
+    problemList = new QTreeWidget(this);
+    problemList->setObjectName(QStringLiteral("problems"));
+    problemList->setHeaderLabels(
+        {QStringLiteral("Поле"), QStringLiteral("Строка"), QStringLiteral("Что не так")});
+    problemList->setRootIsDecorated(false);
+    problemList->setUniformRowHeights(true);
+    problemList->setWordWrap(false);
+    problemList->header()->setStretchLastSection(true);
+    problemList->setColumnWidth(
+        0, problemList->fontMetrics().horizontalAdvance(QStringLiteral("Команда вызова меню____")));
+    problemList->setColumnWidth(
+        1, problemList->fontMetrics().horizontalAdvance(QStringLiteral("Строка__")));
+    problemList->setMaximumHeight(problemList->fontMetrics().height() * 9);
+
+    auto *viewerLabel = new QLabel(QStringLiteral("Чьими глазами:"), this);
+    viewer = new QComboBox(this);
+    viewer->setObjectName(QStringLiteral("viewer"));
+    viewer->addItems({QStringLiteral("обычный игрок (z)"), QStringLiteral("полный админ (a–u)"),
+                      QStringLiteral("флаги буквами:")});
+    viewerLabel->setBuddy(viewer);
+    viewerFlags = new QLineEdit(QStringLiteral("abcde"), this);
+    viewerFlags->setObjectName(QStringLiteral("viewerFlags"));
+    viewerFlags->setPlaceholderText(QStringLiteral("abcd…"));
+    viewerFlags->setAccessibleName(QStringLiteral("Флаги игрока"));
+    viewerFlags->setEnabled(false);
+
+    menu = new HudMenuView(this);
+    menu->setObjectName(QStringLiteral("menu"));
+
+    notes = new QLabel(this);
+    notes->setObjectName(QStringLiteral("notes"));
+    notes->setWordWrap(true);
+    action = new QLabel(this);
+    action->setObjectName(QStringLiteral("action"));
+    action->setWordWrap(true);
+    action->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *viewerRow = new QHBoxLayout;
+    viewerRow->addWidget(viewerLabel);
+    viewerRow->addWidget(viewer);
+    viewerRow->addWidget(viewerFlags, 1);
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(verdict);
+    column->addWidget(problemList);
+    column->addLayout(viewerRow);
+    column->addWidget(menu, 1);
+    column->addWidget(notes);
+    column->addWidget(action);
+
+    connect(problemList, &QTreeWidget::itemClicked, this, &MenuPreview::problemClicked);
+    connect(problemList, &QTreeWidget::itemActivated, this, &MenuPreview::problemClicked);
+    connect(viewer, &QComboBox::currentIndexChanged, this, [this](int choice) {
+        viewerFlags->setEnabled(choice == TypedFlags);
+        redraw();
+    });
+    connect(viewerFlags, &QLineEdit::textChanged, this, &MenuPreview::redraw);
+    connect(menu, &HudMenuView::keyPressed, this, &MenuPreview::pressKey);
+    connect(menu, &HudMenuView::clicked, this, &MenuPreview::reopen);
+    setFocusProxy(menu);
+}
+
+qint32 MenuPreview::playerFlags() const
+{
+    switch (viewer->currentIndex()) {
+    case FullAdmin:
+        return FullAdminFlags;
+    case TypedFlags:
+        return AccessFlagsFromLetters(viewerFlags->text());
+    default:
+        return OrdinaryPlayerFlags;
+    }
+}
+
+void MenuPreview::showInput(const PluginMenuInput &newInput, const QList<PluginProblem> &problems)
+{
+    input = newInput;
+    page = std::clamp(page, 0, std::max(MenuPageCount(input) - 1, 0));
+    showProblems(problems);
+    redraw();
+}
+
+void MenuPreview::showProblems(const QList<PluginProblem> &problems)
+{
+    verdict->setText(PluginIsRefused(problems) ? QStringLiteral("Компилятор не примет плагин:")
+                                               : QStringLiteral("Плагин скомпилируется"));
+    // Typing into a field rarely changes the problems; the list is rebuilt only when they do.
+    if (problems == shownProblems && problemList->topLevelItemCount() == problems.size())
+        return;
+    shownProblems = problems;
+    const QIcon refusedIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(problems.size());
+    for (const PluginProblem &problem : problems) {
+        auto *item = new QTreeWidgetItem(
+            {PluginFieldName(problem.field),
+             problem.row >= 0 ? QString::number(problem.row + 1) : QString(), problem.message});
+        item->setIcon(0, problem.refused ? refusedIcon : warningIcon);
+        item->setToolTip(2, problem.message);
+        item->setData(0, FieldRole, int(problem.field));
+        item->setData(0, RowRole, problem.row);
+        items << item;
+    }
+    problemList->clear();
+    problemList->addTopLevelItems(items);
+}
+
+void MenuPreview::problemClicked(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    emit problemActivated(PluginField(item->data(0, FieldRole).toInt()),
+                          item->data(0, RowRole).toInt());
+}
+
+void MenuPreview::redraw()
+{
+    const qint32 pages = MenuPageCount(input);
+    const qint32 flags = playerFlags();
+    const QByteArray text = open ? MenuPageText(input, page, flags) : QByteArray();
+    menu->setPage(text);
+
+    QStringList lines;
+    if (pages == 0)
+        lines << QStringLiteral("В меню нет пунктов: в игре оно не откроется.");
+    else if (!open)
+        lines << QStringLiteral("Меню закрыто. Нажмите любую клавишу или щёлкните по картинке, "
+                                "чтобы открыть его с первой страницы.");
+    if (text.size() > MenuDisplayBytes)
+        lines << QStringLiteral("Игра показывает только первые %1 байт страницы из %2: конец "
+                                "страницы не виден, хотя его клавиши работают.")
+                     .arg(MenuDisplayBytes)
+                     .arg(text.size());
+    if (open) {
+        QStringList unknown;
+        const qint32 first = page * MenuItemsPerPage;
+        const qint32 last = std::min(first + MenuItemsPerPage, MenuItemCount(input));
+        for (qint32 row = first; row < last; ++row)
+            if (!MenuItemAccess(input, row))
+                unknown << QString::number(row - first + 1);
+        if (!unknown.isEmpty())
+            lines << QStringLiteral("Права пункта %1 здесь не вычислить: он показан доступным "
+                                    "всем.")
+                         .arg(unknown.join(QStringLiteral(", ")));
+    }
+    notes->setText(lines.join(u'\n'));
+    notes->setVisible(!lines.isEmpty());
+}
+
+void MenuPreview::pressKey(int key)
+{
+    if (!open)
+        return reopen();
+    const qint32 keys = MenuPageKeys(input, page, playerFlags());
+    const int bit = key == 0 ? 9 : key - 1;
+    if (!(keys & (1 << bit))) {
+        action->setText(QStringLiteral("Клавиша %1 сейчас ничего не делает.").arg(key));
+        return;
+    }
+    if (key == 8 || key == 9) {
+        page += key == 9 ? 1 : -1;
+        action->setText(QStringLiteral("Клавиша %1: страница %2.").arg(key).arg(page + 1));
+    } else if (key == 0) {
+        open = false;
+        action->setText(QStringLiteral("Клавиша 0: меню закрыто."));
+    } else {
+        const qint32 row = page * MenuItemsPerPage + key - 1;
+        open = false;
+        action->setText(QStringLiteral("Клавиша %1: «%2» выполнит в консоли игрока: %3")
+                            .arg(key)
+                            .arg(itemName(input, row), MenuItemCommand(input, row)));
+    }
+    redraw();
+}
+
+void MenuPreview::reopen()
+{
+    if (open)
+        return;
+    open = true;
+    page = 0;
+    action->clear();
+    redraw();
+}
+
+void MenuPreview::placeBeside(const QWidget *form)
+{
+    const QRect frame = form->frameGeometry();
+    const QScreen *screen = form->screen();
+    const QRect available = screen ? screen->availableGeometry() : frame;
+    const QSize size = frameGeometry().size();
+    constexpr int Gap = 8;
+    QPoint place(frame.right() + 1 + Gap, frame.top());
+    if (place.x() + size.width() > available.right() + 1 &&
+        frame.left() - Gap - size.width() >= available.left())
+        place.setX(frame.left() - Gap - size.width());
+    place.setX(std::clamp(place.x(), available.left(),
+                          std::max(available.left(), available.right() + 1 - size.width())));
+    place.setY(std::clamp(place.y(), available.top(),
+                          std::max(available.top(), available.bottom() + 1 - size.height())));
+    move(place);
+}

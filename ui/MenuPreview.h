@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The window beside the form that says what the plugin compiler will make of it and shows the
+// menu as a player will see it in the game. It is given the form's input and its problems after
+// every change and never changes the form itself; a click on a problem asks the form to show
+// where it is.
+//
+//   verdict        "Плагин скомпилируется" or "Компилятор не примет плагин:"
+//   problems       field, row and message of every problem, refusals marked as errors
+//   viewer         whose eyes: an ordinary player (z), a full admin (a–u), or flags as letters
+//   viewerFlags    the letters, for the third choice
+//   menu           the page, drawn as the game draws it; keys 1–9 and 0 work as in the game
+//   notes          what the page cannot show: its cut end, accesses counted as open to all
+//   action         what the last key did: the command an item runs, a page turned, the exit
+
+#include "PluginCheck.h"
+#include "PluginSource.h"
+
+#include <QWidget>
+
+class HudMenuView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class MenuPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MenuPreview(QWidget *parent = nullptr);
+
+    void showInput(const PluginMenuInput &input, const QList<PluginProblem> &problems);
+
+    // Places the window beside `form`'s frame, to its right where the screen has room, else to
+    // its left, and inside the screen.
+    void placeBeside(const QWidget *form);
+
+    qint32 playerFlags() const;
+    qint32 currentPage() const { return page; }
+    bool menuOpen() const { return open; }
+
+signals:
+    void problemActivated(PluginField field, qint32 row);
+
+private:
+    void pressKey(int key);
+    void reopen();
+    void showProblems(const QList<PluginProblem> &problems);
+    void redraw();
+    void problemClicked(QTreeWidgetItem *item);
+
+    QLabel *verdict = nullptr;
+    QTreeWidget *problemList = nullptr;
+    QComboBox *viewer = nullptr;
+    QLineEdit *viewerFlags = nullptr;
+    HudMenuView *menu = nullptr;
+    QLabel *notes = nullptr;
+    QLabel *action = nullptr;
+
+    PluginMenuInput input;
+    QList<PluginProblem> shownProblems;
+    qint32 page = 0;
+    bool open = true;
+};
