@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's commands against their floors: Create against QPlainTextEdit::setPlainText of the
 // same text, adding a row to a large table against adding one to a small table, and saving
-// against a plain write of the same bytes to a new file followed by fsync.
+// against a plain write of the same bytes to a new file followed by fsync. And what one keystroke
+// costs the main thread while the preview is open: the checks, the red marks, the preview's
+// problems and page, and their painting.
+#include "HudMenuView.h"
 #include "PluginFile.h"
 #include "PluginSource.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -101,8 +106,61 @@ void writeAndSyncFloor(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// One character typed into the menu title and taken back, in turns, with the preview open; each
+// keystroke is timed until the window and the preview have caught up and painted. Rows left at
+// the add strip's texts are all refused, so every cell is red and every row a problem.
+void keystrokeWithPreview(benchmark::State &state, bool refusedRows)
+{
+    const auto form = formWithRows(int(state.range(0)));
+    if (!refusedRows) {
+        auto *access = form->findChild<QListWidget *>(QStringLiteral("ListBox2"));
+        for (int row = 0; row < access->count(); ++row)
+            access->item(row)->setText(QStringLiteral("ADMIN_KICK"));
+    }
+    form->show();
+    form->N10Click();
+    QApplication::processEvents();
+    auto *title = form->findChild<QLineEdit *>(QStringLiteral("Edit10"));
+    title->setFocus();
+    bool typed = false;
+    for (auto _ : state) {
+        const auto key = typed ? Qt::Key_Backspace : Qt::Key_X;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed ? QString() : u"x"_qs);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed ? QString() : u"x"_qs);
+        QApplication::sendEvent(title, &press);
+        QApplication::sendEvent(title, &release);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        typed = !typed;
+    }
+    // The timed keystrokes must have reached the preview.
+    const auto *menu = form->findChild<HudMenuView *>(QStringLiteral("menu"));
+    if (!menu || !menu->page().startsWith("\\y" + title->text().toUtf8()))
+        state.SkipWithError("the preview did not follow the keystrokes");
+}
+
+void keystrokeWithPreviewCleanRows(benchmark::State &state)
+{
+    keystrokeWithPreview(state, false);
+}
+
+void keystrokeWithPreviewRefusedRows(benchmark::State &state)
+{
+    keystrokeWithPreview(state, true);
+}
+
 } // namespace
 
+BENCHMARK(keystrokeWithPreviewCleanRows)
+    ->Arg(10)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(keystrokeWithPreviewRefusedRows)
+    ->Arg(10)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(create)->Arg(10)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(setPlainTextFloor)->Arg(10)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(addRow)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);

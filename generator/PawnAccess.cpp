@@ -2,6 +2,7 @@
 #include "PawnAccess.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QVarLengthArray>
 
 #include <bit>
@@ -297,11 +298,13 @@ private:
         return true;
     }
 
+    // The first refusal stands; the token becomes the end, so that every level returns.
     void refuse(const QString &message)
     {
         if (!failed)
             refusal = message;
         failed = true;
+        token = Token{Kind::End, {}, 0};
     }
 
     void refuseExpression()
@@ -665,6 +668,13 @@ private:
 
     Operand unary()
     {
+        // Each unary operator and bracket goes one level deeper; a pasted wall of brackets must
+        // not exhaust the stack.
+        if (++depth > MaxDepth) {
+            refuse(QStringLiteral("в правах слишком много вложенных скобок и знаков"));
+            return {};
+        }
+        const auto leave = qScopeGuard([this] { --depth; });
         if (token.kind == Kind::Operator &&
             (token.text == u"-" || token.text == u"~" || token.text == u"!")) {
             const char16_t op = token.text[0].unicode();
@@ -779,8 +789,11 @@ private:
         return plain ? knownOperand(AccessFlagsFromLetters(letters)) : unknownOperand();
     }
 
+    static constexpr int MaxDepth = 256;
+
     QStringView text;
     bool commentsKept;
+    int depth = 0;
     qsizetype at = 0;
     Token token;
     bool failed = false;

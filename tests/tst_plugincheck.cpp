@@ -228,6 +228,9 @@ void TestPluginCheck::accessText_data()
     refuses("read_flags without a string", u"read_flags(3)"_s, u"read_flags"_s);
     refuses("number glued to a name", u"1a"_s);
     refuses("lone carriage return", u"0\r1"_s);
+    refuses("a wall of brackets", QString(100'000, u'('), u"вложенных"_s);
+    refuses("a wall of tildes", QString(100'000, u'~') + u"1"_s, u"вложенных"_s);
+    compiles("brackets a person writes", QString(20, u'(') + u"1"_s + QString(20, u')'));
 }
 
 void TestPluginCheck::accessText()

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Feeds the checks and the menu pages any texts, and access texts made of the pieces expressions
+// are made of, and checks what must hold for every input: every problem in a row that is written,
+// a refused access both reported and counted as open to all, each page within what the server
+// sends and as long as counted without building it, and its keys those of its lines.
+#include "MenuPage.h"
+#include "PawnAccess.h"
+#include "PawnLiteral.h"
+#include "PluginCheck.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QString>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+// Any UTF-16 units, lone surrogates, NUL, CR and LF included.
+QString anyText(FuzzedDataProvider &data)
+{
+    const std::string bytes = data.ConsumeRandomLengthString(64);
+    QString text(qsizetype(bytes.size() / 2), Qt::Uninitialized);
+    std::memcpy(text.data(), bytes.data(), size_t(text.size()) * 2);
+    return text;
+}
+
+// An access text of expression pieces, so that the reader gets past its first character.
+QString accessText(FuzzedDataProvider &data)
+{
+    static const char16_t *const pieces[] = {
+        u"ADMIN_KICK", u"ADMIN_BAN", u"admin_kick", u"id",   u"true", u"ATTN_NORM", u"Права",
+        u"0",          u"1",         u"-",          u"0x1F", u"0b1",  u"1_0",       u"1.5",
+        u"|",          u"&",         u"^",          u"<<",   u">>>",  u"==",        u"<=",
+        u"!",          u"~",         u"+",          u"*",    u"/",    u"%",         u"?",
+        u":",          u"Float:",    u"_:",         u"(",    u")",    u",",         u" ",
+        u"\t",         u"\n",        u"\r",         u"//",   u"/*",   u"*/",        u"'a'",
+        u"'",          u"\"",        u"\"c\"",      u"read_flags(\"cd\")",          u"read_flags(",
+        u"=",          u"++",        u";",          u"#",    u"\\",   u"€"};
+    QString text;
+    const int count = data.ConsumeIntegralInRange(0, 12);
+    for (int i = 0; i < count; ++i)
+        text += QStringView(pieces[data.ConsumeIntegralInRange<size_t>(0, std::size(pieces) - 1)]);
+    return text;
+}
+
+void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "violated: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    FuzzedDataProvider data(bytes, size);
+    PluginMenuInput input;
+    input.pluginName = anyText(data);
+    input.version = anyText(data);
+    input.author = anyText(data);
+    input.menuTitle = anyText(data);
+    input.openCommand = anyText(data);
+    const int columnLength = data.ConsumeIntegralInRange(0, 24);
+    for (int row = 0; row < columnLength; ++row) {
+        input.itemNames << anyText(data);
+        input.itemAccess << (data.ConsumeBool() ? accessText(data) : anyText(data));
+        input.itemCommands << anyText(data);
+    }
+    input.rowCount = data.ConsumeIntegralInRange<qint32>(-2, columnLength + 2);
+    const qint32 playerFlags = data.ConsumeIntegral<qint32>();
+
+    const qint32 rows = MenuItemCount(input);
+    require(rows == std::clamp(input.rowCount, 0, columnLength), "rows that are written");
+    const QList<PluginProblem> problems = CheckPluginInput(input);
+    for (const PluginProblem &problem : problems) {
+        require(problem.row >= -1 && problem.row < rows, "problem in a written row");
+        require(!problem.message.isEmpty(), "problem with a message");
+    }
+    for (qint32 row = 0; row < rows; ++row) {
+        const PawnAccess access =
+            EvaluatePawnAccess(input.itemAccess[row], input.itemNames[row].endsWith(u'^'));
+        const bool reported = std::any_of(problems.begin(), problems.end(), [&](auto &problem) {
+            return problem.field == PluginField::ItemAccess && problem.row == row &&
+                   problem.refused == access.refused;
+        });
+        require(reported == (access.refused || !access.message.isEmpty()), "access reported");
+        if (access.refused)
+            require(!MenuItemAccess(input, row) && MenuItemPickable(input, row, 0),
+                    "refused access open to all");
+    }
+
+    const qint32 pages = MenuPageCount(input);
+    require(pages == (rows + 6) / 7, "seven rows to a page");
+    const qsizetype titleBytes = PawnLiteralValue(input.menuTitle).size();
+    for (qint32 page = 0; page < pages; ++page) {
+        const QByteArray text = MenuPageText(input, page, playerFlags);
+        require(text.size() <= MenuSentBytes, "what the server sends");
+        QList<qsizetype> names;
+        for (qint32 row = page * 7; row < std::min(page * 7 + 7, rows); ++row)
+            names << PawnLiteralValue(input.itemNames[row]).size();
+        require(MenuPageLength(titleBytes, page, pages, names.constData(), qint32(names.size())) ==
+                    text.size(),
+                "page length counted");
+        const qint32 keys = MenuPageKeys(input, page, playerFlags);
+        require(keys & (1 << 9), "0 always exits");
+        for (qint32 item = 0; item < qint32(names.size()); ++item)
+            require(bool(keys & (1 << item)) ==
+                        MenuItemPickable(input, page * 7 + item, playerFlags),
+                    "item keys");
+    }
+    require(MenuPageText(input, pages, playerFlags).isEmpty(), "no page past the last");
+    return 0;
+}
