@@ -40,6 +40,10 @@ private slots:
     void clickOnProblemSelectsItsRow();
     void refusedCellsAreRed();
     void followsTypingWithoutCreate();
+    void pastTheGamesLimitIsNotShown();
+    void hudReadsTheCodes_data();
+    void hudReadsTheCodes();
+    void hudRightAlignsInReverse();
     void opensBesideTheForm_data();
     void opensBesideTheForm();
 
@@ -288,6 +292,79 @@ void MenuPreviewTest::followsTypingWithoutCreate()
     preview = openPreview();
     QVERIFY(hud(preview)->page().startsWith(u"\\yДругое\n"_s.toUtf8()));
     QVERIFY(!preview->isModal());
+}
+
+void MenuPreviewTest::pastTheGamesLimitIsNotShown()
+{
+    for (int row = 1; row <= 7; ++row)
+        driver->addRow(QString(60, QChar(u'а' + row)), u"0"_s, u"say %1"_s.arg(row));
+    MenuPreview *preview = openPreview();
+    QVERIFY(hud(preview)->page().size() > 511);
+    QString drawn;
+    for (const HudMenuView::Run &run : hud(preview)->runs())
+        drawn += run.text;
+    QVERIFY(!drawn.contains(u"Выход"_s)); // the exit line lies past the limit
+    QVERIFY(part<QLabel>(preview, "notes")->text().contains(u"первые 511 байт"_s));
+    QVERIFY(part<QLabel>(preview, "notes")->isVisibleTo(preview));
+    press(preview, 0); // its key still works
+    QVERIFY(!preview->menuOpen());
+}
+
+// How the game reads the codes in a page, colour by colour.
+void MenuPreviewTest::hudReadsTheCodes_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<QColor>>("colours");
+
+    const QColor white = HudMenuView::white(), yellow = HudMenuView::yellow(),
+                 red = HudMenuView::red(), grey = HudMenuView::grey();
+    QTest::newRow("title and item")
+        << QByteArray("\\yTitle\n\\w\n\\r1.\\w Item\n")
+        << QStringList{u"Title"_s, u"1."_s, u" Item"_s} << QList<QColor>{yellow, red, white};
+    QTest::newRow("a colour lasts across lines")
+        << QByteArray("\\dgrey\nstill grey") << QStringList{u"grey"_s, u"still grey"_s}
+        << QList<QColor>{grey, grey};
+    QTest::newRow("an unknown code vanishes with its letter")
+        << QByteArray("a\\qb\\\\c") << QStringList{u"a"_s, u"b"_s, u"c"_s}
+        << QList<QColor>{white, white, white};
+    QTest::newRow("codes are case-sensitive")
+        << QByteArray("\\Ya\\yb") << QStringList{u"a"_s, u"b"_s} << QList<QColor>{white, yellow};
+    QTest::newRow("a backslash at the end ends the drawing")
+        << QByteArray("a\\") << QStringList{u"a"_s} << QList<QColor>{white};
+    QTest::newRow("the game keeps 511 bytes")
+        << QByteArray(600, 'x') << QStringList{QString(511, u'x')} << QList<QColor>{white};
+}
+
+void MenuPreviewTest::hudReadsTheCodes()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<QColor>, colours);
+    HudMenuView view;
+    view.resize(view.sizeHint());
+    view.setPage(page);
+    QStringList drawn;
+    QList<QColor> drawnColours;
+    for (const HudMenuView::Run &run : view.runs())
+        drawn << run.text, drawnColours << run.colour;
+    QCOMPARE(drawn, texts);
+    QCOMPARE(drawnColours, colours);
+}
+
+// After \R each run is set right to left, so the later run lands left of the earlier one.
+void MenuPreviewTest::hudRightAlignsInReverse()
+{
+    HudMenuView view;
+    view.resize(view.sizeHint());
+    view.setPage("left\\Rfirst\\rsecond\nnext");
+    const QList<HudMenuView::Run> runs = view.runs();
+    QCOMPARE(runs.size(), 4);
+    QCOMPARE(runs[1].text, u"first"_s);
+    QCOMPARE(runs[2].text, u"second"_s);
+    QVERIFY(runs[2].place.right() < runs[1].place.left());
+    QVERIFY(runs[0].place.right() < runs[2].place.left());
+    QCOMPARE(runs[3].place.left(), runs[0].place.left()); // a new line starts at the left again
 }
 
 void MenuPreviewTest::opensBesideTheForm_data()
