@@ -120,8 +120,12 @@ int main(int argc, char *argv[])
     made[27]->hide();
 
     QMenu *file = window.menuBar()->addMenu(QStringLiteral("Файл"));
-    for (const char16_t *item : {u"Сохранить как?", u"Выход", u"Редактор(в след версии)"})
+    for (const char16_t *item :
+         {u"Сохранить как?", u"Открыть…", u"Выход", u"Редактор(в след версии)"})
         file->addAction(QString::fromUtf16(item));
+    window.menuBar()
+        ->addMenu(QStringLiteral("Проверка"))
+        ->addAction(QStringLiteral("Меню в игре…"));
     for (int list = 0; list < 3; ++list) {
         auto *menu = new QMenu(&window);
         for (const char16_t *item : {u"Добавить", u"Редактировать", u"Удалить"})

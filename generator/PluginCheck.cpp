@@ -158,9 +158,7 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
 {
     QList<PluginProblem> problems;
     Checker check(problems);
-    const qint32 rows = qint32(std::clamp<qsizetype>(
-        input.rowCount, 0,
-        std::min({input.itemNames.size(), input.itemAccess.size(), input.itemCommands.size()})));
+    const qint32 rows = MenuItemCount(input);
     const qint32 pages = MenuPageCount(input);
 
     const Literal name =
