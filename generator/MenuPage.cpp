@@ -5,6 +5,8 @@
 #include "PawnLiteral.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace
 {
@@ -22,7 +24,9 @@ bool rowExists(const PluginMenuInput &input, qint32 row)
     return row >= 0 && row < writtenRows(input);
 }
 
-// The plugin's navigation labels, fixed by the template.
+// The plugin's navigation labels, fixed by the template; the server formats every piece (a title,
+// an item, a navigation line) into a buffer of 255 bytes, so a longer one is cut and loses its
+// line break, and the next piece runs on in the same line. The labels are short enough.
 const QByteArray &backLabel()
 {
     static const QByteArray label = QStringLiteral("Назад").toUtf8();
@@ -37,18 +41,6 @@ const QByteArray &exitLabel()
 {
     static const QByteArray label = QStringLiteral("Выход").toUtf8();
     return label;
-}
-
-// The server formats every piece into a buffer of 255 bytes: a longer one is cut and loses its
-// line break, so the next piece runs on in the same line.
-void appendPiece(QByteArray &text, const QByteArray &piece)
-{
-    text.append(piece.constData(), std::min(piece.size(), MenuPieceBytes));
-}
-
-QByteArray digits(qint32 number)
-{
-    return QByteArray::number(number);
 }
 
 qsizetype decimalDigits(qint32 number)
@@ -95,45 +87,143 @@ QString MenuItemCommand(const PluginMenuInput &input, qint32 row)
     return QString::fromUtf8(PawnLiteralValue(input.itemCommands[row]));
 }
 
+namespace
+{
+
+// The page's bytes, written through a cursor into one buffer that has room for a whole page of
+// ordinary texts; only a long text makes it grow. Each piece is cut afterwards to what the
+// server's buffer holds.
+class PageWriter
+{
+public:
+    PageWriter() : bytes(4 * MenuDisplayBytes, Qt::Uninitialized), cursor(bytes.data()) {}
+
+    template <qsizetype N> void put(const char (&ascii)[N])
+    {
+        room(N - 1);
+        std::memcpy(cursor, ascii, N - 1);
+        cursor += N - 1;
+    }
+    void put(char c, qsizetype count = 1)
+    {
+        room(count);
+        std::memset(cursor, c, size_t(count));
+        cursor += count;
+    }
+    void put(const QByteArray &text)
+    {
+        room(text.size());
+        std::memcpy(cursor, text.constData(), size_t(text.size()));
+        cursor += text.size();
+    }
+    void number(qint32 value)
+    {
+        room(12);
+        cursor = std::to_chars(cursor, cursor + 12, value).ptr;
+    }
+    // A text as the compiled plugin holds it.
+    void literal(QStringView text)
+    {
+        if (const qsizetype plain = PlainLiteralBytes(text); plain >= 0) {
+            room(plain);
+            cursor = WritePlainUtf8(cursor, text);
+        } else {
+            put(PawnLiteralValue(text));
+        }
+    }
+
+    void startPiece() { pieceStart = size(); }
+    void endPiece() { cursor = bytes.data() + std::min(size(), pieceStart + MenuPieceBytes); }
+
+    QByteArray finish()
+    {
+        bytes.truncate(std::min(size(), MenuSentBytes));
+        return std::move(bytes);
+    }
+
+private:
+    qsizetype size() const { return cursor - bytes.constData(); }
+    void room(qsizetype more)
+    {
+        if (size() + more <= bytes.size())
+            return;
+        const qsizetype used = size();
+        bytes.resize(std::max(2 * bytes.size(), used + more));
+        cursor = bytes.data() + used;
+    }
+
+    QByteArray bytes;
+    char *cursor;
+    qsizetype pieceStart = 0;
+};
+
+} // namespace
+
 QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 playerFlags)
 {
     const qint32 pages = MenuPageCount(input);
     if (page < 0 || page >= pages)
         return QByteArray();
 
-    QByteArray text;
-    const QByteArray title = PawnLiteralValue(input.menuTitle);
-    if (pages > 1)
-        appendPiece(text, "\\y" + title + ' ' + digits(page + 1) + '/' + digits(pages) + "\n\\w\n");
-    else
-        appendPiece(text, "\\y" + title + "\n\\w\n");
+    PageWriter text;
+    text.startPiece();
+    text.put("\\y");
+    text.literal(input.menuTitle);
+    if (pages > 1) {
+        text.put(' ');
+        text.number(page + 1);
+        text.put('/');
+        text.number(pages);
+    }
+    text.put("\n\\w\n");
+    text.endPiece();
 
     const qint32 first = page * MenuItemsPerPage;
     const qint32 last = std::min(first + MenuItemsPerPage, writtenRows(input));
     for (qint32 row = first; row < last; ++row) {
-        const QByteArray number = digits(row - first + 1);
-        const QByteArray name = PawnLiteralValue(input.itemNames[row]);
-        if (MenuItemPickable(input, row, playerFlags))
-            appendPiece(text, "\\r" + number + ".\\w " + name + '\n');
+        const bool pickable = MenuItemPickable(input, row, playerFlags);
+        text.startPiece();
+        if (pickable)
+            text.put("\\r");
         else
-            appendPiece(text, "\\d" + number + ". " + name + "\n\\w");
+            text.put("\\d");
+        text.number(row - first + 1);
+        if (pickable)
+            text.put(".\\w ");
+        else
+            text.put(". ");
+        text.literal(input.itemNames[row]);
+        if (pickable)
+            text.put("\n");
+        else
+            text.put("\n\\w");
+        text.endPiece();
     }
     // Short pages are padded to seven lines, and one more line always follows.
-    text.append(MenuItemsPerPage - (last - first) + 1, '\n');
+    text.put('\n', MenuItemsPerPage - (last - first) + 1);
 
+    const auto navigation = [&](char key, const QByteArray &label, bool enabled) {
+        if (enabled)
+            text.put("\\r");
+        else
+            text.put("\\d");
+        text.put(key);
+        if (enabled)
+            text.put(". \\w");
+        else
+            text.put(". ");
+        text.put(label);
+        if (enabled)
+            text.put("\n");
+        else
+            text.put("\n\\w");
+    };
     if (pages > 1) {
-        if (page > 0)
-            appendPiece(text, "\\r8. \\w" + backLabel() + '\n');
-        else
-            appendPiece(text, "\\d8. " + backLabel() + "\n\\w");
-        if (page < pages - 1)
-            appendPiece(text, "\\r9. \\w" + nextLabel() + '\n');
-        else
-            appendPiece(text, "\\d9. " + nextLabel() + "\n\\w");
+        navigation('8', backLabel(), page > 0);
+        navigation('9', nextLabel(), page < pages - 1);
     }
-    appendPiece(text, "\\r0. \\w" + exitLabel() + '\n');
-    text.truncate(MenuSentBytes);
-    return text;
+    navigation('0', exitLabel(), true);
+    return text.finish();
 }
 
 qsizetype MenuPageLength(qsizetype titleBytes, qint32 page, qint32 pages,

@@ -286,10 +286,30 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
     return result;
 }
 
+void AppendPawnLiteralValue(QByteArray &value, QStringView text)
+{
+    // A plain text is kept as written: its UTF-8 goes in at once.
+    const qsizetype plain = PlainLiteralBytes(text);
+    if (plain < 0) {
+        ScanPawnLiteral(text, &value);
+        return;
+    }
+    const qsizetype start = value.size();
+    value.resize(start + plain);
+    WritePlainUtf8(value.data() + start, text);
+}
+
+char *WritePlainUtf8(char *out, QStringView plainText)
+{
+    for (const QChar character : plainText)
+        out += encodeUtf8(character.unicode(), out);
+    return out;
+}
+
 QByteArray PawnLiteralValue(QStringView text)
 {
     QByteArray value;
-    ScanPawnLiteral(text, &value);
+    AppendPawnLiteralValue(value, text);
     return value;
 }
 

@@ -47,8 +47,13 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value = nullptr);
 // kept as it is written. -1 for any other text.
 qsizetype PlainLiteralBytes(QStringView text);
 
-// The kept bytes alone.
+// The kept bytes alone, or appended to `value`.
 QByteArray PawnLiteralValue(QStringView text);
+void AppendPawnLiteralValue(QByteArray &value, QStringView text);
+
+// Writes the UTF-8 of a plain text (see PlainLiteralBytes) at `out`, which has room for it, and
+// returns the end.
+char *WritePlainUtf8(char *out, QStringView plainText);
 
 // The number of UTF-8 bytes the template writes for `text` (a lone surrogate becomes U+FFFD).
 qsizetype Utf8Length(QStringView text);
