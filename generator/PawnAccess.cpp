@@ -199,6 +199,14 @@ int typingDistance(QStringView a, QStringView b)
     return at(a.size(), b.size());
 }
 
+// Every row the add strip made unchanged has it: one shared text.
+const QString &addStripDefaultRefusal()
+{
+    static const QString message =
+        QStringLiteral("«Права» — надпись по умолчанию, а не права; ") + expressionHint();
+    return message;
+}
+
 // The ADMIN_ flag that a mistyped name most likely meant: the same name in other letter case, or
 // one slip away (two in a long name).
 QString likelyFlag(QStringView name)
@@ -310,12 +318,8 @@ private:
     void refuseExpression()
     {
         const QStringView typed = text.trimmed();
-        if (typed == u"Права") {
-            // Every row the add strip made unchanged has it: one shared text.
-            static const QString addStripDefault =
-                QStringLiteral("«Права» — надпись по умолчанию, а не права; ") + expressionHint();
-            return refuse(addStripDefault);
-        }
+        if (typed == u"Права")
+            return refuse(addStripDefaultRefusal());
         refuse(QStringLiteral("«%1» — не выражение; ").arg(typed) + expressionHint());
     }
 
@@ -805,8 +809,8 @@ private:
 
 PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
 {
-    // The usual texts, one flag or a small number, need no descent; this runs for every row
-    // after every keystroke.
+    // The usual texts, one flag or a small number or the add strip's default, need no descent;
+    // this runs for every row after every keystroke.
     if (!text.isEmpty() && text.size() <= 9 &&
         std::all_of(text.begin(), text.end(), [](QChar c) { return isAsciiDigit(c.unicode()); })) {
         PawnAccess access;
@@ -821,6 +825,12 @@ PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
             access.value = flag->value;
             return access;
         }
+    }
+    if (text == u"Права") {
+        PawnAccess access;
+        access.refused = true;
+        access.message = addStripDefaultRefusal();
+        return access;
     }
     return AccessParser(text, nameEndsInCaret).run();
 }

@@ -76,10 +76,15 @@ QString lineTooLong(qsizetype bytes)
         .arg(MaxSourceLineBytes);
 }
 
-// The longest of the lines that an access text spreads over: a line break in it is a blank to
-// the compiler but ends the source line.
+// The longest of the lines that an access text spreads over, or a length under the limit when
+// no line can reach it: a line break in the access is a blank to the compiler but ends the source
+// line.
 qsizetype longestItemLine(qsizetype around, QStringView access)
 {
+    // A character takes three bytes at most, and a line break only shortens the lines: most
+    // lines are far below the limit without being counted.
+    if (around + 3 * access.size() <= MaxSourceLineBytes)
+        return around;
     if (const qsizetype plain = PlainLiteralBytes(access); plain >= 0)
         return around + plain; // no line break either
     qsizetype longest = 0;
