@@ -136,6 +136,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(screenScale()
     FormCreate();
 }
 
+// The lists' models announce their end while the window's own part is already gone; no check
+// may answer them.
+TForm1::~TForm1()
+{
+    for (QListWidget *list : {ListBox1, ListBox2, ListBox3})
+        list->model()->disconnect(this);
+}
+
 QFont TForm1::formFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

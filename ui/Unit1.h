@@ -53,6 +53,7 @@ class TForm1 : public QMainWindow
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
     // The font of every control: the system's family at 11 design pixels, scaled to the screen.
     static QFont formFont();
