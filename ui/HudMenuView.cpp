@@ -76,6 +76,7 @@ QList<QList<Segment>> readCodes(const QByteArray &page)
 HudMenuView::HudMenuView(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Меню в игре"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(hudFont());
     setMinimumSize(sizeHint());
@@ -100,6 +101,15 @@ void HudMenuView::setPage(const QByteArray &page)
     if (page == text)
         return;
     text = page;
+    // A screen reader gets the lines as the game shows them, without the codes.
+    QStringList lines;
+    for (const QList<Segment> &line : readCodes(text)) {
+        QByteArray bytes;
+        for (const Segment &segment : line)
+            bytes += segment.bytes;
+        lines << QString::fromUtf8(bytes);
+    }
+    setAccessibleDescription(lines.join(u'\n').trimmed());
     update();
 }
 
