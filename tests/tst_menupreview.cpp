@@ -356,14 +356,20 @@ void MenuPreviewTest::hudReadsTheCodes()
 void MenuPreviewTest::hudRightAlignsInReverse()
 {
     HudMenuView view;
-    view.resize(view.sizeHint());
+    view.resize(1000, 300); // right-aligned runs end in the middle, wide of the left one
     view.setPage("left\\Rfirst\\rsecond\nnext");
     const QList<HudMenuView::Run> runs = view.runs();
     QCOMPARE(runs.size(), 4);
     QCOMPARE(runs[1].text, u"first"_s);
     QCOMPARE(runs[2].text, u"second"_s);
-    QVERIFY(runs[2].place.right() < runs[1].place.left());
-    QVERIFY(runs[0].place.right() < runs[2].place.left());
+    const auto places = [&] {
+        QStringList all;
+        for (const HudMenuView::Run &run : runs)
+            all << u"%1: %2..%3"_s.arg(run.text).arg(run.place.left()).arg(run.place.right());
+        return all.join(u", "_s);
+    };
+    QVERIFY2(runs[2].place.right() < runs[1].place.left(), qPrintable(places()));
+    QVERIFY2(runs[0].place.right() < runs[2].place.left(), qPrintable(places()));
     QCOMPARE(runs[3].place.left(), runs[0].place.left()); // a new line starts at the left again
 }
 
