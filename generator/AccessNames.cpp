@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AccessNames.h"
+
+#include <QVarLengthArray>
+
+#include <cstring>
+
+namespace
+{
+
+struct KnownName {
+    const char16_t *name;
+    bool tagged;
+};
+
+// Every name the compiler accepts as a bare access value, made from access-names.txt.
+constexpr KnownName knownNames[] = {
+#include "AccessNames.inc"
+};
+
+// The constants whose values a preview needs, from the platform's own include files; the access
+// flags first.
+constexpr std::pair<const char16_t *, qint32> knownValues[] = {
+    {u"ADMIN_ALL", 0},
+    {u"ADMIN_IMMUNITY", 1 << 0},
+    {u"ADMIN_RESERVATION", 1 << 1},
+    {u"ADMIN_KICK", 1 << 2},
+    {u"ADMIN_BAN", 1 << 3},
+    {u"ADMIN_SLAY", 1 << 4},
+    {u"ADMIN_MAP", 1 << 5},
+    {u"ADMIN_CVAR", 1 << 6},
+    {u"ADMIN_CFG", 1 << 7},
+    {u"ADMIN_CHAT", 1 << 8},
+    {u"ADMIN_VOTE", 1 << 9},
+    {u"ADMIN_PASSWORD", 1 << 10},
+    {u"ADMIN_RCON", 1 << 11},
+    {u"ADMIN_LEVEL_A", 1 << 12},
+    {u"ADMIN_LEVEL_B", 1 << 13},
+    {u"ADMIN_LEVEL_C", 1 << 14},
+    {u"ADMIN_LEVEL_D", 1 << 15},
+    {u"ADMIN_LEVEL_E", 1 << 16},
+    {u"ADMIN_LEVEL_F", 1 << 17},
+    {u"ADMIN_LEVEL_G", 1 << 18},
+    {u"ADMIN_LEVEL_H", 1 << 19},
+    {u"ADMIN_MENU", 1 << 20},
+    {u"ADMIN_BAN_TEMP", 1 << 21},
+    {u"ADMIN_ADMIN", 1 << 24},
+    {u"ADMIN_USER", 1 << 25},
+    {u"false", 0},
+    {u"true", 1},
+    {u"FLAG_KICK", 1 << 0},
+    {u"FLAG_TAG", 1 << 1},
+    {u"FLAG_AUTHID", 1 << 2},
+    {u"FLAG_IP", 1 << 3},
+    {u"FLAG_NOPASS", 1 << 4},
+    {u"FLAG_CASE_SENSITIVE", 1 << 10},
+    {u"MENU_KEY_1", 1 << 0},
+    {u"MENU_KEY_2", 1 << 1},
+    {u"MENU_KEY_3", 1 << 2},
+    {u"MENU_KEY_4", 1 << 3},
+    {u"MENU_KEY_5", 1 << 4},
+    {u"MENU_KEY_6", 1 << 5},
+    {u"MENU_KEY_7", 1 << 6},
+    {u"MENU_KEY_8", 1 << 7},
+    {u"MENU_KEY_9", 1 << 8},
+    {u"MENU_KEY_0", 1 << 9},
+    {u"MENU_TIMEOUT", -4},
+    {u"MENU_EXIT", -3},
+    {u"MENU_BACK", -2},
+    {u"MENU_MORE", -1},
+    {u"ITEM_IGNORE", 0},
+    {u"ITEM_ENABLED", 1},
+    {u"ITEM_DISABLED", 2},
+    {u"PLUGIN_CONTINUE", 0},
+    {u"PLUGIN_HANDLED", 1},
+    {u"PLUGIN_HANDLED_MAIN", 2},
+};
+constexpr int accessFlagCount = 25;
+
+// An open-addressing table of the known names: a typed access is looked up once per row after
+// every keystroke, so the lookup is a few multiplications and one comparison.
+class NameTable
+{
+public:
+    NameTable()
+    {
+        for (const KnownName &known : knownNames)
+            slotFor(QStringView(known.name)) =
+                Entry{QStringView(known.name), {known.tagged, false, std::nullopt}};
+        for (int i = 0; i < int(std::size(knownValues)); ++i) {
+            Entry &entry = slotFor(QStringView(knownValues[i].first));
+            entry.name = QStringView(knownValues[i].first);
+            entry.info.value = knownValues[i].second;
+            entry.info.accessFlag = i < accessFlagCount;
+        }
+    }
+
+    const AccessName *find(QStringView name) const
+    {
+        for (size_t slot = hash(name);; slot = (slot + 1) & (Slots - 1)) {
+            const Entry &entry = entries[slot];
+            if (entry.name.isNull())
+                return nullptr;
+            if (entry.name == name)
+                return &entry.info;
+        }
+    }
+
+private:
+    static constexpr size_t Slots = 4096; // over four times the names, so probes stay short
+    struct Entry {
+        QStringView name;
+        AccessName info;
+    };
+
+    // Four characters to a step: names are short, but looked up once per row.
+    static size_t hash(QStringView name)
+    {
+        quint64 h = quint64(name.size());
+        qsizetype at = 0;
+        for (; at + 4 <= name.size(); at += 4) {
+            quint64 chunk;
+            std::memcpy(&chunk, name.utf16() + at, sizeof chunk);
+            h = (h ^ chunk) * 0x9E3779B97F4A7C15u;
+        }
+        for (; at < name.size(); ++at)
+            h = (h ^ name[at].unicode()) * 0x9E3779B97F4A7C15u;
+        return size_t(h >> 40) & (Slots - 1);
+    }
+
+    Entry &slotFor(QStringView name)
+    {
+        size_t slot = hash(name);
+        while (!entries[slot].name.isNull() && entries[slot].name != name)
+            slot = (slot + 1) & (Slots - 1);
+        return entries[slot];
+    }
+
+    Entry entries[Slots];
+};
+static_assert(std::size(knownNames) < 1024);
+
+const NameTable &nameTable()
+{
+    static const NameTable table;
+    return table;
+}
+
+// Letters added, dropped, changed or swapped to turn one name into the other.
+int typingDistance(QStringView a, QStringView b)
+{
+    const qsizetype columns = b.size() + 1;
+    QVarLengthArray<int, 1024> d((a.size() + 1) * columns);
+    const auto at = [&](qsizetype i, qsizetype j) -> int & { return d[i * columns + j]; };
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        at(i, 0) = int(i);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        at(0, j) = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i)
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
+                                 at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+        }
+    return at(a.size(), b.size());
+}
+
+} // namespace
+
+const AccessName *FindAccessName(QStringView name)
+{
+    return nameTable().find(name);
+}
+
+QString LikelyAccessFlag(QStringView name)
+{
+    if (name.size() > 40)
+        return QString();
+    const QString upper = name.toString().toUpper();
+    QStringView best;
+    int bestDistance = upper.size() >= 12 ? 3 : 2;
+    for (int i = 0; i < accessFlagCount; ++i) {
+        const QStringView flag(knownValues[i].first);
+        const int d = flag == upper ? 0 : typingDistance(upper, flag);
+        if (d < bestDistance) {
+            best = flag;
+            bestDistance = d;
+        }
+    }
+    return best.toString();
+}
