@@ -120,13 +120,22 @@ public:
         problems.append(PluginProblem{field, row, false, message});
     }
 
-    // A text between quotes; `around` is the template's part of its source line.
+    // A text between quotes; `around` is the template's part of its source line. Most texts hold
+    // nothing special and fit their line, and this runs for every row after every keystroke.
     Literal literal(PluginField field, qint32 row, QStringView text, qsizetype around)
     {
-        // Most texts hold nothing special, and this runs for every row after every keystroke.
-        if (const qsizetype plain = PlainLiteralBytes(text); plain >= 0) {
-            if (around >= 0 && around + plain > MaxSourceLineBytes)
-                refuse(field, row, lineTooLong(around + plain));
+        const qsizetype plain = PlainLiteralBytes(text);
+        if (plain >= 0 && (around < 0 || around + plain <= MaxSourceLineBytes))
+            return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\'};
+        return unusualLiteral(field, row, text, around, plain);
+    }
+
+private:
+    Q_NEVER_INLINE Literal unusualLiteral(PluginField field, qint32 row, QStringView text,
+                                          qsizetype around, qsizetype plain)
+    {
+        if (plain >= 0) {
+            refuse(field, row, lineTooLong(around + plain));
             return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\'};
         }
         const PawnLiteral scan = ScanPawnLiteral(text);
@@ -153,7 +162,6 @@ public:
         return summary;
     }
 
-private:
     QList<PluginProblem> &problems;
 };
 
