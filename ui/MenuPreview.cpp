@@ -6,7 +6,6 @@
 #include "PawnAccess.h"
 #include "PawnLiteral.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
