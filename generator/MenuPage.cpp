@@ -43,15 +43,15 @@ const QByteArray &exitLabel()
     return label;
 }
 
-qsizetype decimalDigits(qint32 number)
+} // namespace
+
+qsizetype DecimalDigits(qint64 number)
 {
     qsizetype count = 1;
     for (; number >= 10; number /= 10)
         ++count;
     return count;
 }
-
-} // namespace
 
 qint32 MenuItemCount(const PluginMenuInput &input)
 {
@@ -232,7 +232,7 @@ qsizetype MenuPageLength(qsizetype titleBytes, qint32 page, qint32 pages,
     const auto piece = [](qsizetype bytes) { return std::min(bytes, MenuPieceBytes); };
     // The colour codes, number, dot, blank and line breaks around each text.
     qsizetype length = pages > 1
-                           ? piece(titleBytes + 8 + decimalDigits(page + 1) + decimalDigits(pages))
+                           ? piece(titleBytes + 8 + DecimalDigits(page + 1) + DecimalDigits(pages))
                            : piece(titleBytes + 6);
     for (qint32 item = 0; item < items; ++item)
         length += piece(nameBytes[item] + 8);

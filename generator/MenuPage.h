@@ -28,6 +28,9 @@ inline constexpr qsizetype MenuPieceBytes = 254;
 inline constexpr qint32 OrdinaryPlayerFlags = 1 << 25;
 inline constexpr qint32 FullAdminFlags = (1 << 21) - 1;
 
+// The digits of a number in decimal, as the template writes a row's number and the server a page's.
+qsizetype DecimalDigits(qint64 number);
+
 // Rows of the menu: those below the row count, as far as every column reaches.
 qint32 MenuItemCount(const PluginMenuInput &input);
 

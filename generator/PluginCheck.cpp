@@ -31,14 +31,6 @@ constexpr qsizetype itemCommandLine = length("client_cmd(id, \"\" )");
 // The longest name and title the server formats into a menu line whole.
 constexpr qsizetype maxItemNameBytes = MenuPieceBytes - 8;
 
-qsizetype decimalDigits(qint64 number)
-{
-    qsizetype count = 1;
-    for (; number >= 10; number /= 10)
-        ++count;
-    return count;
-}
-
 bool isMenuText(PluginField field)
 {
     return field == PluginField::MenuTitle || field == PluginField::ItemName;
@@ -194,7 +186,7 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
     const Literal title = check.literal(PluginField::MenuTitle, -1, input.menuTitle, menuTitleLine);
     // The page number widens the title line; the last page's is the widest.
     const qsizetype maxTitleBytes =
-        pages > 1 ? MenuPieceBytes - 8 - 2 * decimalDigits(pages) : MenuPieceBytes - 6;
+        pages > 1 ? MenuPieceBytes - 8 - 2 * DecimalDigits(pages) : MenuPieceBytes - 6;
     if (!title.refused && title.valueBytes > maxTitleBytes)
         check.warn(PluginField::MenuTitle, -1,
                    QStringLiteral("в игре заголовок обрежется: сервер держит %1 байт, здесь %2")
@@ -209,7 +201,7 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
     for (qint32 row = 0; row < rows; ++row) {
         const QString &itemName = input.itemNames[row];
         const QString &access = input.itemAccess[row];
-        const qsizetype number = decimalDigits(qint64(row) + 1);
+        const qsizetype number = DecimalDigits(qint64(row) + 1);
 
         const Literal item = check.literal(PluginField::ItemName, row, itemName, -1);
         if (!item.refused) {

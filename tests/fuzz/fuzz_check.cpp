@@ -8,24 +8,10 @@
 #include "PawnLiteral.h"
 #include "PluginCheck.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include <QString>
-
-#include <cstdlib>
-#include <cstring>
+#include "FuzzText.h"
 
 namespace
 {
-
-// Any UTF-16 units, lone surrogates, NUL, CR and LF included.
-QString anyText(FuzzedDataProvider &data)
-{
-    const std::string bytes = data.ConsumeRandomLengthString(64);
-    QString text(qsizetype(bytes.size() / 2), Qt::Uninitialized);
-    std::memcpy(text.data(), bytes.data(), size_t(text.size()) * 2);
-    return text;
-}
 
 // An access text of expression pieces, so that the reader gets past its first character.
 QString accessText(FuzzedDataProvider &data)
@@ -88,14 +74,6 @@ QString accessText(FuzzedDataProvider &data)
     for (int i = 0; i < count; ++i)
         text += QStringView(pieces[data.ConsumeIntegralInRange<size_t>(0, std::size(pieces) - 1)]);
     return text;
-}
-
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "violated: %s\n", what);
-        std::abort();
-    }
 }
 
 } // namespace

@@ -4,26 +4,12 @@
 // without a byte-order mark.
 #include "PluginSource.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include <QString>
-
-#include <cstdlib>
-#include <cstring>
+#include "FuzzText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-
-// Any UTF-16 units, lone surrogates, NUL, CR and LF included.
-QString anyText(FuzzedDataProvider &data)
-{
-    const std::string bytes = data.ConsumeRandomLengthString(64);
-    QString text(qsizetype(bytes.size() / 2), Qt::Uninitialized);
-    std::memcpy(text.data(), bytes.data(), size_t(text.size()) * 2);
-    return text;
-}
 
 // Now and then one text grows to about a million units.
 void maybeLengthen(FuzzedDataProvider &data, PluginMenuInput &input)
@@ -38,14 +24,6 @@ void maybeLengthen(FuzzedDataProvider &data, PluginMenuInput &input)
             texts << &text;
     QString &text = *texts[data.ConsumeIntegralInRange<qsizetype>(0, texts.size() - 1)];
     text = text.isEmpty() ? QString(1 << 20, u'\t') : text.repeated((1 << 20) / text.size());
-}
-
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "violated: %s\n", what);
-        std::abort();
-    }
 }
 
 void requireLine(const QString &line, const QString &prefix, const QString &value,
