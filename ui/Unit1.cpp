@@ -3,6 +3,7 @@
 
 #include "MenuPreview.h"
 #include "Platform.h"
+#include "PluginBuild.h"
 #include "PluginCheck.h"
 #include "PluginError.h"
 #include "PluginFile.h"
@@ -31,6 +32,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -313,6 +316,14 @@ void TForm1::createMenus()
     N9 = menuBar()->addMenu(QStringLiteral("Проверка"));
     N9->setObjectName(QStringLiteral("N9"));
     N10 = action(N9, "N10", QStringLiteral("Меню в игре…"));
+    N11 = menuBar()->addMenu(QStringLiteral("Сборка"));
+    N11->setObjectName(QStringLiteral("N11"));
+    N12 = action(N11, "N12", QStringLiteral("Скомпилировать"));
+    N12->setShortcut(Qt::Key_F9);
+    N13 = action(N11, "N13", QStringLiteral("Установить на сервер"));
+    N13->setShortcut(Qt::CTRL | Qt::Key_F9);
+    N14 = action(N11, "N14", QStringLiteral("Компилятор…"));
+    N15 = action(N11, "N15", QStringLiteral("Папка сервера…"));
 
     const auto popup = [&](const char *name, QAction *&add, const char *addName, QAction *&edit,
                            const char *editName, QAction *&remove, const char *removeName) {
@@ -328,7 +339,7 @@ void TForm1::createMenus()
         popup("PopupMenu2", MenuItem1, "MenuItem1", MenuItem2, "MenuItem2", MenuItem3, "MenuItem3");
     PopupMenu3 =
         popup("PopupMenu3", MenuItem4, "MenuItem4", MenuItem5, "MenuItem5", MenuItem6, "MenuItem6");
-    for (QMenu *menu : {N4, N9, PopupMenu1, PopupMenu2, PopupMenu3})
+    for (QMenu *menu : {N4, N9, N11, PopupMenu1, PopupMenu2, PopupMenu3})
         menu->installEventFilter(this);
 }
 
@@ -364,6 +375,10 @@ void TForm1::connectHandlers()
     on(N6, &QAction::triggered, &TForm1::N6Click);
     on(N8, &QAction::triggered, &TForm1::N8Click);
     on(N10, &QAction::triggered, &TForm1::N10Click);
+    on(N12, &QAction::triggered, &TForm1::N12Click);
+    on(N13, &QAction::triggered, &TForm1::N13Click);
+    on(N14, &QAction::triggered, &TForm1::N14Click);
+    on(N15, &QAction::triggered, &TForm1::N15Click);
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
@@ -382,11 +397,16 @@ void TForm1::connectHandlers()
                 [list, menu](const QPoint &at) { menu->popup(list->viewport()->mapToGlobal(at)); });
 }
 
-// The one place where a failed command is reported; the command's earlier steps stay done.
 void TForm1::run(void (TForm1::*handler)())
 {
+    runCommand([this, handler] { (this->*handler)(); });
+}
+
+// The one place where a failed command is reported; the command's earlier steps stay done.
+void TForm1::runCommand(const std::function<void()> &step)
+{
     try {
-        (this->*handler)();
+        step();
     } catch (const PluginError &error) {
         showError(error.message());
     } catch (const std::exception &error) {
@@ -451,6 +471,11 @@ void TForm1::openHelp()
             return;
         }
     }
+}
+
+PluginMenuInput TForm1::formInput() const
+{
+    return menuInput();
 }
 
 PluginMenuInput TForm1::menuInput() const
@@ -594,13 +619,35 @@ void TForm1::Button1Click()
 
 void TForm1::N5Click()
 {
+    saveWithDialog();
+}
+
+bool TForm1::saveWithDialog()
+{
     QFileDialog *dialog = saveDialog();
     if (!lastSaveName.isEmpty())
         dialog->selectFile(lastSaveName);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return;
+        return false;
     lastSaveName = dialog->selectedFiles().constFirst();
     SavePluginFile(lastSaveName, memoContent());
+    pluginFile = PluginFileName(lastSaveName);
+    return true;
+}
+
+QString TForm1::pluginFileToBuild()
+{
+    if (Memo1->document()->isEmpty())
+        Button1Click();
+    if (pluginFile.isEmpty())
+        return saveWithDialog() ? pluginFile : QString();
+    const QByteArray content = memoContent();
+    QFile saved(pluginFile);
+    if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != content) {
+        saved.close();
+        SavePluginFile(pluginFile, content);
+    }
+    return pluginFile;
 }
 
 void TForm1::N6Click()
@@ -663,6 +710,7 @@ void TForm1::openPlugin(const QString &fileName)
     outputText = bytes;
     Memo1->setPlainText(QString::fromUtf8(bytes));
     lastSaveName = fileName;
+    pluginFile = PluginFileName(fileName);
 }
 
 void TForm1::N10Click()
@@ -677,6 +725,47 @@ void TForm1::N10Click()
     preview->raise();
     preview->activateWindow();
     preview->setFocus();
+}
+
+PluginBuild *TForm1::pluginBuild()
+{
+    if (!PluginBuild1)
+        PluginBuild1 = new PluginBuild(this);
+    return PluginBuild1;
+}
+
+void TForm1::N12Click()
+{
+    pluginBuild()->compile();
+}
+
+void TForm1::N13Click()
+{
+    pluginBuild()->compileAndInstall();
+}
+
+void TForm1::N14Click()
+{
+    pluginBuild()->chooseCompiler();
+}
+
+void TForm1::N15Click()
+{
+    pluginBuild()->chooseServerFolder();
+}
+
+void TForm1::showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line)
+{
+    if (const QTextBlock block = Memo1->document()->findBlockByNumber(line - 1); block.isValid()) {
+        Memo1->setTextCursor(QTextCursor(block));
+        Memo1->ensureCursorVisible();
+    }
+    if (fields.isEmpty()) {
+        activateWindow();
+        Memo1->setFocus();
+        return;
+    }
+    showProblemPlace(fields.constFirst(), row);
 }
 
 MenuPreview *TForm1::menuPreview()

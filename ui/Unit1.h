@@ -17,6 +17,8 @@
 //   Memo1                    the generated source, editable; Button1 "create" fills it
 //   N4 menu "File": N5 save as, N8 open, N6 exit, N7 editor (no action)
 //   N9 menu "Check": N10 the menu as players see it (MenuPreview1, a window of its own)
+//   N11 menu "Build": N12 compile (F9), N13 compile and install on the server (Ctrl+F9),
+//                     N14 the compiler, N15 the server folder; all of it in PluginBuild1
 //   PopupMenu1/2/3 on the lists: N1/MenuItem1/MenuItem4 add, N2/MenuItem2/MenuItem5 edit,
 //                                N3/MenuItem3/MenuItem6 delete
 //
@@ -26,6 +28,8 @@
 // compiler will refuse turn red with the reason as their tooltip, and an open preview follows.
 
 #include <QMainWindow>
+
+#include <functional>
 
 class QAction;
 class QFileDialog;
@@ -37,6 +41,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class MenuPreview;
+class PluginBuild;
 class TPanel;
 struct PluginMenuInput;
 struct PluginProblem;
@@ -68,6 +73,18 @@ public:
     // Opens a plugin named on the command line, as "Открыть…" would after its dialog.
     void openFromCommandLine(const QString &fileName);
 
+    // What the form's texts and rows are now.
+    PluginMenuInput formInput() const;
+    // The plugin file saved or opened last, or an empty text.
+    QString pluginFileName() const { return pluginFile; }
+    // The plugin file that holds what "Сохранить как?" would save, saved first where it differs
+    // (an empty memo is first filled as "Создать" does): into the file saved or opened last,
+    // without a dialog, else through the save dialog. Empty when the dialog is cancelled.
+    QString pluginFileToBuild();
+    // Runs a step that may fail, as the window's own commands run, reporting its failure.
+    void runCommand(const std::function<void()> &step);
+    PluginBuild *pluginBuild();
+
 public slots:
     void FormCreate();
     void N1Click();
@@ -77,6 +94,10 @@ public slots:
     void N6Click();
     void N8Click();
     void N10Click();
+    void N12Click();
+    void N13Click();
+    void N14Click();
+    void N15Click();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -87,6 +108,8 @@ public slots:
     void ListBox2Click();
     void ListBox3Click();
     void Panel1Click();
+    // Shows where a compiler message points: the field (the first of several) and the memo's line.
+    void showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -107,6 +130,7 @@ private:
     PluginMenuInput menuInput() const;
     QFileDialog *saveDialog();
     QFileDialog *openDialog();
+    bool saveWithDialog();
     bool mayReplaceForm();
     void openPlugin(const QString &fileName);
     void openDroppedFile();
@@ -134,15 +158,17 @@ private:
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
                 *Button5 = nullptr, *Button10 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
-    QMenu *N4 = nullptr, *N9 = nullptr, *PopupMenu1 = nullptr, *PopupMenu2 = nullptr,
-          *PopupMenu3 = nullptr;
+    QMenu *N4 = nullptr, *N9 = nullptr, *N11 = nullptr, *PopupMenu1 = nullptr,
+          *PopupMenu2 = nullptr, *PopupMenu3 = nullptr;
     QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N5 = nullptr, *N6 = nullptr,
-            *N7 = nullptr, *N8 = nullptr, *N10 = nullptr, *MenuItem1 = nullptr,
-            *MenuItem2 = nullptr, *MenuItem3 = nullptr, *MenuItem4 = nullptr, *MenuItem5 = nullptr,
-            *MenuItem6 = nullptr;
+            *N7 = nullptr, *N8 = nullptr, *N10 = nullptr, *N12 = nullptr, *N13 = nullptr,
+            *N14 = nullptr, *N15 = nullptr, *MenuItem1 = nullptr, *MenuItem2 = nullptr,
+            *MenuItem3 = nullptr, *MenuItem4 = nullptr, *MenuItem5 = nullptr, *MenuItem6 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     MenuPreview *MenuPreview1 = nullptr;
+    // Made on first use of "Сборка".
+    PluginBuild *PluginBuild1 = nullptr;
     QTimer *checkTimer = nullptr;
     // Whether any cell is marked red now, so that a form without problems is never walked.
     bool cellsMarked = false;
@@ -156,6 +182,8 @@ private:
     // The name chosen in the last save dialog, or the file opened last, proposed by the next save
     // dialog; the open dialog starts in its folder.
     QString lastSaveName;
+    // The plugin file saved or opened last: what a compile compiles.
+    QString pluginFile;
     // A file dropped on the window, opened once the drop is over.
     QString droppedFile;
 };

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PluginCompiler.h"
+
+#include "CompilerPlatform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
+
+namespace
+{
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("«%1»").arg(native(path));
+}
+
+} // namespace
+
+PluginCompiler::PluginCompiler(QObject *parent) : QObject(parent)
+{
+    limit = new QTimer(this);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this, &PluginCompiler::timedOut);
+}
+
+PluginCompiler::~PluginCompiler()
+{
+    stop();
+}
+
+QString PluginCompiler::AmxxFileName(const QString &pluginFile)
+{
+    QString base = pluginFile;
+    if (base.endsWith(QLatin1StringView(".sma"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + QLatin1StringView(".amxx");
+}
+
+bool PluginCompiler::isRunning() const
+{
+    return process != nullptr;
+}
+
+void PluginCompiler::start(const QString &compiler, const QString &pluginFile)
+{
+    stop();
+    running = CompileResult{};
+    running.pluginFile = pluginFile;
+    running.amxxFile = AmxxFileName(pluginFile);
+    timeLimitReached = false;
+
+    QString amxxArgument;
+    if (compilerCanOpen(pluginFile) && compilerCanOpen(running.amxxFile)) {
+        // The compiler names its output after what -o says up to the extension, which must be
+        // .amxx; the temporary name keeps it.
+        const QFileInfo plugin(running.amxxFile);
+        amxxPart = std::make_unique<QTemporaryFile>(
+            plugin.dir().filePath(plugin.completeBaseName() + QStringLiteral("-XXXXXX.amxx")));
+        if (!amxxPart->open())
+            return finish(CompileResult::Failed,
+                          QStringLiteral("В папке плагина %1 нельзя создать файл: %2")
+                              .arg(quoted(plugin.absolutePath()), amxxPart->errorString()));
+        amxxPart->close();
+        pluginArgument = pluginFile;
+        amxxArgument = amxxPart->fileName();
+    } else {
+        copyFolder = std::make_unique<QTemporaryDir>();
+        const QDir copy(copyFolder->path());
+        pluginArgument = copy.filePath(QStringLiteral("plugin.sma"));
+        amxxArgument = copy.filePath(QStringLiteral("plugin.amxx"));
+        if (!copyFolder->isValid() || !compilerCanOpen(pluginArgument))
+            return finish(CompileResult::Failed,
+                          QStringLiteral("Путь к плагину %1 компилятор прочитать не может, а "
+                                         "временной папки с простым именем для копии нет")
+                              .arg(quoted(pluginFile)));
+        if (!QFile::copy(pluginFile, pluginArgument))
+            return finish(CompileResult::Failed,
+                          QStringLiteral("Не удалось скопировать плагин %1 во временную папку %2")
+                              .arg(quoted(pluginFile), quoted(copy.path())));
+    }
+
+    compilerPath = compiler;
+    process = new QProcess(this);
+    process->setProgram(compiler);
+    process->setArguments({native(pluginArgument), QStringLiteral("-o") + native(amxxArgument)});
+    process->setWorkingDirectory(QFileInfo(compiler).absolutePath());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process, &QProcess::finished, this, &PluginCompiler::processFinished);
+    connect(process, &QProcess::errorOccurred, this, &PluginCompiler::processFailed);
+    limit->start(timeLimit);
+    process->start();
+}
+
+void PluginCompiler::stop()
+{
+    limit->stop();
+    if (process) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    cleanUp();
+}
+
+void PluginCompiler::cleanUp()
+{
+    if (process) {
+        process->deleteLater();
+        process = nullptr;
+    }
+    amxxPart.reset();
+    copyFolder.reset();
+}
+
+void PluginCompiler::timedOut()
+{
+    timeLimitReached = true;
+    if (process)
+        process->kill();
+}
+
+void PluginCompiler::processFailed(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart)
+        return; // the process's end follows and tells the rest
+    limit->stop();
+    QString failure = compilerStartProblem(compilerPath);
+    if (failure.isEmpty())
+        failure = QStringLiteral("Компилятор %1 не запускается: %2")
+                      .arg(quoted(compilerPath), process->errorString());
+    finish(CompileResult::Failed, failure);
+}
+
+void PluginCompiler::processFinished(int exitCode, QProcess::ExitStatus status)
+{
+    limit->stop();
+    running.output = QString::fromLocal8Bit(process->readAll());
+    if (copyFolder)
+        running.output.replace(native(pluginArgument), native(running.pluginFile));
+    running.messages = ParseCompilerOutput(running.output);
+
+    if (timeLimitReached)
+        return finish(
+            CompileResult::TimedOut,
+            QStringLiteral("Компилятор не закончил работу за %1 с и остановлен: на "
+                           "некоторых текстах он не заканчивает её никогда. Прежний "
+                           "файл .amxx не тронут")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(timeLimit).count()));
+    if (status == QProcess::CrashExit)
+        return finish(CompileResult::Failed,
+                      QStringLiteral("Компилятор аварийно завершился, не закончив работу. "
+                                     "Прежний файл .amxx не тронут"));
+    if (exitCode != 0)
+        return finish(CompileResult::Refused);
+    QString failure;
+    const CompileResult::Outcome outcome = bringAmxxBack(failure);
+    finish(outcome, failure);
+}
+
+// The compiler's file replaces the earlier one only once it is whole.
+CompileResult::Outcome PluginCompiler::bringAmxxBack(QString &failure)
+{
+    const QString written = amxxPart
+                                ? amxxPart->fileName()
+                                : QDir(copyFolder->path()).filePath(QStringLiteral("plugin.amxx"));
+    QFile part(written);
+    const QByteArray bytes = part.open(QIODevice::ReadOnly) ? part.readAll() : QByteArray();
+    if (bytes.isEmpty()) {
+        failure = QStringLiteral("Компилятор сообщил об успехе, но файла .amxx не записал");
+        return CompileResult::Failed;
+    }
+    QSaveFile amxx(running.amxxFile);
+    if (!amxx.open(QIODevice::WriteOnly) || amxx.write(bytes) != bytes.size() || !amxx.commit()) {
+        failure = QStringLiteral("Не удалось записать файл %1: %2")
+                      .arg(quoted(running.amxxFile), amxx.errorString());
+        return CompileResult::Failed;
+    }
+    running.amxxSize = bytes.size();
+    return CompileResult::Compiled;
+}
+
+void PluginCompiler::finish(CompileResult::Outcome outcome, const QString &failure)
+{
+    cleanUp();
+    running.outcome = outcome;
+    running.failure = failure;
+    emit finished(running);
+}
+
+CompilerProbe::~CompilerProbe()
+{
+    if (process) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(5000);
+    }
+}
+
+void CompilerProbe::start(const QString &chosen)
+{
+    program = chosen;
+    process = new QProcess(this);
+    process->setProgram(chosen);
+    process->setWorkingDirectory(QFileInfo(chosen).absolutePath());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    limit = new QTimer(this);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, process, &QProcess::kill);
+    connect(process, &QProcess::finished, this, [this] {
+        const QString output = QString::fromLocal8Bit(process->readAll());
+        done(IsCompilerBanner(output)
+                 ? QString()
+                 : QStringLiteral("%1 — не компилятор плагинов AMX Mod X: запущенный без "
+                                  "аргументов, он не назвал себя «AMX Mod X Compiler»")
+                       .arg(quoted(program)));
+    });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        QString failure = compilerStartProblem(program);
+        done(failure.isEmpty() ? QStringLiteral("%1 не запускается: %2")
+                                     .arg(quoted(program), process->errorString())
+                               : failure);
+    });
+    limit->start(std::chrono::seconds(10));
+    process->start();
+}
+
+void CompilerProbe::done(const QString &failure)
+{
+    limit->stop();
+    process->deleteLater();
+    process = nullptr;
+    emit finished(program, failure);
+}

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Runs the admin's plugin compiler on a .sma file, as its own process, and never makes its caller
+// wait: the result arrives as a signal.
+//
+// The compiler runs in its own folder, as admins run it there: the Linux compiler loads its
+// library from the working folder first, so a plugin's folder must never be that folder. It
+// writes NAME.amxx beside NAME.sma, first under a temporary name in the same folder; only a
+// compile that succeeds replaces an earlier NAME.amxx, so a refused, stopped or timed-out one
+// leaves it byte for byte as it was, and no temporary file stays. A plugin path the compiler
+// cannot open (the Windows compiler reads its arguments in the ANSI code page) is compiled as a
+// copy under a plain temporary name, and the messages still name the user's file. The compiler
+// never ends on some inputs, so a compile is stopped after a time limit.
+
+#include "CompilerOutput.h"
+#include "CompilerSearch.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class QTemporaryDir;
+class QTemporaryFile;
+class QTimer;
+
+struct CompileResult {
+    enum Outcome { Compiled, Refused, TimedOut, Failed };
+    Outcome outcome = Failed;
+    QString pluginFile;
+    // NAME.amxx beside the plugin file; written only when compiled.
+    QString amxxFile;
+    qint64 amxxSize = 0;
+    // Everything the compiler printed, as it printed it.
+    QString output;
+    QList<CompilerMessage> messages;
+    // Why there is no verdict of the compiler's, in Russian: it did not start, did not finish, or
+    // its .amxx could not be put in place.
+    QString failure;
+};
+
+class PluginCompiler : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::seconds DefaultTimeLimit{30};
+
+    explicit PluginCompiler(QObject *parent = nullptr);
+    // A compile still running is stopped.
+    ~PluginCompiler() override;
+
+    void setTimeLimit(std::chrono::milliseconds limit) { timeLimit = limit; }
+
+    // Stops a compile still running, whose result then never comes, and starts this one.
+    void start(const QString &compiler, const QString &pluginFile);
+    void stop();
+    bool isRunning() const;
+
+    // The .amxx file a compile of `pluginFile` writes.
+    static QString AmxxFileName(const QString &pluginFile);
+
+signals:
+    void finished(const CompileResult &result);
+
+private:
+    void processFinished(int exitCode, QProcess::ExitStatus status);
+    void processFailed(QProcess::ProcessError error);
+    void timedOut();
+    void finish(CompileResult::Outcome outcome, const QString &failure = QString());
+    CompileResult::Outcome bringAmxxBack(QString &failure);
+    void cleanUp();
+
+    std::chrono::milliseconds timeLimit = DefaultTimeLimit;
+    QProcess *process = nullptr;
+    QTimer *limit = nullptr;
+    CompileResult running;
+    QString compilerPath;
+    // The plugin as the compiler is given it, and where it writes the .amxx.
+    QString pluginArgument;
+    std::unique_ptr<QTemporaryDir> copyFolder;
+    std::unique_ptr<QTemporaryFile> amxxPart;
+    bool timeLimitReached = false;
+};
+
+// Tries a program the user chose as the compiler once: started without arguments in its own
+// folder, the AMX Mod X compiler prints its banner and ends.
+class CompilerProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CompilerProbe(QObject *parent = nullptr) : QObject(parent) {}
+    ~CompilerProbe() override;
+
+    void start(const QString &program);
+
+signals:
+    // `failure` is empty when the program is the compiler, else why it is not, in Russian.
+    void finished(const QString &program, const QString &failure);
+
+private:
+    void done(const QString &failure);
+
+    QProcess *process = nullptr;
+    QTimer *limit = nullptr;
+    QString program;
+};

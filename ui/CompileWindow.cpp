@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CompileWindow.h"
+
+#include "PluginCompiler.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int PlaceRole = Qt::UserRole;
+
+enum Column { FieldColumn, LineColumn, TextColumn, MeaningColumn };
+
+QString fieldNames(const QList<PluginField> &fields)
+{
+    QStringList names;
+    for (PluginField field : fields)
+        names << PluginFieldName(field);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString russianCount(qint64 count, const QStringList &forms)
+{
+    const qint64 lastTwo = count % 100, last = count % 10;
+    const int form = lastTwo >= 11 && lastTwo <= 14 ? 2
+                     : last == 1                    ? 0
+                     : last >= 2 && last <= 4       ? 1
+                                                    : 2;
+    return QStringLiteral("%1 %2").arg(count).arg(forms.value(form));
+}
+
+CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("CompileWindow"));
+    setWindowTitle(QStringLiteral("Компиляция"));
+
+    verdict = new QLabel(this);
+    verdict->setObjectName(QStringLiteral("verdict"));
+    verdict->setWordWrap(true);
+    verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = verdict->font();
+    bold.setBold(true);
+    verdict->setFont(bold);
+
+    messageList = new QTreeWidget(this);
+    messageList->setObjectName(QStringLiteral("messages"));
+    messageList->setHeaderLabels({QStringLiteral("Поле"), QStringLiteral("Строка"),
+                                  QStringLiteral("Сообщение компилятора"),
+                                  QStringLiteral("Что это значит")});
+    messageList->setRootIsDecorated(false);
+    // A message is the point of the row: it wraps to as many lines as it needs.
+    messageList->setWordWrap(true);
+    messageList->setUniformRowHeights(false);
+    messageList->setTextElideMode(Qt::ElideNone);
+    QHeaderView *header = messageList->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(FieldColumn, QHeaderView::Interactive);
+    header->setSectionResizeMode(LineColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(MeaningColumn, QHeaderView::Stretch);
+    messageList->setColumnWidth(
+        FieldColumn, fontMetrics().horizontalAdvance(QStringLiteral("Название пункта, Меню")));
+
+    output = new QPlainTextEdit(this);
+    output->setObjectName(QStringLiteral("output"));
+    output->setReadOnly(true);
+    output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    output->setAccessibleName(QStringLiteral("Вывод компилятора"));
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(verdict);
+    column->addWidget(messageList, 2);
+    column->addWidget(output, 1);
+    resize(fontMetrics().averageCharWidth() * 110, fontMetrics().height() * 30);
+
+    connect(messageList, &QTreeWidget::itemClicked, this, &CompileWindow::messageClicked);
+    connect(messageList, &QTreeWidget::itemActivated, this, &CompileWindow::messageClicked);
+}
+
+void CompileWindow::showRunning(const QString &pluginFile, const QString &compiler)
+{
+    verdict->setText(QStringLiteral("Компилирую %1…").arg(QFileInfo(pluginFile).fileName()));
+    messageList->clear();
+    shownPlaces.clear();
+    output->setPlainText(QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(compiler),
+                                                     QDir::toNativeSeparators(pluginFile)));
+}
+
+void CompileWindow::showResult(const CompileResult &result,
+                               const QList<CompilerMessagePlace> &places)
+{
+    switch (result.outcome) {
+    case CompileResult::Compiled:
+        verdict->setText(
+            QStringLiteral("Готово: %1, %2")
+                .arg(QFileInfo(result.amxxFile).fileName(),
+                     russianCount(result.amxxSize, {QStringLiteral("байт"), QStringLiteral("байта"),
+                                                    QStringLiteral("байт")})));
+        break;
+    case CompileResult::Refused:
+        verdict->setText(QStringLiteral("Компилятор не принял плагин: %1")
+                             .arg(russianCount(CompilerErrorCount(result.messages),
+                                               {QStringLiteral("ошибка"), QStringLiteral("ошибки"),
+                                                QStringLiteral("ошибок")})));
+        break;
+    case CompileResult::TimedOut:
+    case CompileResult::Failed:
+        verdict->setText(result.failure + u'.');
+        break;
+    }
+
+    const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    QList<QTreeWidgetItem *> items;
+    for (qsizetype i = 0; i < result.messages.size(); ++i) {
+        const CompilerMessage &message = result.messages[i];
+        const CompilerMessagePlace place = places.value(i);
+        QString fields = fieldNames(place.fields);
+        if (place.row >= 0)
+            fields += QStringLiteral(", пункт %1").arg(place.row + 1);
+        const QString kind = message.kind == CompilerMessage::Warning ? QStringLiteral("warning")
+                             : message.kind == CompilerMessage::FatalError
+                                 ? QStringLiteral("fatal error")
+                                 : QStringLiteral("error");
+        const QString compilerText = QStringLiteral("%1 %2: %3")
+                                         .arg(kind)
+                                         .arg(message.number, 3, 10, QChar(u'0'))
+                                         .arg(message.text);
+        auto *item = new QTreeWidgetItem({fields, QString::number(place.line), compilerText,
+                                          CompilerMessageExplanation(message)});
+        item->setIcon(FieldColumn,
+                      message.kind == CompilerMessage::Warning ? warningIcon : errorIcon);
+        item->setToolTip(TextColumn, compilerText);
+        item->setToolTip(MeaningColumn, item->text(MeaningColumn));
+        item->setData(FieldColumn, PlaceRole, int(i));
+        items << item;
+    }
+    messageList->clear();
+    messageList->addTopLevelItems(items);
+    shownPlaces = places;
+    output->setPlainText(result.output);
+}
+
+void CompileWindow::messageClicked(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const CompilerMessagePlace place =
+        shownPlaces.value(item->data(FieldColumn, PlaceRole).toInt());
+    emit messageActivated(place.fields, place.row, place.line);
+}
+
+void CompileWindow::closeEvent(QCloseEvent *event)
+{
+    emit closed();
+    QWidget::closeEvent(event);
+}

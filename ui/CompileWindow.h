@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// «Компиляция»: what the plugin compiler made of the plugin, beside the form.
+//
+//   verdict    "Готово: NAME.amxx, N байт", "Компилятор не принял плагин: N ошибок", or why
+//              there is no verdict (the compiler did not start or did not finish)
+//   messages   one row per message of the compiler: the form's field whose text stands in that
+//              line, the line, the compiler's own text and what it means; a click or Enter on a
+//              row asks the form to show that field and line
+//   output     everything the compiler printed, as it printed it
+//
+// Closing the window stops a compile still running.
+
+#include "CompilerOutput.h"
+#include "PluginCheck.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct CompileResult;
+
+class CompileWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CompileWindow(QWidget *parent = nullptr);
+
+    void showRunning(const QString &pluginFile, const QString &compiler);
+    // `places` holds where each of the result's messages points, in the same order.
+    void showResult(const CompileResult &result, const QList<CompilerMessagePlace> &places);
+
+signals:
+    // `fields` is empty where the line holds no text of the form.
+    void messageActivated(const QList<PluginField> &fields, qint32 row, qint32 line);
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void messageClicked(QTreeWidgetItem *item);
+
+    QLabel *verdict = nullptr;
+    QTreeWidget *messageList = nullptr;
+    QPlainTextEdit *output = nullptr;
+    QList<CompilerMessagePlace> shownPlaces;
+};
+
+// "1 ошибка", "3 ошибки", "5 ошибок": a count with the Russian word's form for it; `forms` holds
+// the forms for 1, for 2 to 4 and for 5.
+QString russianCount(qint64 count, const QStringList &forms);

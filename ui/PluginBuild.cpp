@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PluginBuild.h"
+
+#include "BesideForm.h"
+#include "CompileWindow.h"
+#include "CompilerPlatform.h"
+#include "CompilerSearch.h"
+#include "PluginError.h"
+#include "ServerInstall.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+
+namespace
+{
+
+const QString compilerKey = QStringLiteral("build/compiler");
+const QString serverFolderKey = QStringLiteral("build/serverFolder");
+
+// An INI file on every system, so that the choices live in one plain file there too.
+QString setting(const QString &key)
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZOLVYR"),
+                             QStringLiteral("zolvyr"));
+    return settings.value(key).toString();
+}
+
+void keepSetting(const QString &key, const QString &value)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZOLVYR"),
+                       QStringLiteral("zolvyr"));
+    settings.setValue(key, value);
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+bool ask(QWidget *parent, const QString &question)
+{
+    return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+// A box that says what is used now and offers to choose another; true when the user asks to.
+bool offerOther(QWidget *parent, const QString &text, const QString &chooseText)
+{
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text,
+                    QMessageBox::NoButton, parent);
+    QPushButton *choose = box.addButton(chooseText, QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);
+    box.setDefaultButton(choose);
+    box.exec();
+    return box.clickedButton() == choose;
+}
+
+} // namespace
+
+PluginBuild::PluginBuild(TForm1 *form)
+    : QObject(form), form(form), compiler(new PluginCompiler(this))
+{
+    connect(compiler, &PluginCompiler::finished, this, &PluginBuild::compileFinished);
+}
+
+QString PluginBuild::chosenCompiler()
+{
+    return setting(compilerKey);
+}
+
+QString PluginBuild::chosenServerFolder()
+{
+    return setting(serverFolderKey);
+}
+
+CompileWindow *PluginBuild::resultWindow()
+{
+    if (!window) {
+        window = new CompileWindow(form);
+        connect(window, &CompileWindow::closed, compiler, &PluginCompiler::stop);
+        connect(window, &CompileWindow::messageActivated, form, &TForm1::showCompilerMessagePlace);
+    }
+    return window;
+}
+
+void PluginBuild::compile()
+{
+    start(false);
+}
+
+void PluginBuild::compileAndInstall()
+{
+    start(true);
+}
+
+void PluginBuild::start(bool install)
+{
+    const QString pluginFile = form->pluginFileToBuild();
+    if (pluginFile.isEmpty())
+        return;
+    const std::optional<FoundCompiler> found = FindCompiler(chosenCompiler(), pluginFile);
+    if (!found) {
+        tell(form, QMessageBox::Information,
+             QStringLiteral("Компилятор плагинов AMX Mod X не найден. Это программа %1 из базового "
+                            "пакета AMX Mod X: на сервере она лежит в addons/amxmodx/scripting/, "
+                            "рядом с папкой include/. Укажите её в «Сборка» → «Компилятор…».")
+                 .arg(compilerFileName()));
+        chooseCompiler();
+        return;
+    }
+    compilerUsed = found->path;
+    installAfterCompile = install;
+    compiledInput = form->formInput();
+    compiledBytes = form->memoContent();
+
+    CompileWindow *shown = resultWindow();
+    const bool firstShow = !shown->isVisible() && shown->pos().isNull();
+    shown->showRunning(pluginFile, compilerUsed);
+    shown->show();
+    if (firstShow)
+        placeBesideForm(shown, form);
+    shown->raise();
+    compiler->start(compilerUsed, pluginFile);
+}
+
+void PluginBuild::compileFinished(const CompileResult &result)
+{
+    form->runCommand([this, &result] {
+        showResult(result);
+        if (result.outcome == CompileResult::Compiled && installAfterCompile)
+            install(result.amxxFile);
+    });
+    emit buildDone();
+}
+
+void PluginBuild::showResult(const CompileResult &result)
+{
+    const bool formWroteIt = compiledBytes == PluginOutputText(compiledInput);
+    const QList<PluginProblem> problems =
+        formWroteIt ? CheckPluginInput(compiledInput) : QList<PluginProblem>();
+    QList<CompilerMessagePlace> places;
+    for (const CompilerMessage &message : result.messages)
+        places << PlaceOfCompilerMessage(message, formWroteIt ? &compiledInput : nullptr, problems);
+    resultWindow()->showResult(result, places);
+}
+
+QString PluginBuild::serverFolder() const
+{
+    const QString chosen = chosenServerFolder();
+    return chosen.isEmpty() ? AmxmodxFolderOfCompiler(compilerUsed) : chosen;
+}
+
+void PluginBuild::serverFolderMissing(const QString &problem)
+{
+    tell(form, QMessageBox::Warning, problem);
+    chooseServerFolder();
+}
+
+void PluginBuild::install(const QString &amxxFile)
+{
+    const QString folder = serverFolder();
+    if (folder.isEmpty())
+        return serverFolderMissing(
+            QStringLiteral("Папка сервера не выбрана, а компилятор лежит не в "
+                           "addons/amxmodx/scripting/ сервера. Выберите папку addons/amxmodx "
+                           "в «Сборка» → «Папка сервера…»."));
+    if (const QString problem = ServerFolderProblem(folder); !problem.isEmpty())
+        return serverFolderMissing(problem + u'.');
+
+    const InstallPlan plan = PlanInstall(amxxFile, folder);
+    const QString name = QFileInfo(amxxFile).fileName();
+    if (plan.replacesOtherPlugin &&
+        !ask(form, QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?")
+                       .arg(native(QFileInfo(plan.installedPlugin).path()), name)))
+        return;
+    const bool enable =
+        plan.ini.change == PluginsIniEdit::Commented &&
+        ask(form, QStringLiteral("В configs/plugins.ini плагин %1 отключён: его строка "
+                                 "закомментирована знаком «;». Включить его?")
+                      .arg(name));
+    CarryOutInstall(plan, enable);
+
+    QString listed;
+    switch (plan.ini.change) {
+    case PluginsIniEdit::Added:
+        listed = QStringLiteral("в configs/plugins.ini добавлена строка %1").arg(name);
+        break;
+    case PluginsIniEdit::AlreadyListed:
+        listed = QStringLiteral("в configs/plugins.ini он уже был");
+        break;
+    case PluginsIniEdit::Commented:
+        listed = enable ? QStringLiteral("его строка в configs/plugins.ini включена")
+                        : QStringLiteral("его строка в configs/plugins.ini осталась "
+                                         "закомментированной: сервер его не загрузит");
+        break;
+    }
+    tell(form, QMessageBox::Information,
+         QStringLiteral("Плагин %1 установлен в «%2», %3. Сервер загрузит его при следующей смене "
+                        "карты или перезапуске.")
+             .arg(name, native(QFileInfo(plan.installedPlugin).path()), listed));
+}
+
+QFileDialog *PluginBuild::fileDialog(const char *name, bool folders)
+{
+    auto *dialog = new QFileDialog(form);
+    dialog->setObjectName(QLatin1StringView(name));
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(folders ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    if (folders)
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    else
+        dialog->setNameFilter(QStringLiteral("%1 (%1)").arg(compilerFileName()));
+    return dialog;
+}
+
+void PluginBuild::chooseCompiler()
+{
+    const std::optional<FoundCompiler> found =
+        FindCompiler(chosenCompiler(), form->pluginFileName());
+    const QString now = found ? QStringLiteral("Компилятор: «%1» (%2).")
+                                    .arg(native(found->path), CompilerSourceText(found->source))
+                              : QStringLiteral("Компилятор не найден.");
+    if (!offerOther(form, now, QStringLiteral("Выбрать другой…")))
+        return;
+    const std::unique_ptr<QFileDialog> dialog(fileDialog("CompilerDialog", false));
+    dialog->setWindowTitle(QStringLiteral("Компилятор плагинов AMX Mod X"));
+    if (found)
+        dialog->setDirectory(QFileInfo(found->path).absolutePath());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    if (probe)
+        probe->deleteLater();
+    probe = new CompilerProbe(this);
+    connect(probe, &CompilerProbe::finished, this, &PluginBuild::compilerProbed);
+    probe->start(dialog->selectedFiles().constFirst());
+}
+
+void PluginBuild::compilerProbed(const QString &program, const QString &failure)
+{
+    probe->deleteLater();
+    form->runCommand([&] {
+        if (!failure.isEmpty())
+            throw PluginError(failure);
+        keepSetting(compilerKey, program);
+        tell(form, QMessageBox::Information,
+             QStringLiteral("Компилятор выбран: «%1».").arg(native(program)));
+    });
+    emit buildDone();
+}
+
+void PluginBuild::chooseServerFolder()
+{
+    const QString chosen = chosenServerFolder();
+    QString now;
+    if (!chosen.isEmpty())
+        now = QStringLiteral("Плагины устанавливаются в папку сервера «%1» (выбрана вами).")
+                  .arg(native(chosen));
+    else if (const QString beside = AmxmodxFolderOfCompiler(compilerUsed); !beside.isEmpty())
+        now = QStringLiteral("Плагины устанавливаются в папку «%1», в которой лежит компилятор.")
+                  .arg(native(beside));
+    else
+        now = QStringLiteral("Папка сервера не выбрана.");
+    now += QStringLiteral(" Это папка addons/amxmodx сервера: в её plugins/ ложится плагин, в "
+                          "configs/plugins.ini — его имя.");
+    if (!offerOther(form, now, QStringLiteral("Выбрать другую…")))
+        return;
+    const std::unique_ptr<QFileDialog> dialog(fileDialog("ServerFolderDialog", true));
+    dialog->setWindowTitle(QStringLiteral("Папка addons/amxmodx сервера"));
+    if (!serverFolder().isEmpty())
+        dialog->setDirectory(serverFolder());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const QString folder = dialog->selectedFiles().constFirst();
+    if (const QString problem = ServerFolderProblem(folder); !problem.isEmpty())
+        throw PluginError(problem);
+    keepSetting(serverFolderKey, QDir(folder).absolutePath());
+    tell(form, QMessageBox::Information,
+         QStringLiteral("Папка сервера выбрана: «%1».").arg(native(folder)));
+}
