@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTimer>
 
 namespace
@@ -58,26 +57,24 @@ void PluginCompiler::start(const QString &compiler, const QString &pluginFile)
     running.amxxFile = AmxxFileName(pluginFile);
     timeLimitReached = false;
 
-    QString amxxArgument;
-    if (compilerCanOpen(pluginFile) && compilerCanOpen(running.amxxFile)) {
-        // The compiler names its output after what -o says up to the extension, which must be
-        // .amxx; the temporary name keeps it.
-        const QFileInfo plugin(running.amxxFile);
-        amxxPart = std::make_unique<QTemporaryFile>(
-            plugin.dir().filePath(plugin.completeBaseName() + QStringLiteral("-XXXXXX.amxx")));
-        if (!amxxPart->open())
-            return finish(CompileResult::Failed,
-                          QStringLiteral("В папке плагина %1 нельзя создать файл: %2")
-                              .arg(quoted(plugin.absolutePath()), amxxPart->errorString()));
-        amxxPart->close();
+    // Everything the compiler writes (it also leaves a .amx behind when it is stopped) goes into
+    // a folder of its own beside the plugin, on the same disk, which goes when the compile ends.
+    const QFileInfo plugin(pluginFile);
+    const bool asItIs = compilerCanOpen(pluginFile) && compilerCanOpen(running.amxxFile);
+    workFolder = std::make_unique<QTemporaryDir>(
+        asItIs ? plugin.dir().filePath(QStringLiteral(".zolvyr-XXXXXX")) : QString());
+    if (!workFolder->isValid())
+        return finish(CompileResult::Failed,
+                      QStringLiteral("Не удалось создать временную папку для компиляции: %1")
+                          .arg(workFolder->errorString()));
+    const QDir work(workFolder->path());
+    if (asItIs) {
         pluginArgument = pluginFile;
-        amxxArgument = amxxPart->fileName();
+        amxxWritten = work.filePath(QFileInfo(running.amxxFile).fileName());
     } else {
-        copyFolder = std::make_unique<QTemporaryDir>();
-        const QDir copy(copyFolder->path());
-        pluginArgument = copy.filePath(QStringLiteral("plugin.sma"));
-        amxxArgument = copy.filePath(QStringLiteral("plugin.amxx"));
-        if (!copyFolder->isValid() || !compilerCanOpen(pluginArgument))
+        pluginArgument = work.filePath(QStringLiteral("plugin.sma"));
+        amxxWritten = work.filePath(QStringLiteral("plugin.amxx"));
+        if (!compilerCanOpen(pluginArgument))
             return finish(CompileResult::Failed,
                           QStringLiteral("Путь к плагину %1 компилятор прочитать не может, а "
                                          "временной папки с простым именем для копии нет")
@@ -85,15 +82,17 @@ void PluginCompiler::start(const QString &compiler, const QString &pluginFile)
         if (!QFile::copy(pluginFile, pluginArgument))
             return finish(CompileResult::Failed,
                           QStringLiteral("Не удалось скопировать плагин %1 во временную папку %2")
-                              .arg(quoted(pluginFile), quoted(copy.path())));
+                              .arg(quoted(pluginFile), quoted(work.path())));
     }
 
     compilerPath = compiler;
     process = new QProcess(this);
     process->setProgram(compiler);
-    process->setArguments({native(pluginArgument), QStringLiteral("-o") + native(amxxArgument)});
+    process->setArguments({native(pluginArgument), QStringLiteral("-o") + native(amxxWritten)});
     process->setWorkingDirectory(QFileInfo(compiler).absolutePath());
     process->setProcessChannelMode(QProcess::MergedChannels);
+    // Without its arguments, and on some failures, the compiler waits for a key before it ends.
+    process->setStandardInputFile(QProcess::nullDevice());
     connect(process, &QProcess::finished, this, &PluginCompiler::processFinished);
     connect(process, &QProcess::errorOccurred, this, &PluginCompiler::processFailed);
     limit->start(timeLimit);
@@ -117,8 +116,7 @@ void PluginCompiler::cleanUp()
         process->deleteLater();
         process = nullptr;
     }
-    amxxPart.reset();
-    copyFolder.reset();
+    workFolder.reset();
 }
 
 void PluginCompiler::timedOut()
@@ -144,7 +142,7 @@ void PluginCompiler::processFinished(int exitCode, QProcess::ExitStatus status)
 {
     limit->stop();
     running.output = QString::fromLocal8Bit(process->readAll());
-    if (copyFolder)
+    if (pluginArgument != running.pluginFile)
         running.output.replace(native(pluginArgument), native(running.pluginFile));
     running.messages = ParseCompilerOutput(running.output);
 
@@ -169,10 +167,7 @@ void PluginCompiler::processFinished(int exitCode, QProcess::ExitStatus status)
 // The compiler's file replaces the earlier one only once it is whole.
 CompileResult::Outcome PluginCompiler::bringAmxxBack(QString &failure)
 {
-    const QString written = amxxPart
-                                ? amxxPart->fileName()
-                                : QDir(copyFolder->path()).filePath(QStringLiteral("plugin.amxx"));
-    QFile part(written);
+    QFile part(amxxWritten);
     const QByteArray bytes = part.open(QIODevice::ReadOnly) ? part.readAll() : QByteArray();
     if (bytes.isEmpty()) {
         failure = QStringLiteral("Компилятор сообщил об успехе, но файла .amxx не записал");
@@ -212,6 +207,7 @@ void CompilerProbe::start(const QString &chosen)
     process->setProgram(chosen);
     process->setWorkingDirectory(QFileInfo(chosen).absolutePath());
     process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
     limit = new QTimer(this);
     limit->setSingleShot(true);
     connect(limit, &QTimer::timeout, process, &QProcess::kill);

@@ -6,7 +6,7 @@
 //
 // The compiler runs in its own folder, as admins run it there: the Linux compiler loads its
 // library from the working folder first, so a plugin's folder must never be that folder. It
-// writes NAME.amxx beside NAME.sma, first under a temporary name in the same folder; only a
+// writes NAME.amxx beside NAME.sma, first into a temporary folder beside the plugin; only a
 // compile that succeeds replaces an earlier NAME.amxx, so a refused, stopped or timed-out one
 // leaves it byte for byte as it was, and no temporary file stays. A plugin path the compiler
 // cannot open (the Windows compiler reads its arguments in the ANSI code page) is compiled as a
@@ -24,7 +24,6 @@
 #include <memory>
 
 class QTemporaryDir;
-class QTemporaryFile;
 class QTimer;
 
 struct CompileResult {
@@ -81,8 +80,8 @@ private:
     QString compilerPath;
     // The plugin as the compiler is given it, and where it writes the .amxx.
     QString pluginArgument;
-    std::unique_ptr<QTemporaryDir> copyFolder;
-    std::unique_ptr<QTemporaryFile> amxxPart;
+    QString amxxWritten;
+    std::unique_ptr<QTemporaryDir> workFolder;
     bool timeLimitReached = false;
 };
 

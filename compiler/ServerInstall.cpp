@@ -29,7 +29,8 @@ QByteArrayView firstWord(QByteArrayView line)
     while (start < line.size() && isBlank(line[start]))
         ++start;
     qsizetype end = start;
-    while (end < line.size() && !isBlank(line[end]) && line[end] != '\r' && line[end] != ';')
+    while (end < line.size() && !isBlank(line[end]) && line[end] != '\r' && line[end] != '\n' &&
+           line[end] != ';')
         ++end;
     return line.sliced(start, end - start);
 }
