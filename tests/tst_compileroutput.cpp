@@ -4,6 +4,8 @@
 
 #include "CompilerOutput.h"
 
+#include "WindowDefaults.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -28,17 +30,8 @@ namespace
 
 PluginMenuInput twoRows()
 {
-    PluginMenuInput input;
-    input.pluginName = u"Мой первый плагин!"_s;
-    input.version = u"0.1"_s;
-    input.author = u"Я"_s;
-    input.menuTitle = u"Мое первое меню представляет:"_s;
-    input.openCommand = u"say /servermenu"_s;
-    input.itemNames = {u"Кик"_s, u"Бан"_s};
-    input.itemAccess = {u"ADMIN_KICK"_s, u"ADMIN_BAN"_s};
-    input.itemCommands = {u"amx_kickmenu"_s, u"amx_banmenu"_s};
-    input.rowCount = 2;
-    return input;
+    return windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s},
+                           {u"Бан"_s, u"ADMIN_BAN"_s, u"amx_banmenu"_s}});
 }
 
 CompilerMessage message(CompilerMessage::Kind kind, int number, qint32 first, qint32 last,

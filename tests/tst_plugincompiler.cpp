@@ -10,6 +10,8 @@
 #include "FileHelpers.h"
 #include "ServerCopy.h"
 
+#include "WindowDefaults.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -44,28 +46,16 @@ namespace
 
 PluginMenuInput twoRows()
 {
-    PluginMenuInput input;
-    input.pluginName = u"Мой первый плагин!"_s;
-    input.version = u"0.1"_s;
-    input.author = u"Я"_s;
-    input.menuTitle = u"Мое первое меню представляет:"_s;
-    input.openCommand = u"say /servermenu"_s;
-    input.itemNames = {u"Кик"_s, u"Бан"_s};
-    input.itemAccess = {u"ADMIN_KICK"_s, u"ADMIN_BAN"_s};
-    input.itemCommands = {u"amx_kickmenu"_s, u"amx_banmenu"_s};
-    input.rowCount = 2;
-    return input;
+    return windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s},
+                           {u"Бан"_s, u"ADMIN_BAN"_s, u"amx_banmenu"_s}});
 }
 
-PluginMenuInput manyRows(int rows)
+PluginMenuInput manyRows(int count)
 {
-    PluginMenuInput input = twoRows();
-    input.itemNames.clear(), input.itemAccess.clear(), input.itemCommands.clear();
-    for (int row = 0; row < rows; ++row)
-        input.itemNames << u"Пункт %1"_s.arg(row), input.itemAccess << u"ADMIN_KICK"_s,
-            input.itemCommands << u"say %1"_s.arg(row);
-    input.rowCount = rows;
-    return input;
+    QList<QStringList> rows;
+    for (int row = 0; row < count; ++row)
+        rows << QStringList{u"Пункт %1"_s.arg(row), u"ADMIN_KICK"_s, u"say %1"_s.arg(row)};
+    return windowDefaults(rows);
 }
 
 QStringList filesIn(const QString &folder)

@@ -45,6 +45,8 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("CompileWindow"));
     setWindowTitle(QStringLiteral("Компиляция"));
+    // The result comes to the user; the keyboard stays where they were typing.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     verdict = new QLabel(this);
     verdict->setObjectName(QStringLiteral("verdict"));

@@ -70,8 +70,8 @@ bool offerOther(QWidget *parent, const QString &text, const QString &chooseText)
 
 } // namespace
 
-PluginBuild::PluginBuild(TForm1 *form)
-    : QObject(form), form(form), compiler(new PluginCompiler(this))
+PluginBuild::PluginBuild(TForm1 *form, const QList<QAction *> &keys)
+    : QObject(form), form(form), keys(keys), compiler(new PluginCompiler(this))
 {
     connect(compiler, &PluginCompiler::finished, this, &PluginBuild::compileFinished);
 }
@@ -90,6 +90,7 @@ CompileWindow *PluginBuild::resultWindow()
 {
     if (!window) {
         window = new CompileWindow(form);
+        window->addActions(keys);
         connect(window, &CompileWindow::closed, compiler, &PluginCompiler::stop);
         connect(window, &CompileWindow::messageActivated, form, &TForm1::showCompilerMessagePlace);
     }

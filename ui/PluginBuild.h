@@ -18,6 +18,7 @@
 
 class CompileWindow;
 class CompilerProbe;
+class QAction;
 class QFileDialog;
 class TForm1;
 
@@ -26,7 +27,8 @@ class PluginBuild : public QObject
     Q_OBJECT
 
 public:
-    explicit PluginBuild(TForm1 *form);
+    // `keys` are the form's commands whose keys also work in «Компиляция»: compile, install.
+    PluginBuild(TForm1 *form, const QList<QAction *> &keys);
 
     void compile();
     void compileAndInstall();
@@ -55,6 +57,7 @@ private:
     QString serverFolder() const;
 
     TForm1 *form;
+    QList<QAction *> keys;
     PluginCompiler *compiler;
     CompileWindow *window = nullptr;
     QPointer<CompilerProbe> probe;

@@ -730,7 +730,7 @@ void TForm1::N10Click()
 PluginBuild *TForm1::pluginBuild()
 {
     if (!PluginBuild1)
-        PluginBuild1 = new PluginBuild(this);
+        PluginBuild1 = new PluginBuild(this, {N12, N13});
     return PluginBuild1;
 }
 

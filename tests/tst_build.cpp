@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// «Сборка» through the window, offscreen, with the platform's real compiler in a copy of its
+// server folder: F9 and Ctrl+F9, the save that comes first, «Компиляция» and its rows, and the
+// choices of the compiler and the server folder.
+
+#include "CompileWindow.h"
+#include "FileHelpers.h"
+#include "FormDriver.h"
+#include "ModalSteps.h"
+#include "PluginBuild.h"
+#include "ServerCopy.h"
+#include "WindowDefaults.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+class BuildTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuKeys();
+    void noCompilerFound();
+    void firstCompileSavesThroughTheDialog();
+    void cancelledDialogCompilesNothing();
+    void laterCompileSavesWithoutADialog();
+    void messageRows_data();
+    void messageRows();
+    void installEndToEnd();
+    void serverFolderWithoutConfigs();
+
+private:
+    // Offscreen, every window that shows becomes the active one, and none is once a message box
+    // has gone; the keys go to the form as on a desktop.
+    void activateForm()
+    {
+        driver->form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), driver->form.get());
+    }
+    // «Компилятор…» → «Выбрать другой…» → the copy's compiler, as a user chooses it.
+    void chooseCompiler();
+    // Runs `command` (a key on the form) with the modal windows answered by `steps`, and waits
+    // for the build to be over.
+    void build(const std::function<void()> &command, QList<ModalSteps::Step> steps,
+               QList<ToldMessage> *told = nullptr);
+    void typeRow(const QString &name, const QString &access, const QString &command);
+    QTreeWidget *messageList() const;
+    QString verdict() const;
+
+    ServerCopy server;
+    QString skipReason;
+    std::unique_ptr<FormDriver> driver;
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+void BuildTest::initTestCase()
+{
+    QApplication::setApplicationDisplayName(u"ZOLVYR"_s);
+    skipReason = server.make();
+    if (!skipReason.isEmpty())
+        qWarning("the tests with the real compiler are skipped: %s", qPrintable(skipReason));
+}
+
+void BuildTest::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    // Every test starts with no choice remembered.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->filePath(u"settings"_s));
+    driver = std::make_unique<FormDriver>();
+}
+
+void BuildTest::cleanup()
+{
+    driver.reset();
+    folder.reset();
+}
+
+void BuildTest::build(const std::function<void()> &command, QList<ModalSteps::Step> steps,
+                      QList<ToldMessage> *told)
+{
+    QSignalSpy done(driver->form->pluginBuild(), &PluginBuild::buildDone);
+    ModalSteps answers(std::move(steps));
+    activateForm();
+    command();
+    QVERIFY2(QTest::qWaitFor([&] { return !done.isEmpty(); }, 120000), "no build ended");
+    QVERIFY2(QTest::qWaitFor([&] { return answers.done(); }, 10000), "a step was left unused");
+    if (told)
+        *told = answers.told;
+}
+
+void BuildTest::chooseCompiler()
+{
+    build([this] { driver->trigger("N14"); },
+          {ModalSteps::press(u"Выбрать другой…"_s),
+           ModalSteps::choose(server.compiler, "CompilerDialog"), ModalSteps::ok()});
+    QCOMPARE(PluginBuild::chosenCompiler(), server.compiler);
+}
+
+void BuildTest::typeRow(const QString &name, const QString &access, const QString &command)
+{
+    driver->addRow(name, access, command);
+}
+
+QTreeWidget *BuildTest::messageList() const
+{
+    return driver->form->findChild<QTreeWidget *>(u"messages"_s);
+}
+
+QString BuildTest::verdict() const
+{
+    return driver->form->findChild<CompileWindow *>()->findChild<QLabel *>(u"verdict"_s)->text();
+}
+
+void BuildTest::menuKeys()
+{
+    QCOMPARE(driver->get<QAction>("N12")->shortcut(), QKeySequence(Qt::Key_F9));
+    QCOMPARE(driver->get<QAction>("N13")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
+}
+
+void BuildTest::noCompilerFound()
+{
+    // Nothing chosen, nothing beside the plugin; the machine's own places and PATH hold none.
+    if (!QStandardPaths::findExecutable(compilerFileName()).isEmpty())
+        QSKIP("a compiler lies on PATH here");
+    QList<ToldMessage> told;
+    bool compiled = false;
+    connect(driver->form->pluginBuild()->pluginCompiler(), &PluginCompiler::finished, this,
+            [&] { compiled = true; });
+    ModalSteps answers({ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1"),
+                        ModalSteps::ok(), ModalSteps::press(u"Закрыть"_s)});
+    QTest::keyClick(driver->form.get(), Qt::Key_F9);
+    QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 10000));
+    QVERIFY(!compiled);
+    QVERIFY(QFile::exists(folder->filePath(u"menu.sma"_s)));
+    QCOMPARE(answers.told.size(), 2);
+    QVERIFY2(answers.told[0].text.contains(u"addons/amxmodx/scripting/"_s) &&
+                 answers.told[0].text.contains(u"«Компилятор…»"_s),
+             qPrintable(answers.told[0].text));
+    QVERIFY2(answers.told[1].text.contains(u"не найден"_s), qPrintable(answers.told[1].text));
+}
+
+void BuildTest::firstCompileSavesThroughTheDialog()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    chooseCompiler();
+    typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    // An empty memo is filled as «Создать» fills it.
+    build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9); },
+          {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1")});
+    QCOMPARE(readAll(folder->filePath(u"menu.sma"_s)),
+             PluginOutputText(windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s}})));
+    const QByteArray amxx = readAll(folder->filePath(u"menu.amxx"_s));
+    QVERIFY(amxx.startsWith("XXMA"));
+    QVERIFY2(verdict().startsWith(u"Готово: menu.amxx, %1 байт"_s.arg(amxx.size())),
+             qPrintable(verdict()));
+    QCOMPARE(messageList()->topLevelItemCount(), 0);
+    auto *output = driver->form->findChild<QPlainTextEdit *>(u"output"_s);
+    QVERIFY(output->toPlainText().contains(u"Done."_s));
+    QVERIFY(output->isReadOnly());
+    QVERIFY(driver->form->findChild<CompileWindow *>()->isVisible());
+}
+
+void BuildTest::cancelledDialogCompilesNothing()
+{
+    bool compiled = false;
+    connect(driver->form->pluginBuild()->pluginCompiler(), &PluginCompiler::finished, this,
+            [&] { compiled = true; });
+    ModalSteps answers({ModalSteps::choose(QString(), "SaveDialog1")});
+    activateForm();
+    QTest::keyClick(driver->form.get(), Qt::Key_F9);
+    QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 10000));
+    QTest::qWait(20);
+    QVERIFY(!compiled);
+    QVERIFY(!driver->form->findChild<CompileWindow *>());
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
+}
+
+void BuildTest::laterCompileSavesWithoutADialog()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    chooseCompiler();
+    build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9); },
+          {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1")});
+
+    // The form changed and created again, then the memo edited by hand: each compile saves
+    // what the memo holds into the same file, with no dialog.
+    driver->type("Edit10", u"Другое меню"_s);
+    driver->click("Button1");
+    build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9); }, {});
+    QCOMPARE(readAll(folder->filePath(u"menu.sma"_s)), driver->form->memoContent());
+    QVERIFY(driver->form->memoContent().contains("Другое меню"));
+
+    // F9 works in «Компиляция» too.
+    auto *memo = driver->get<QPlainTextEdit>("Memo1");
+    memo->moveCursor(QTextCursor::End);
+    FormDriver::typeInto(memo, u"// мой комментарий"_s);
+    build(
+        [this] {
+            auto *window = driver->form->findChild<CompileWindow *>();
+            window->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), window);
+            QTest::keyClick(window, Qt::Key_F9);
+        },
+        {});
+    QVERIFY(readAll(folder->filePath(u"menu.sma"_s)).endsWith("// мой комментарий"));
+    QVERIFY2(verdict().startsWith(u"Готово"_s), qPrintable(verdict()));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files),
+             (QStringList{u"menu.amxx"_s, u"menu.sma"_s}));
+}
+
+void BuildTest::messageRows_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("focused");
+
+    QTest::newRow("the add strip's default access")
+        << u"Меню"_s << u"Права"_s << u"Компилятор не принял плагин: 4 ошибки"_s
+        << u"Меню доступа, пункт 2"_s << 18 << u"ListBox1"_s;
+    QTest::newRow("a raw quote in the title")
+        << u"Меню \"сервера\""_s << u"ADMIN_BAN"_s << u"Компилятор не принял плагин: 4 ошибки"_s
+        << u"Название меню"_s << 16 << u"Edit10"_s;
+    QTest::newRow("a warning only") << u"Меню"_s << u"1.5"_s << u"Готово: menu.amxx"_s
+                                    << u"Меню доступа, пункт 2"_s << 18 << u"ListBox1"_s;
+}
+
+void BuildTest::messageRows()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    QFETCH(QString, title);
+    QFETCH(QString, access);
+    QFETCH(QString, verdict);
+    QFETCH(QString, field);
+    QFETCH(int, line);
+    QFETCH(QString, focused);
+    chooseCompiler();
+    driver->type("Edit10", title);
+    typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    typeRow(u"Бан"_s, access, u"amx_banmenu"_s);
+    build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9); },
+          {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1")});
+    QVERIFY2(this->verdict().startsWith(verdict), qPrintable(this->verdict()));
+
+    QTreeWidget *rows = messageList();
+    QVERIFY(rows->topLevelItemCount() > 0);
+    QTreeWidgetItem *first = rows->topLevelItem(0);
+    QCOMPARE(first->text(0), field);
+    QCOMPARE(first->text(1), QString::number(line));
+    QVERIFY(!first->text(3).isEmpty()); // a Russian sentence for what the compiler said
+
+    // A row shows its place in the form: the row in the three lists, or the box; and the line
+    // in the memo.
+    driver->clickRow(0, 0);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(first).center());
+    auto *memo = driver->get<QPlainTextEdit>("Memo1");
+    QCOMPARE(memo->textCursor().blockNumber(), line - 1);
+    if (focused == u"ListBox1"_s)
+        QCOMPARE(driver->selectedRows(), (QList<int>{1, 1, 1}));
+    else
+        QTRY_COMPARE(QApplication::focusWidget(), driver->get(qPrintable(focused)));
+
+    // Enter on a row does the same.
+    driver->clickRow(0, 0);
+    rows->setCurrentItem(first);
+    QTest::keyClick(rows, Qt::Key_Return);
+    if (focused == u"ListBox1"_s)
+        QCOMPARE(driver->selectedRows(), (QList<int>{1, 1, 1}));
+}
+
+void BuildTest::installEndToEnd()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    chooseCompiler();
+    typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    const QString ini = server.amxmodx + u"/configs/plugins.ini"_s;
+    const QByteArray stock = readAll(ini);
+
+    // The server folder is the one the compiler lies in.
+    QList<ToldMessage> told;
+    build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier); },
+          {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1"), ModalSteps::ok()},
+          &told);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].text.contains(u"установлен"_s) && told[0].text.contains(u"смене карты"_s),
+             qPrintable(told[0].text));
+    QCOMPARE(readAll(server.amxmodx + u"/plugins/menu.amxx"_s),
+             readAll(folder->filePath(u"menu.amxx"_s)));
+    QCOMPARE(readAll(ini), stock + "menu.amxx\n");
+
+    // Again: the compiler's file is not byte-repeatable on every system, so the question about
+    // replacing may come; plugins.ini gains nothing.
+    QSignalSpy done(driver->form->pluginBuild(), &PluginBuild::buildDone);
+    QTimer answerAll;
+    connect(&answerAll, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
+            told << ToldMessage{box->text(), box->icon()};
+            (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->buttons().first())
+                ->click();
+        }
+    });
+    answerAll.start(5);
+    driver->trigger("N13");
+    QVERIFY(QTest::qWaitFor([&] { return !done.isEmpty(); }, 120000));
+    QVERIFY(told.last().text.contains(u"уже был"_s));
+    QCOMPARE(readAll(ini), stock + "menu.amxx\n");
+    QCOMPARE(readAll(server.amxmodx + u"/plugins/menu.amxx"_s),
+             readAll(folder->filePath(u"menu.amxx"_s)));
+}
+
+void BuildTest::serverFolderWithoutConfigs()
+{
+    const QString notServer = folder->filePath(u"addons/amxmodx"_s);
+    QDir().mkpath(notServer + u"/plugins"_s);
+    ModalSteps answers({ModalSteps::press(u"Выбрать другую…"_s),
+                        ModalSteps::choose(notServer, "ServerFolderDialog"), ModalSteps::ok()});
+    driver->trigger("N15");
+    QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 10000));
+    QCOMPARE(answers.told.size(), 2);
+    QCOMPARE(answers.told[1].icon, QMessageBox::Critical);
+    QVERIFY2(answers.told[1].text.contains(u"configs/plugins.ini"_s),
+             qPrintable(answers.told[1].text));
+    QCOMPARE(PluginBuild::chosenServerFolder(), QString());
+}
+
+QTEST_MAIN(BuildTest)
+#include "tst_build.moc"
