@@ -17,6 +17,8 @@ depends=$(dpkg-deb -f "$package" Depends)
 for needed in libqt6widgets6 qt6-translations-l10n libc6; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+# The platform's Linux compiler, which «Сборка» runs, needs the 32-bit C library.
+dpkg-deb -f "$package" Suggests | grep -q libc6-i386 || fail "Suggests lacks libc6-i386"
 [ -n "$(dpkg-deb -f "$package" Maintainer)" ] || fail "no Maintainer"
 dpkg-deb -f "$package" Description | awk 'length > 80 { exit 1 }' || fail "description wider than 80"
 

@@ -4,7 +4,8 @@
 # arguments, and only what is missing.
 set -euo pipefail
 
-packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-base-private-dev qt6-translations-l10n libgl-dev libbenchmark-dev clang-format desktop-file-utils appstream dpkg-dev file lintian "$@")
+# libc6-i386: the platform's Linux plugin compiler, which the tests run, is a 32-bit program.
+packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-base-private-dev qt6-translations-l10n libgl-dev libbenchmark-dev clang-format desktop-file-utils appstream dpkg-dev file lintian libc6-i386 "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -12,6 +12,19 @@ jobs=$(nproc)
 bash tools/setup.sh
 bash tools/check-format.sh
 
+# The platform's real compiler lies beside the project's folder; a clone made elsewhere finds it
+# beside the folder it was cloned from.
+if [ -z "${ZOLVYR_AMXMODX:-}" ]; then
+    for top in "$PWD/.." "$(git config --get remote.origin.url 2>/dev/null || true)/.."; do
+        if [ -d "$top/shared/amxmodx-1.10" ]; then
+            ZOLVYR_AMXMODX=$(cd "$top/shared/amxmodx-1.10" && pwd)
+            export ZOLVYR_AMXMODX
+            break
+        fi
+    done
+fi
+echo "the platform's compiler: ${ZOLVYR_AMXMODX:-none found; its tests are skipped}"
+
 echo "== tests"
 bash tools/build.sh -DZOLVYR_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$jobs"

@@ -81,6 +81,11 @@ QString PluginBuild::chosenCompiler()
     return setting(compilerKey);
 }
 
+void PluginBuild::setChosenCompiler(const QString &compiler)
+{
+    keepSetting(compilerKey, compiler);
+}
+
 QString PluginBuild::chosenServerFolder()
 {
     return setting(serverFolderKey);
@@ -256,7 +261,7 @@ void PluginBuild::compilerProbed(const QString &program, const QString &failure)
     form->runCommand([&] {
         if (!failure.isEmpty())
             throw PluginError(failure);
-        keepSetting(compilerKey, program);
+        setChosenCompiler(program);
         tell(form, QMessageBox::Information,
              QStringLiteral("Компилятор выбран: «%1».").arg(native(program)));
     });

@@ -37,6 +37,7 @@ public:
 
     // The remembered choices; empty where none was made.
     static QString chosenCompiler();
+    static void setChosenCompiler(const QString &compiler);
     static QString chosenServerFolder();
 
     CompileWindow *resultWindow();

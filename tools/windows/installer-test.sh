@@ -17,6 +17,11 @@ bash "$here/wine-prefix.sh" "$WINEPREFIX"
 
 fail() { echo "installer test: $*" >&2; exit 1; }
 wine_() { timeout 120 wine "$@" </dev/null >/dev/null 2>&1; }
+# Wine's own tools run as 32-bit programs once Wine's 32-bit part is installed (the platform's
+# compiler needs it), and those neither see a 64-bit process nor read the registry's 64-bit view;
+# the 64-bit loader runs the 64-bit tools.
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wine64_() { timeout 120 "$wine64" "$@" </dev/null >/dev/null 2>&1; }
 unix_path() { winepath -u "$1" 2>/dev/null; }
 window_up() { xwininfo -root -tree 2>/dev/null | grep -q '"ZOLVYR"'; }
 
@@ -41,7 +46,7 @@ for mode in AllUsers CurrentUser; do
     done
     shortcut="$menu\\ZOLVYR.lnk"
     [ -s "$(unix_path "$shortcut")" ] || fail "$mode: no Start-menu shortcut $shortcut"
-    wine_ reg query "$key" /v UninstallString || fail "$mode: not listed among installed apps"
+    wine64_ reg query "$key" /v UninstallString || fail "$mode: not listed among installed apps"
 
     (timeout 120 wine start /wait "$shortcut" </dev/null >/dev/null 2>&1 &)
     for _ in $(seq 120); do
@@ -49,7 +54,7 @@ for mode in AllUsers CurrentUser; do
         sleep 0.5
     done
     window_up || fail "$mode: the window did not come up"
-    wine_ taskkill /im zolvyr.exe
+    wine64_ taskkill /im zolvyr.exe
     for _ in $(seq 60); do
         window_up || break
         sleep 0.5
@@ -60,6 +65,6 @@ for mode in AllUsers CurrentUser; do
     wineserver -w
     [ ! -e "$installed" ] || fail "$mode: $folder left behind: $(ls -A "$installed")"
     [ ! -e "$(unix_path "$shortcut")" ] || fail "$mode: shortcut left behind"
-    if wine_ reg query "$key"; then fail "$mode: still listed among installed apps"; fi
+    if wine64_ reg query "$key"; then fail "$mode: still listed among installed apps"; fi
     echo "installer test: $mode installed, started, closed and uninstalled"
 done
