@@ -12,11 +12,13 @@
 #include "WindowDefaults.h"
 
 #include <QLabel>
+
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -263,6 +265,14 @@ void BuildTest::messageRows()
     QCOMPARE(first->text(0), field);
     QCOMPARE(first->text(1), QString::number(line));
     QVERIFY(!first->text(3).isEmpty()); // a Russian sentence for what the compiler said
+    // Shown whole: a text wider than its column wraps, and the row holds at least as many lines.
+    const QFontMetrics metrics(rows->font());
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        const int lines = int(std::ceil(double(metrics.horizontalAdvance(first->text(column))) /
+                                        rows->columnWidth(column)));
+        QVERIFY2(rows->visualItemRect(first).height() >= lines * metrics.height(),
+                 qPrintable(first->text(column)));
+    }
 
     // A row shows its place in the form: the row in the three lists, or the box; and the line
     // in the memo.

@@ -2,6 +2,7 @@
 #include "CompileWindow.h"
 
 #include "PluginCompiler.h"
+#include "WrappedRows.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -62,18 +63,17 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
                                   QStringLiteral("Сообщение компилятора"),
                                   QStringLiteral("Что это значит")});
     messageList->setRootIsDecorated(false);
-    // A message is the point of the row: it wraps to as many lines as it needs.
-    messageList->setWordWrap(true);
-    messageList->setUniformRowHeights(false);
-    messageList->setTextElideMode(Qt::ElideNone);
+    messageList->setItemDelegate(new WrappedRows(messageList));
     QHeaderView *header = messageList->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(FieldColumn, QHeaderView::Interactive);
     header->setSectionResizeMode(LineColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(MeaningColumn, QHeaderView::Stretch);
-    messageList->setColumnWidth(
-        FieldColumn, fontMetrics().horizontalAdvance(QStringLiteral("Название пункта, Меню")));
+    messageList->setColumnWidth(FieldColumn, messageList->iconSize().width() +
+                                                 messageList->fontMetrics().height() * 2 +
+                                                 messageList->fontMetrics().horizontalAdvance(
+                                                     QStringLiteral("Название пункта, пункт 10")));
 
     output = new QPlainTextEdit(this);
     output->setObjectName(QStringLiteral("output"));
@@ -86,7 +86,7 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     column->addWidget(verdict);
     column->addWidget(messageList, 2);
     column->addWidget(output, 1);
-    resize(fontMetrics().averageCharWidth() * 110, fontMetrics().height() * 30);
+    resize(fontMetrics().averageCharWidth() * 140, fontMetrics().height() * 32);
 
     connect(messageList, &QTreeWidget::itemClicked, this, &CompileWindow::messageClicked);
     connect(messageList, &QTreeWidget::itemActivated, this, &CompileWindow::messageClicked);
