@@ -126,6 +126,11 @@ int main(int argc, char *argv[])
     window.menuBar()
         ->addMenu(QStringLiteral("Проверка"))
         ->addAction(QStringLiteral("Меню в игре…"));
+    QMenu *build = window.menuBar()->addMenu(QStringLiteral("Сборка"));
+    build->addAction(QStringLiteral("Скомпилировать"))->setShortcut(Qt::Key_F9);
+    build->addAction(QStringLiteral("Установить на сервер"))->setShortcut(Qt::CTRL | Qt::Key_F9);
+    for (const char16_t *item : {u"Компилятор…", u"Папка сервера…"})
+        build->addAction(QString::fromUtf16(item));
     for (int list = 0; list < 3; ++list) {
         auto *menu = new QMenu(&window);
         for (const char16_t *item : {u"Добавить", u"Редактировать", u"Удалить"})

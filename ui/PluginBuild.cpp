@@ -133,11 +133,12 @@ void PluginBuild::start(bool install)
     compiledBytes = form->memoContent();
 
     CompileWindow *shown = resultWindow();
-    const bool firstShow = !shown->isVisible() && shown->pos().isNull();
     shown->showRunning(pluginFile, compilerUsed);
     shown->show();
-    if (firstShow)
+    // Placed once its frame is known; later the user's place is kept.
+    if (!windowPlaced)
         placeBesideForm(shown, form);
+    windowPlaced = true;
     shown->raise();
     compiler->start(compilerUsed, pluginFile);
 }
@@ -248,8 +249,11 @@ void PluginBuild::chooseCompiler()
         dialog->setDirectory(QFileInfo(found->path).absolutePath());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    if (probe)
+    // A probe still running answers for a program no longer chosen.
+    if (probe) {
+        probe->disconnect(this);
         probe->deleteLater();
+    }
     probe = new CompilerProbe(this);
     connect(probe, &CompilerProbe::finished, this, &PluginBuild::compilerProbed);
     probe->start(dialog->selectedFiles().constFirst());

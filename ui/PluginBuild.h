@@ -61,6 +61,7 @@ private:
     QList<QAction *> keys;
     PluginCompiler *compiler;
     CompileWindow *window = nullptr;
+    bool windowPlaced = false;
     QPointer<CompilerProbe> probe;
     QString compilerUsed;
     bool installAfterCompile = false;
