@@ -8,6 +8,7 @@
 #include "FormDriver.h"
 #include "ModalSteps.h"
 #include "PluginBuild.h"
+#include "RowHeights.h"
 #include "ServerCopy.h"
 #include "WindowDefaults.h"
 
@@ -264,15 +265,8 @@ void BuildTest::messageRows()
     QTreeWidgetItem *first = rows->topLevelItem(0);
     QCOMPARE(first->text(0), field);
     QCOMPARE(first->text(1), QString::number(line));
-    QVERIFY(!first->text(3).isEmpty()); // a Russian sentence for what the compiler said
-    // Shown whole: a text wider than its column wraps, and the row holds at least as many lines.
-    const QFontMetrics metrics(rows->font());
-    for (int column = 0; column < rows->columnCount(); ++column) {
-        const int lines = int(std::ceil(double(metrics.horizontalAdvance(first->text(column))) /
-                                        rows->columnWidth(column)));
-        QVERIFY2(rows->visualItemRect(first).height() >= lines * metrics.height(),
-                 qPrintable(first->text(column)));
-    }
+    QVERIFY(!first->text(3).isEmpty());           // a Russian sentence for what the compiler said
+    QCOMPARE(textCutOff(rows, first), QString()); // every text shown whole
 
     // A row shows its place in the form: the row in the three lists, or the box; and the line
     // in the memo.

@@ -4,6 +4,7 @@
 #include "HudMenuView.h"
 #include "MenuPreview.h"
 #include "OffscreenScreens.h"
+#include "RowHeights.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,6 +39,7 @@ private slots:
     void greyForWhomTheAccessIsNot();
     void pickedItemShowsItsCommand();
     void clickOnProblemSelectsItsRow();
+    void messagesShownWhole();
     void refusedCellsAreRed();
     void followsTypingWithoutCreate();
     void pastTheGamesLimitIsNotShown();
@@ -233,6 +235,27 @@ void MenuPreviewTest::clickOnProblemSelectsItsRow()
     QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
                       problems->visualItemRect(item).center());
     QTRY_COMPARE(QApplication::focusWidget(), driver->get("Edit10"));
+}
+
+// What to type instead comes at a message's end: it must not be cut off, in a window of the
+// width it opens with or a narrower one.
+void MenuPreviewTest::messagesShownWhole()
+{
+    driver->addRow(u"Кик"_s, u"Права"_s, u"amx_kickmenu"_s);
+    driver->addRow(u"Бан"_s, u"ADMIN_KIK"_s, u"amx_banmenu"_s);
+    MenuPreview *preview = openPreview();
+    auto *problems = part<QTreeWidget>(preview, "problems");
+    for (const int width : {preview->width(), preview->width() * 2 / 3}) {
+        preview->resize(width, preview->height());
+        settle();
+        QCOMPARE(problems->topLevelItemCount(), 2);
+        for (int row = 0; row < problems->topLevelItemCount(); ++row) {
+            QTreeWidgetItem *item = problems->topLevelItem(row);
+            QCOMPARE(textCutOff(problems, item), QString());
+            QCOMPARE(item->toolTip(2), item->text(2));
+        }
+    }
+    QVERIFY(problems->topLevelItem(0)->text(2).contains(u"ADMIN_KICK|ADMIN_BAN"_s));
 }
 
 void MenuPreviewTest::refusedCellsAreRed()

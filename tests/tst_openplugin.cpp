@@ -90,6 +90,7 @@ private slots:
     void refusalLeavesTheForm();
     void opensADroppedFile();
     void opensTheCommandLinesFile();
+    void fieldsShowTheirStart();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -282,6 +283,33 @@ void OpenPluginTest::opensTheCommandLinesFile()
 
     driver->form->openFromCommandLine(path(u"menu.sma"_s));
     QCOMPARE(stateOf(*driver), stateOf(fileInput(), bytes));
+}
+
+// Boxes too narrow for their texts show them from the first character after opening, as at
+// start-up, and the keyboard stays where it was.
+void OpenPluginTest::fieldsShowTheirStart()
+{
+    PluginMenuInput input = fileInput();
+    input.pluginName = u"Мой самый первый плагин для сервера!"_s;
+    input.version = u"1.0.0-beta.12-сборка"_s;
+    input.author = u"Администратор сервера"_s;
+    input.menuTitle = u"Мое первое меню представляет всем игрокам:"_s;
+    input.openCommand = u"say /servermenu_для_всех_игроков_сервера"_s;
+    writeFile(path(u"menu.sma"_s), PluginOutputText(input));
+    driver->get("Edit3")->setFocus();
+    QWidget *focused = QApplication::focusWidget();
+    driver->form->openFromCommandLine(path(u"menu.sma"_s));
+    for (const char *name : {"Edit1", "Edit2", "Edit3", "Edit10", "Edit11"}) {
+        auto *box = driver->get<QLineEdit>(name);
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > box->width(), name);
+        QCOMPARE(box->cursorPosition(), 0);
+        // The first character is where a box that shows its start draws it.
+        QLineEdit empty;
+        empty.setFont(box->font());
+        QCOMPARE(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                 empty.inputMethodQuery(Qt::ImCursorRectangle).toRect().left());
+    }
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 QTEST_MAIN(OpenPluginTest)

@@ -6,6 +6,7 @@
 #include "MenuPage.h"
 #include "PawnAccess.h"
 #include "PawnLiteral.h"
+#include "WrappedRows.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -47,8 +48,8 @@ MenuPreview::MenuPreview(QWidget *parent) : QWidget(parent, Qt::Window)
     problemList->setHeaderLabels(
         {QStringLiteral("Поле"), QStringLiteral("Строка"), QStringLiteral("Что не так")});
     problemList->setRootIsDecorated(false);
-    problemList->setUniformRowHeights(true);
-    problemList->setWordWrap(false);
+    // A message says what to type instead: it is shown whole, its row as high as it needs.
+    problemList->setItemDelegate(new WrappedRows(problemList));
     problemList->header()->setStretchLastSection(true);
     problemList->setColumnWidth(
         0, problemList->fontMetrics().horizontalAdvance(QStringLiteral("Команда вызова меню____")));

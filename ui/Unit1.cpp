@@ -692,11 +692,14 @@ void TForm1::openPlugin(const QString &fileName)
     const QByteArray bytes = file.read(MaxPluginFileSize + 1);
     const PluginMenuInput input = ParsePluginSource(bytes);
 
-    Edit1->setText(input.pluginName);
-    Edit2->setText(input.version);
-    Edit3->setText(input.author);
-    Edit10->setText(input.menuTitle);
-    Edit11->setText(input.openCommand);
+    // Each box shows its text from the start, as at start-up; a narrow box would show the end.
+    for (const auto &[box, text] :
+         {std::pair{Edit1, &input.pluginName}, std::pair{Edit2, &input.version},
+          std::pair{Edit3, &input.author}, std::pair{Edit10, &input.menuTitle},
+          std::pair{Edit11, &input.openCommand}}) {
+        box->setText(*text);
+        box->setCursorPosition(0);
+    }
     for (const auto &[list, texts] :
          {std::pair{ListBox1, &input.itemNames}, std::pair{ListBox2, &input.itemAccess},
           std::pair{ListBox3, &input.itemCommands}}) {
