@@ -39,6 +39,8 @@ private slots:
     void existingPluginChosen_data();
     void existingPluginChosen();
     void typedNameProposedNextTime();
+    void typedNameOfAnExistingPlugin_data();
+    void typedNameOfAnExistingPlugin();
     void saveIntoMissingFolder();
     void longTextsAreKept();
     void bytesSurviveTheWindow_data();
@@ -213,18 +215,62 @@ void CreateSaveTest::existingPluginChosen()
 
 void CreateSaveTest::typedNameProposedNextTime()
 {
-    writeFile(path(u"plug.sma"_s), "earlier");
     driver->click("Button1");
-
     Shown unexpected;
     const QPointer<QTimer> watch = answerNextMessage(unexpected);
-    saveAs(u"plug"_s); // the typed name does not exist, so no question
+    saveAs(u"plug"_s); // a new file, so no question
     delete watch.data();
     QCOMPARE(unexpected.text, QString());
     QCOMPARE(readAll(path(u"plug.sma"_s)), PluginOutputText(windowDefaults()));
 
-    QCOMPARE(saveAs(QString()), path(u"plug"_s));
+    // The next dialog is handed the folder and the name apart, as Windows' own dialog needs
+    // them, and proposes the file saved last.
+    QString startedIn, proposed;
+    onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+        startedIn = dialog->directory().absolutePath();
+        proposed = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    driver->trigger("N5");
+    QCOMPARE(startedIn, QDir(folder->path()).absolutePath());
+    QCOMPARE(proposed, path(u"plug"_s));
     QCOMPARE(files(), QStringList{u"plug.sma"_s});
+}
+
+void CreateSaveTest::typedNameOfAnExistingPlugin_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replace") << true;
+    QTest::newRow("keep") << false;
+}
+
+// A name typed without ".sma" names the plugin beside it, which the dialog never asked about:
+// the same question comes, in the dialog's own words, once.
+void CreateSaveTest::typedNameOfAnExistingPlugin()
+{
+    QFETCH(bool, replace);
+    writeFile(path(u"plug.sma"_s), "earlier");
+    driver->click("Button1");
+    QStringList questions;
+    onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+        const QString title = dialog->windowTitle();
+        onNextModal<QMessageBox>([&, title](QMessageBox *box) {
+            questions << box->text();
+            QCOMPARE(box->windowTitle(), title);
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        dialog->setDirectory(folder->path());
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(u"plug"_s);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    driver->trigger("N5");
+    QCOMPARE(questions, QStringList{QFileDialog::tr("%1 already exists.\nDo you want to replace "
+                                                    "it?")
+                                        .arg(u"plug.sma"_s)});
+    QCOMPARE(files(), QStringList{u"plug.sma"_s});
+    QCOMPARE(readAll(path(u"plug.sma"_s)),
+             replace ? PluginOutputText(windowDefaults()) : QByteArray("earlier"));
 }
 
 void CreateSaveTest::saveIntoMissingFolder()

@@ -84,8 +84,22 @@ int saveAsChild(int argc, char *argv[])
     driver.get<QLineEdit>("Edit1")->setText(QString(FileSizeLimit * 2, u'x'));
     driver.click("Button1");
 
+    // Replacing an existing plugin is what the user asks for here; the fault comes after the
+    // question before it.
     Shown shown;
-    answerNextMessage(shown);
+    std::function<void()> answerFault = [&] {
+        onNextModal<QMessageBox>([&](QMessageBox *box) {
+            if (box->button(QMessageBox::Yes) && box->button(QMessageBox::No)) {
+                answerFault();
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            shown.text = box->text();
+            shown.icon = box->icon();
+            box->buttons().first()->click();
+        });
+    };
+    answerFault();
     driver.saveAs(folder, qEnvironmentVariable(ChildName));
 
     limits.lift();
@@ -242,6 +256,17 @@ void SaveFaultsTest::faultKeepsEverything()
 void SaveFaultsTest::sameNameThousandTimes()
 {
     FormDriver driver;
+    // From the second save on the typed name's plugin exists, and its replacing is asked about.
+    QTimer yes;
+    int asked = 0;
+    connect(&yes, &QTimer::timeout, this, [&asked] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && box->button(QMessageBox::Yes)) {
+            ++asked;
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    yes.start(1);
     for (int save = 1; save <= 1000; ++save) {
         driver.get<QLineEdit>("Edit2")->setText(QString::number(save));
         driver.click("Button1");
@@ -251,6 +276,7 @@ void SaveFaultsTest::sameNameThousandTimes()
     QCOMPARE(contents.size(), 5);
     QCOMPARE(contents.value(u"same.sma"_s), driver.form->memoContent());
     QVERIFY(contents.value(u"same.sma"_s).contains("#define VERSION \"1000\""));
+    QCOMPARE(asked, 999);
 }
 
 int main(int argc, char *argv[])

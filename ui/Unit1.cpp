@@ -625,13 +625,28 @@ void TForm1::N5Click()
 bool TForm1::saveWithDialog()
 {
     QFileDialog *dialog = saveDialog();
-    if (!lastSaveName.isEmpty())
-        dialog->selectFile(lastSaveName);
+    if (!lastSaveName.isEmpty()) {
+        // The folder apart from the name: Windows' own dialog takes only a name from selectFile.
+        const QFileInfo last(lastSaveName);
+        dialog->setDirectory(last.absolutePath());
+        dialog->selectFile(last.fileName());
+    }
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
-    lastSaveName = dialog->selectedFiles().constFirst();
+    const QString chosen = dialog->selectedFiles().constFirst();
+    // The dialog asks before replacing the file it was given; a name that gains ".sma" is
+    // another file, which it never saw.
+    const QString fileName = PluginFileName(chosen);
+    if (fileName != chosen && QFileInfo(fileName).isFile() &&
+        QMessageBox::warning(this, dialog->windowTitle(),
+                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QFileInfo(fileName).fileName()),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    lastSaveName = chosen;
     SavePluginFile(lastSaveName, memoContent());
-    pluginFile = PluginFileName(lastSaveName);
+    pluginFile = fileName;
     return true;
 }
 
