@@ -56,6 +56,9 @@ MenuPreview::MenuPreview(QWidget *parent) : QWidget(parent, Qt::Window)
     problemList->setColumnWidth(
         1, problemList->fontMetrics().horizontalAdvance(QStringLiteral("Строка__")));
     problemList->setMaximumHeight(problemList->fontMetrics().height() * 9);
+    // Room for the messages' longest words, whatever the first two columns take in this font.
+    problemList->setMinimumWidth(problemList->columnWidth(0) + problemList->columnWidth(1) +
+                                 problemList->fontMetrics().averageCharWidth() * 32);
 
     auto *viewerLabel = new QLabel(QStringLiteral("Чьими глазами:"), this);
     viewer = new QComboBox(this);
