@@ -22,6 +22,13 @@ wine_() { timeout 120 wine "$@" </dev/null >/dev/null 2>&1; }
 # the 64-bit loader runs the 64-bit tools.
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wine64_() { timeout 120 "$wine64" "$@" </dev/null >/dev/null 2>&1; }
+# A folder of the current user's that Windows names by a variable.
+user_folder() {
+    local value
+    value=$(timeout 120 "$wine64" cmd /c echo "%$1%" </dev/null 2>/dev/null) ||
+        fail "cannot read %$1%"
+    printf '%s' "${value%$'\r'}"
+}
 unix_path() { winepath -u "$1" 2>/dev/null; }
 window_up() { xwininfo -root -tree 2>/dev/null | grep -q '"ZOLVYR"'; }
 
@@ -33,19 +40,21 @@ for mode in AllUsers CurrentUser; do
         key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZOLVYR'
         ;;
     CurrentUser)
-        folder="$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')\\Programs\\ZOLVYR"
-        menu="$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs"
+        folder="$(user_folder LOCALAPPDATA)\\Programs\\ZOLVYR"
+        menu="$(user_folder APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs"
         key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZOLVYR'
         ;;
     esac
-    wine_ "$setup" /S "/$mode"
+    # Every step says what failed: a bare exit on a failed command would leave no trace.
+    wine_ "$setup" /S "/$mode" || fail "$mode: the installer ended with status $?"
     wineserver -w
-    installed=$(unix_path "$folder")
+    installed=$(unix_path "$folder") || fail "$mode: winepath cannot name $folder"
     for file in zolvyr.exe help.txt LICENSE.txt uninstall.exe; do
         [ -s "$installed/$file" ] || fail "$mode: $file not installed in $folder"
     done
     shortcut="$menu\\ZOLVYR.lnk"
-    [ -s "$(unix_path "$shortcut")" ] || fail "$mode: no Start-menu shortcut $shortcut"
+    shortcut_file=$(unix_path "$shortcut") || fail "$mode: winepath cannot name $shortcut"
+    [ -s "$shortcut_file" ] || fail "$mode: no Start-menu shortcut $shortcut"
     wine64_ reg query "$key" /v UninstallString || fail "$mode: not listed among installed apps"
 
     (timeout 120 wine start /wait "$shortcut" </dev/null >/dev/null 2>&1 &)
@@ -54,17 +63,17 @@ for mode in AllUsers CurrentUser; do
         sleep 0.5
     done
     window_up || fail "$mode: the window did not come up"
-    wine64_ taskkill /im zolvyr.exe
+    wine64_ taskkill /im zolvyr.exe || fail "$mode: taskkill could not close the program ($?)"
     for _ in $(seq 60); do
         window_up || break
         sleep 0.5
     done
     window_up && fail "$mode: the window did not close"
 
-    wine_ "$folder\\uninstall.exe" /S "/$mode"
+    wine_ "$folder\\uninstall.exe" /S "/$mode" || fail "$mode: the uninstaller ended with status $?"
     wineserver -w
     [ ! -e "$installed" ] || fail "$mode: $folder left behind: $(ls -A "$installed")"
-    [ ! -e "$(unix_path "$shortcut")" ] || fail "$mode: shortcut left behind"
+    [ ! -e "$shortcut_file" ] || fail "$mode: shortcut left behind"
     if wine64_ reg query "$key"; then fail "$mode: still listed among installed apps"; fi
     echo "installer test: $mode installed, started, closed and uninstalled"
 done
