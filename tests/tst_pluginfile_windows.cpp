@@ -117,7 +117,10 @@ void PluginFileWindowsTest::killedSaveLeavesOldOrNew()
     const QString file = path(u"p.sma"_s);
     const auto startSave = [&](QProcess &child) {
         child.start(QCoreApplication::applicationFilePath(), {QLatin1StringView(SaveChild), file});
-        return child.waitForStarted(30'000);
+        const bool started = child.waitForStarted(30'000);
+        if (!started)
+            qWarning("the child did not start: %s", qPrintable(child.errorString()));
+        return started;
     };
     writeFile(file, earlier);
     QElapsedTimer clock;

@@ -9,7 +9,10 @@ test_program=$1
 shift
 results=$(mktemp --suffix=.txt)
 trap 'rm -f "$results"' EXIT
-WINEDEBUG=-all timeout 900 wine "$test_program" "$@" -o "$results,txt" \
+# The test programs are 64-bit: run by Wine's 64-bit loader, as before Wine's 32-bit part came
+# (for the platform's 32-bit compiler), whose loader "wine" would now start them through itself.
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+WINEDEBUG=-all timeout 900 "$wine64" "$test_program" "$@" -o "$results,txt" \
     >/dev/null 2>&1
 status=$?
 cat "$results"
