@@ -2,6 +2,7 @@
 #include "PluginCompiler.h"
 
 #include "CompilerPlatform.h"
+#include "CompilerSearch.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -14,7 +14,6 @@
 // never ends on some inputs, so a compile is stopped after a time limit.
 
 #include "CompilerOutput.h"
-#include "CompilerSearch.h"
 
 #include <QObject>
 #include <QProcess>
