@@ -29,3 +29,11 @@ inline QList<QStringList> addStripRows(int count)
     return QList<QStringList>(count, {QStringLiteral("Название пункта"), QStringLiteral("Права"),
                                       QStringLiteral("Функция")});
 }
+
+// The window's defaults with two rows the plugin compiler takes: a kick and a ban menu.
+inline PluginMenuInput twoCompilingRows()
+{
+    return windowDefaults(
+        {{QStringLiteral("Кик"), QStringLiteral("ADMIN_KICK"), QStringLiteral("amx_kickmenu")},
+         {QStringLiteral("Бан"), QStringLiteral("ADMIN_BAN"), QStringLiteral("amx_banmenu")}});
+}

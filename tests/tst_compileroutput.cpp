@@ -28,12 +28,6 @@ private slots:
 namespace
 {
 
-PluginMenuInput twoRows()
-{
-    return windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s},
-                           {u"Бан"_s, u"ADMIN_BAN"_s, u"amx_banmenu"_s}});
-}
-
 CompilerMessage message(CompilerMessage::Kind kind, int number, qint32 first, qint32 last,
                         const QString &text)
 {
@@ -99,12 +93,12 @@ void CompilerOutputTest::places_data()
     using M = CompilerMessage;
     using F = PluginField;
 
-    PluginMenuInput access = twoRows();
+    PluginMenuInput access = twoCompilingRows();
     access.itemAccess[1] = u"Права"_s;
     QTest::newRow("the add strip's default access")
         << access << message(M::Error, 29, 18, 18, u"invalid expression, assumed zero"_s) << 18
         << QList<F>{F::ItemAccess} << 1;
-    PluginMenuInput unknown = twoRows();
+    PluginMenuInput unknown = twoCompilingRows();
     unknown.itemAccess[0] = u"ADMIN_KIK"_s;
     QTest::newRow("a statement read on past the item line")
         << unknown
@@ -113,19 +107,19 @@ void CompilerOutputTest::places_data()
     QTest::newRow("an unknown flag")
         << unknown << message(M::Error, 17, 17, 17, u"undefined symbol \"ADMIN_KIK\""_s) << 17
         << QList<F>{F::ItemAccess} << 0;
-    PluginMenuInput escape = twoRows();
+    PluginMenuInput escape = twoCompilingRows();
     escape.itemNames[0] = u"Кик^y"_s;
     QTest::newRow("a bad escape in the first item, reported from the title's line")
         << escape << message(M::Error, 27, 16, 17, u"invalid character constant"_s) << 17
         << QList<F>{F::ItemName} << 0;
-    PluginMenuInput quote = twoRows();
+    PluginMenuInput quote = twoCompilingRows();
     quote.menuTitle = u"a\"b"_s;
     QTest::newRow("a raw quote in the title") << quote
                                               << message(M::Error, 1, 16, 16,
                                                          u"expected token: \",\", but found "
                                                          "\"-identifier-\""_s)
                                               << 16 << QList<F>{F::MenuTitle} << -1;
-    PluginMenuInput caret = twoRows();
+    PluginMenuInput caret = twoCompilingRows();
     caret.pluginName = u"ab^"_s;
     QTest::newRow("the plugin's name, in the line of the three macros")
         << caret
@@ -134,20 +128,20 @@ void CompilerOutputTest::places_data()
                    "string)"_s)
         << 9 << QList<F>{F::PluginName} << -1;
     QTest::newRow("the line of the three macros, nothing at fault there")
-        << twoRows() << message(M::Warning, 215, 9, 10, u"expression has no effect"_s) << 10
-        << QList<F>{F::OpenCommand} << -1;
-    PluginMenuInput longTitle = twoRows();
+        << twoCompilingRows() << message(M::Warning, 215, 9, 10, u"expression has no effect"_s)
+        << 10 << QList<F>{F::OpenCommand} << -1;
+    PluginMenuInput longTitle = twoCompilingRows();
     longTitle.menuTitle = QString(4100, u'x');
     QTest::newRow("a line too long, counted from the line before it")
         << longTitle
         << message(M::Error, 75, 15, 15, u"input line too long (after substitutions)"_s) << 16
         << QList<F>{F::MenuTitle} << -1;
     QTest::newRow("the second row's command")
-        << twoRows() << message(M::Error, 37, 51, 51, u"invalid string"_s) << 51
+        << twoCompilingRows() << message(M::Error, 37, 51, 51, u"invalid string"_s) << 51
         << QList<F>{F::ItemCommand} << 1;
     QTest::newRow("a line of the template alone")
-        << twoRows() << message(M::Warning, 215, 20, 20, u"expression has no effect"_s) << 20
-        << QList<F>() << -1;
+        << twoCompilingRows() << message(M::Warning, 215, 20, 20, u"expression has no effect"_s)
+        << 20 << QList<F>() << -1;
 }
 
 void CompilerOutputTest::places()

@@ -33,7 +33,9 @@ private slots:
     void missingLoader();
 
 private:
-    CompileResult compile(PluginCompiler &compiler, const QString &pluginFile);
+    // Compiles with `program` (the copy's compiler unless named) and waits for the result.
+    CompileResult compile(PluginCompiler &compiler, const QString &pluginFile,
+                          const QString &program = QString());
     QString pluginIn(const QString &folder, const QString &name, const PluginMenuInput &input);
 
     ServerCopy server;
@@ -43,12 +45,6 @@ private:
 
 namespace
 {
-
-PluginMenuInput twoRows()
-{
-    return windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s},
-                           {u"Бан"_s, u"ADMIN_BAN"_s, u"amx_banmenu"_s}});
-}
 
 PluginMenuInput manyRows(int count)
 {
@@ -81,12 +77,13 @@ void PluginCompilerTest::initTestCase()
         qWarning("the tests of the real compiler are skipped: %s", qPrintable(skipReason));
 }
 
-CompileResult PluginCompilerTest::compile(PluginCompiler &compiler, const QString &pluginFile)
+CompileResult PluginCompilerTest::compile(PluginCompiler &compiler, const QString &pluginFile,
+                                          const QString &program)
 {
     QList<CompileResult> results;
     connect(&compiler, &PluginCompiler::finished, this,
             [&results](const CompileResult &result) { results << result; });
-    compiler.start(server.compiler, pluginFile);
+    compiler.start(program.isEmpty() ? server.compiler : program, pluginFile);
     if (!QTest::qWaitFor([&] { return !results.isEmpty(); }, 120000))
         qFatal("the compile gave no result in two minutes");
     compiler.disconnect(this);
@@ -125,7 +122,7 @@ void PluginCompilerTest::compiles()
     QFETCH(QString, folder);
     QFETCH(QString, name);
     QFETCH(QString, amxx);
-    const QString pluginFile = pluginIn(folder, name, twoRows());
+    const QString pluginFile = pluginIn(folder, name, twoCompilingRows());
     PluginCompiler compiler;
     const CompileResult result = compile(compiler, pluginFile);
 
@@ -147,20 +144,20 @@ void PluginCompilerTest::refused_data()
     QTest::addColumn<qint32>("row");
     QTest::addColumn<qint32>("line");
 
-    PluginMenuInput defaultAccess = twoRows();
+    PluginMenuInput defaultAccess = twoCompilingRows();
     defaultAccess.itemAccess[1] = u"Права"_s;
     QTest::newRow("the add strip's default access")
         << defaultAccess << PluginField::ItemAccess << 1 << 18;
-    PluginMenuInput unknown = twoRows();
+    PluginMenuInput unknown = twoCompilingRows();
     unknown.itemAccess[0] = u"ADMIN_KIK"_s;
     QTest::newRow("an unknown flag") << unknown << PluginField::ItemAccess << 0 << 17;
-    PluginMenuInput quote = twoRows();
+    PluginMenuInput quote = twoCompilingRows();
     quote.menuTitle = u"Меню \"сервера\""_s;
     QTest::newRow("a raw quote in the title") << quote << PluginField::MenuTitle << -1 << 16;
-    PluginMenuInput longLine = twoRows();
+    PluginMenuInput longLine = twoCompilingRows();
     longLine.itemCommands[1] = QString(4100, u'x');
     QTest::newRow("a too-long line") << longLine << PluginField::ItemCommand << 1 << 51;
-    PluginMenuInput caret = twoRows();
+    PluginMenuInput caret = twoCompilingRows();
     caret.author = u"Я^"_s;
     QTest::newRow("a trailing caret in the author") << caret << PluginField::Author << -1 << 9;
 }
@@ -192,13 +189,13 @@ void PluginCompilerTest::earlierAmxxSurvivesARefusal()
 {
     if (!skipReason.isEmpty())
         QSKIP(qPrintable(skipReason));
-    const QString pluginFile = pluginIn(u"earlier"_s, u"menu.sma"_s, twoRows());
+    const QString pluginFile = pluginIn(u"earlier"_s, u"menu.sma"_s, twoCompilingRows());
     PluginCompiler compiler;
     const CompileResult good = compile(compiler, pluginFile);
     QCOMPARE(good.outcome, CompileResult::Compiled);
     const QByteArray earlier = readAll(good.amxxFile);
 
-    PluginMenuInput refused = twoRows();
+    PluginMenuInput refused = twoCompilingRows();
     refused.itemAccess[0] = u"Права"_s;
     pluginIn(u"earlier"_s, u"menu.sma"_s, refused);
     QCOMPARE(compile(compiler, pluginFile).outcome, CompileResult::Refused);
@@ -229,7 +226,7 @@ void PluginCompilerTest::newCompileStopsTheRunningOne()
     if (!skipReason.isEmpty())
         QSKIP(qPrintable(skipReason));
     const QString slow = pluginIn(u"stopped"_s, u"slow.sma"_s, manyRows(10000));
-    const QString quick = pluginIn(u"stopped"_s, u"quick.sma"_s, twoRows());
+    const QString quick = pluginIn(u"stopped"_s, u"quick.sma"_s, twoCompilingRows());
     QList<CompileResult> results;
     {
         PluginCompiler compiler;
@@ -295,15 +292,10 @@ void PluginCompilerTest::missingLoader()
     QFile::setPermissions(copy, QFile::permissions(server.compiler));
 
     PluginCompiler compiler;
-    QList<CompileResult> results;
-    connect(&compiler, &PluginCompiler::finished, this,
-            [&results](const CompileResult &result) { results << result; });
-    const QString pluginFile = pluginIn(u"noloader"_s, u"menu.sma"_s, twoRows());
-    compiler.start(copy, pluginFile);
-    QVERIFY(QTest::qWaitFor([&] { return !results.isEmpty(); }, 60000));
-    QCOMPARE(results.first().outcome, CompileResult::Failed);
-    QVERIFY2(results.first().failure.contains(u"libc6-i386"_s),
-             qPrintable(results.first().failure));
+    const CompileResult result =
+        compile(compiler, pluginIn(u"noloader"_s, u"menu.sma"_s, twoCompilingRows()), copy);
+    QCOMPARE(result.outcome, CompileResult::Failed);
+    QVERIFY2(result.failure.contains(u"libc6-i386"_s), qPrintable(result.failure));
     QCOMPARE(filesIn(plugins.filePath(u"noloader"_s)), QStringList{u"menu.sma"_s});
 }
 
