@@ -2,9 +2,12 @@
 #include "PawnAccess.h"
 
 #include "AccessNames.h"
+#include "IncludeNames.h"
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QStringList>
+#include <QVarLengthArray>
 
 #include <bit>
 
@@ -43,7 +46,21 @@ const QString &addStripDefaultRefusal()
     return message;
 }
 
-enum class Kind { End, Number, Float, Character, String, Name, Tag, Operator, Open, Close, Comma };
+enum class Kind {
+    End,
+    Number,
+    Float,
+    Character,
+    String,
+    Name,
+    Tag,
+    Operator,
+    Open,
+    Close,
+    Comma,
+    Dot,
+    OpenSquare
+};
 
 struct Token {
     Kind kind = Kind::End;
@@ -51,26 +68,114 @@ struct Token {
     qint32 value = 0;
 };
 
-// An operand's value, when known, and whether it carries a strong tag (Float: and the platform's
-// enumerations), which an untagged argument warns of.
-// Eight bytes, so that it travels in a register through the levels of the descent.
+// An operand's value, when known, and what else the compiler holds against it: whether it is a
+// constant the compiler works out itself; a strong tag (Float: and the platform's enumerations),
+// which an untagged argument warns of; Float, whose operators the include files define, and any
+// other tag, with which Float has none; a variable, which alone may be assigned; an array or
+// string, which only an array parameter takes.
 struct Operand {
     qint32 value = 0;
     bool known = false;
+    bool constant = false;
     bool tagged = false;
+    bool isFloat = false;
+    bool otherTag = false;
+    bool variable = false;
+    bool array = false;
+    // A const array (the include files' globals) or one made by a call, whose size is the
+    // function's.
+    bool constArray = false;
+    bool madeArray = false;
 };
 
 Operand knownOperand(qint32 value, bool tagged = false)
 {
-    return Operand{value, true, tagged};
+    Operand known;
+    known.value = value;
+    known.known = known.constant = true;
+    known.tagged = known.otherTag = tagged;
+    return known;
+}
+// A constant whose value only the compiler knows.
+Operand constantOperand(bool tagged = false)
+{
+    Operand constant;
+    constant.constant = true;
+    constant.tagged = constant.otherTag = tagged;
+    return constant;
 }
 Operand unknownOperand(bool tagged = false)
 {
-    return Operand{0, false, tagged};
+    Operand unknown;
+    unknown.tagged = unknown.otherTag = tagged;
+    return unknown;
+}
+Operand floatOperand()
+{
+    Operand rational;
+    rational.tagged = rational.isFloat = true;
+    return rational;
+}
+Operand variableOperand()
+{
+    Operand variable;
+    variable.variable = true;
+    return variable;
+}
+Operand arrayOperand(bool constArray = false, bool madeArray = false)
+{
+    Operand array;
+    array.array = true;
+    array.constArray = constArray;
+    array.madeArray = madeArray;
+    return array;
 }
 
-// A recursive descent over Pawn's operator levels, from the conditional down to a primary. The
-// first refusal stops everything; values wrap at 32 bits like the compiler's cells.
+// The variables of server_menu(id) above the item lines.
+bool isLocalVariable(QStringView name)
+{
+    return name == u"id" || name == u"i_Menu";
+}
+
+// The template's own #defines, each a string.
+bool isTemplateMacro(QStringView name)
+{
+    return name == u"PLUGIN" || name == u"VERSION" || name == u"AUTHOR";
+}
+
+bool isMacro(QStringView name)
+{
+    return isTemplateMacro(name) || FindIncludeMacro(name);
+}
+
+// The template's own functions, which a plugin may call like any other.
+const IncludeFunction *templateFunction(QStringView name)
+{
+    static const IncludeFunction functions[] = {
+        {u"plugin_init", IncludeFunction::Public, u"_", {}},
+        {u"server_menu", IncludeFunction::Public, u"_", {{u"id"}}},
+        {u"MMENU", IncludeFunction::Public, u"_", {{u"id"}, {u"menu"}, {u"item"}}},
+    };
+    for (const IncludeFunction &function : functions)
+        if (function.name == name)
+            return &function;
+    return nullptr;
+}
+
+const IncludeFunction *findFunction(QStringView name)
+{
+    if (const IncludeFunction *own = templateFunction(name))
+        return own;
+    return FindIncludeFunction(name);
+}
+
+// menu_additem's last two parameters: the access and the item's callback.
+const IncludeParameter accessParameter{u"paccess", IncludeParameter::Value, true};
+const IncludeParameter callbackParameter{u"callback", IncludeParameter::Value, true};
+
+// A recursive descent over Pawn's operator levels, from the assignment down to a primary. The
+// first refusal stops everything, and so does the first thing the reading cannot follow; values
+// wrap at 32 bits like the compiler's cells.
 class AccessParser
 {
 public:
@@ -80,25 +185,45 @@ public:
     {
         PawnAccess result;
         next();
-        if (token.kind == Kind::End && !failed)
+        if (token.kind == Kind::End && !stopped())
             refuse(blank() ? QStringLiteral("права не указаны; ") + expressionHint()
                            : QStringLiteral("в правах только комментарий; ") + expressionHint());
         Operand access;
-        if (!failed)
-            access = conditional();
-        if (!failed && token.kind == Kind::Comma) {
+        if (!stopped())
+            access = argument(accessParameter, u"menu_additem", 4);
+        if (!stopped() && token.kind == Kind::Comma) {
             next();
-            conditional();
-            if (!failed && warning.isEmpty())
+            argument(callbackParameter, u"menu_additem", 5);
+            if (!stopped() && warning.isEmpty())
                 warning = QStringLiteral(
                     "после запятой — пятый аргумент menu_additem, функция обратного вызова "
                     "пункта; права — только то, что до запятой");
-            if (!failed && token.kind == Kind::Comma)
+            if (!stopped() && token.kind == Kind::Comma)
                 refuse(QStringLiteral("лишняя запятая: после прав menu_additem принимает только "
                                       "функцию обратного вызова"));
         }
-        if (!failed && token.kind != Kind::End)
+        if (!stopped() && token.kind == Kind::Close) {
+            // The template's bracket follows the text: a bracket of the text's own closes
+            // menu_additem, and what comes after is code of its own, or nothing, which leaves
+            // the template's bracket over.
+            if (text.sliced(at).trimmed().isEmpty())
+                refuseExpression();
+            else
+                beUnsure(QStringLiteral(
+                    "скобка в правах закрывает menu_additem, и дальше идёт свой код"));
+        }
+        if (!stopped() && token.kind != Kind::End)
             refuseExpression();
+        if (!stopped() && codeUnits > MaxCodeUnits)
+            beUnsure(QStringLiteral("в правах длинное выражение, которое считается, когда игрок "
+                                    "открывает меню; на таком компилятору может не хватить "
+                                    "места (table overflow)"));
+        if (unsure) {
+            result.unsure = true;
+            result.message = unsureReason +
+                             QStringLiteral(": примет ли это компилятор, проверит только он сам");
+            return result;
+        }
         if (failed) {
             result.refused = true;
             result.message = refusal;
@@ -114,6 +239,8 @@ public:
     }
 
 private:
+    bool stopped() const { return failed || unsure; }
+
     bool blank() const
     {
         for (QChar c : text)
@@ -125,9 +252,19 @@ private:
     // The first refusal stands; the token becomes the end, so that every level returns.
     void refuse(const QString &message)
     {
-        if (!failed)
+        if (!stopped())
             refusal = message;
         failed = true;
+        token = Token{Kind::End, {}, 0};
+    }
+
+    // What follows is past what the reading knows; what came before held no refusal.
+    void beUnsure(const QString &reason)
+    {
+        if (!stopped()) {
+            unsure = true;
+            unsureReason = reason;
+        }
         token = Token{Kind::End, {}, 0};
     }
 
@@ -142,10 +279,10 @@ private:
     // Moves `token` on; a character the compiler does not take refuses the text.
     void next()
     {
-        if (failed)
+        if (stopped())
             return;
         skipBlanksAndComments();
-        if (failed || at == text.size()) {
+        if (stopped() || at == text.size()) {
             token = Token{Kind::End, {}, 0};
             return;
         }
@@ -156,13 +293,24 @@ private:
         if (isAsciiLetter(c) || c == u'_' || c == u'@') {
             while (at < text.size() && isNameCharacter(text[at].unicode()))
                 ++at;
-            if (at < text.size() && text[at] == u':' &&
-                !(at + 1 < text.size() && text[at + 1] == u':')) {
-                token = Token{Kind::Tag, text.sliced(start, at - start), 0};
+            const QStringView name = text.sliced(start, at - start);
+            if (start > 0 && text[start - 1] == u'-')
+                if (const IncludeMacro *macro = FindIncludeMacro(name);
+                    macro && macro->body == IncludeMacro::Negative)
+                    return refuse(QStringLiteral("%1 — это отрицательное число, и минус перед ним "
+                                                 "даёт --, которое компилятор не примет; "
+                                                 "поставьте между ними пробел")
+                                      .arg(name.toString()));
+            // A name before one colon is a tag, except where the preprocessor puts a macro's
+            // text in its place first, and in the middle of ?: where the colon is the
+            // operator's.
+            if (tagsAllowed && at < text.size() && text[at] == u':' &&
+                !(at + 1 < text.size() && text[at + 1] == u':') && !isMacro(name)) {
+                token = Token{Kind::Tag, name, 0};
                 ++at;
                 return;
             }
-            token = Token{Kind::Name, text.sliced(start, at - start), 0};
+            token = Token{Kind::Name, name, 0};
             return;
         }
         if (c == u'\'')
@@ -179,6 +327,12 @@ private:
             return;
         case u',':
             token = Token{Kind::Comma, text.sliced(start, 1), 0};
+            return;
+        case u'.':
+            token = Token{Kind::Dot, text.sliced(start, 1), 0};
+            return;
+        case u'[':
+            token = Token{Kind::OpenSquare, text.sliced(start, 1), 0};
             return;
         case u'?':
         case u':':
@@ -201,20 +355,16 @@ private:
         case u'%':
         case u'!':
         case u'=': {
-            const bool doubled = at < text.size() && text[at] == c && (c == u'+' || c == u'-');
-            const bool comparison = at < text.size() && text[at] == u'=' &&
-                                    (c == u'<' || c == u'>' || c == u'!' || c == u'=') &&
-                                    at - start == 1;
-            if (comparison)
-                ++at;
-            const QStringView op = text.sliced(start, at - start);
-            const bool assignment = (op == u"=") || doubled ||
-                                    (!comparison && at < text.size() && text[at] == u'=' &&
-                                     op != u"!" && op != u"||" && op != u"&&");
-            if (assignment)
-                return refuse(QStringLiteral("присваивание в правах не годится; ") +
-                              expressionHint());
-            token = Token{Kind::Operator, op, 0};
+            if (at < text.size() && text[at] == c && (c == u'+' || c == u'-')) {
+                ++at; // ++ and --
+            } else if (at < text.size() && text[at] == u'=') {
+                const QStringView op = text.sliced(start, at - start);
+                // <= >= != == compare; the rest with = after them assign.
+                if (op == u"<" || op == u">" || op == u"!" || op == u"=" ||
+                    (op != u"||" && op != u"&&"))
+                    ++at;
+            }
+            token = Token{Kind::Operator, text.sliced(start, at - start), 0};
             return;
         }
         default:
@@ -258,43 +408,48 @@ private:
 
     bool delimited() const { return at == text.size() || !isNameCharacter(text[at].unicode()); }
 
-    // Binary 0b, hexadecimal 0x, decimal with _ between digits, or a rational number.
+    // Digits of `base` from `at`, with _ between them; the value wraps at 32 bits.
+    std::pair<quint32, bool> digits(int base)
+    {
+        quint32 value = 0;
+        bool any = false;
+        for (; at < text.size(); ++at) {
+            const char16_t c = text[at].unicode();
+            int digit = -1;
+            if (isAsciiDigit(c))
+                digit = c - u'0';
+            else if (c >= u'a' && c <= u'f')
+                digit = c - u'a' + 10;
+            else if (c >= u'A' && c <= u'F')
+                digit = c - u'A' + 10;
+            else if (c == u'_' && any)
+                continue;
+            if (digit < 0 || digit >= base)
+                break;
+            value = value * quint32(base) + quint32(digit);
+            any = true;
+        }
+        return std::pair{value, any};
+    }
+
+    // Binary 0b, hexadecimal 0x, decimal with _ between digits, or a rational number. A bare
+    // 0x or 0b is zero to the compiler.
     void number(qsizetype start)
     {
-        const auto digits = [&](int base) {
-            quint32 value = 0;
-            bool any = false;
-            for (; at < text.size(); ++at) {
-                const char16_t c = text[at].unicode();
-                int digit = -1;
-                if (isAsciiDigit(c))
-                    digit = c - u'0';
-                else if (c >= u'a' && c <= u'f')
-                    digit = c - u'a' + 10;
-                else if (c >= u'A' && c <= u'F')
-                    digit = c - u'A' + 10;
-                else if (c == u'_' && any)
-                    continue;
-                if (digit < 0 || digit >= base)
-                    break;
-                value = value * quint32(base) + quint32(digit);
-                any = true;
-            }
-            return std::pair{value, any};
-        };
         const bool prefixed = text[at] == u'0' && at + 1 < text.size() &&
                               (text[at + 1] == u'x' || text[at + 1] == u'b');
         if (prefixed) {
             const int base = text[at + 1] == u'x' ? 16 : 2;
             at += 2;
-            const auto [value, any] = digits(base);
-            if (!any || !delimited())
+            if (at < text.size() && text[at] == u'_')
+                ++at;
+            const quint32 value = digits(base).first;
+            if (!delimited())
                 return refuseExpression();
             token = Token{Kind::Number, text.sliced(start, at - start), qint32(value)};
             return;
         }
-        const auto [whole, any] = digits(10);
-        Q_UNUSED(any);
+        const quint32 whole = digits(10).first;
         if (at + 1 < text.size() && text[at] == u'.' && isAsciiDigit(text[at + 1].unicode())) {
             ++at;
             digits(10);
@@ -317,7 +472,7 @@ private:
         token = Token{Kind::Number, text.sliced(start, at - start), qint32(whole)};
     }
 
-    // 'a', '^n', '^'': one ASCII character or escape between single quotes.
+    // 'a', '^n', '^'', '^65', '^x41;': one ASCII character or escape between single quotes.
     void character(qsizetype start)
     {
         ++at;
@@ -326,13 +481,21 @@ private:
             static const QHash<char16_t, qint32> escapes = {
                 {u'^', '^'}, {u'"', '"'}, {u'\'', '\''}, {u'%', '%'}, {u'a', 7}, {u'b', 8},
                 {u'e', 27},  {u'f', 12},  {u'n', 10},    {u'r', 13},  {u't', 9}, {u'v', 11}};
-            value = escapes.value(text[at + 1].unicode(), -1);
-            at += 2;
+            const char16_t escaped = text[at + 1].unicode();
+            if (isAsciiDigit(escaped) || escaped == u'x') {
+                at += escaped == u'x' ? 2 : 1;
+                value = qint32(digits(escaped == u'x' ? 16 : 10).first);
+                if (at < text.size() && text[at] == u';')
+                    ++at;
+            } else {
+                value = escapes.value(escaped, -1);
+                at += 2;
+            }
         } else if (at < text.size() && text[at].unicode() >= u' ' && text[at].unicode() < 0x80) {
             value = text[at].unicode();
             ++at;
         }
-        if (value < 0 || at == text.size() || text[at] != u'\'')
+        if (value < 0 || at >= text.size() || text[at] != u'\'')
             return refuseExpression();
         ++at;
         token = Token{Kind::Character, text.sliced(start, at - start), value};
@@ -357,21 +520,86 @@ private:
         return token.kind == Kind::Operator && token.text == op;
     }
 
+    bool isAssignment() const
+    {
+        if (token.kind != Kind::Operator || !token.text.endsWith(u'='))
+            return false;
+        const QStringView op = token.text;
+        return op == u"=" || !(op == u"==" || op == u"!=" || op == u"<=" || op == u">=");
+    }
+
+    // An array where a value belongs is refused; a string gets the hint about letters.
+    Operand value(const Operand &operand)
+    {
+        if (!stopped() && operand.array) {
+            if (!lastString.isEmpty())
+                refuse(QStringLiteral("строка в кавычках — не права; флаги буквами пишут так: "
+                                      "read_flags(%1)")
+                           .arg(lastString.toString()));
+            else
+                refuse(QStringLiteral("массив или строка — не число; ") + expressionHint());
+            return {};
+        }
+        return operand;
+    }
+
+    // Pawn's lowest level: = and the operators with = after them, only on a variable.
+    Operand assignment()
+    {
+        const Operand target = conditional();
+        if (stopped() || !isAssignment())
+            return target;
+        const QStringView op = token.text;
+        if (!target.variable) {
+            refuse(QStringLiteral("присваивание в правах не годится; ") + expressionHint());
+            return {};
+        }
+        next();
+        const Operand assigned = value(assignment());
+        if (stopped())
+            return {};
+        if (op == u"%=" && assigned.isFloat) {
+            refuseFloatRemainder();
+            return {};
+        }
+        if (warning.isEmpty())
+            warning = QStringLiteral("присваивание в правах меняет переменную функции меню: "
+                                     "права — то, что выйдет после него");
+        codeUnits += 2;
+        return unknownOperand(assigned.tagged);
+    }
+
+    void refuseFloatRemainder()
+    {
+        refuse(QStringLiteral("остатка от деления (%) для дробных чисел (Float) в AMX Mod X "
+                              "нет, компилятор такое не примет"));
+    }
+
     Operand conditional()
     {
-        Operand condition = binary(0);
-        if (failed || !isOperator(u"?"))
+        const Operand condition = binary(0);
+        // An array's address is a truth value to ?:, && and ||.
+        if (stopped() || !isOperator(u"?"))
             return condition;
+        // Between ? and : a name before a colon is no tag: the colon ends the branch.
+        const bool outerTags = tagsAllowed;
+        tagsAllowed = false;
         next();
-        const Operand yes = conditional();
-        if (failed)
+        const Operand yes = value(conditional());
+        tagsAllowed = outerTags;
+        if (stopped())
             return {};
         if (!isOperator(u":")) {
             refuseExpression();
             return {};
         }
         next();
-        const Operand no = conditional();
+        const Operand no = value(conditional());
+        if (stopped())
+            return {};
+        codeUnits += 2;
+        if (yes.isFloat || no.isFloat)
+            return floatOperand();
         if (!condition.known || !yes.known || !no.known || condition.tagged)
             return unknownOperand(yes.tagged || no.tagged);
         return condition.value ? yes : no;
@@ -385,6 +613,9 @@ private:
         if (token.kind != Kind::Operator)
             return -1;
         const QStringView op = token.text;
+        if (op.size() > 1 && op.endsWith(u'=') && op != u"==" && op != u"!=" && op != u"<=" &&
+            op != u">=")
+            return -1; // an assignment
         const char16_t first = op[0].unicode();
         const bool single = op.size() == 1;
         switch (first) {
@@ -402,7 +633,7 @@ private:
             return 5;
         case u'+':
         case u'-':
-            return 8;
+            return single ? 8 : -1;
         case u'*':
         case u'/':
         case u'%':
@@ -416,27 +647,78 @@ private:
     Operand binary(int lowest)
     {
         Operand left = unary();
-        for (int level; !failed && (level = precedence(token)) >= lowest;) {
+        // Pawn chains comparisons: a < b < c means a < b && b < c.
+        Operand compared;
+        bool chained = false;
+        for (int level; !stopped() && (level = precedence(token)) >= lowest;) {
             const QStringView op = token.text;
+            const bool logical = level <= 1;
+            if (!logical)
+                value(left);
             next();
-            const Operand right = binary(level + 1);
-            if (failed)
+            Operand right = binary(level + 1);
+            if (!logical)
+                value(right);
+            if (stopped())
                 return {};
-            left = combine(op, left, right);
+            if (logical && (left.array || right.array)) {
+                ++codeUnits;
+                left = unknownOperand();
+            } else if (level == 3 && chained) {
+                const Operand step = combine(op, compared, right);
+                if (!stopped())
+                    left = combine(u"&&", left, step);
+            } else {
+                left = combine(op, left, right);
+            }
+            chained = level == 3;
+            compared = right;
         }
         return left;
     }
 
     Operand combine(QStringView op, const Operand &left, const Operand &right)
     {
-        if (!left.known || !right.known || left.tagged || right.tagged)
-            return unknownOperand(left.tagged || right.tagged);
-        const qint32 a = left.value, b = right.value;
-        const quint32 ua = quint32(a), ub = quint32(b);
-        if ((op == u"/" || op == u"%") && b == 0) {
-            refuse(QStringLiteral("деление на ноль в правах"));
+        if ((left.isFloat || right.isFloat) && (left.otherTag || right.otherTag)) {
+            beUnsure(QStringLiteral("в правах дробное число (Float) в расчёте с другим тегом"));
             return {};
         }
+        if (left.isFloat || right.isFloat) {
+            // float.inc defines + - * / and the comparisons for Float, and forbids %.
+            if (op == u"%") {
+                refuseFloatRemainder();
+                return {};
+            }
+            if (op == u"+" || op == u"-" || op == u"*" || op == u"/")
+                return floatOperand();
+            if (precedence(Token{Kind::Operator, op, 0}) == 2 ||
+                precedence(Token{Kind::Operator, op, 0}) == 3) {
+                Operand truth = unknownOperand();
+                truth.otherTag = true; // bool:
+                return truth;
+            }
+        }
+        // Between constants the compiler divides itself, and refuses to divide by zero.
+        if ((op == u"/" || op == u"%") && left.constant && right.constant) {
+            if (right.known && right.value == 0) {
+                refuse(QStringLiteral("деление на ноль в правах"));
+                return {};
+            }
+            if (!right.known) {
+                beUnsure(QStringLiteral("в правах деление на константу, значение которой знает "
+                                        "только компилятор"));
+                return {};
+            }
+        }
+        if (!left.known || !right.known || left.tagged || right.tagged) {
+            const bool tagged = left.tagged || right.tagged;
+            if (left.constant && right.constant)
+                return constantOperand(tagged);
+            ++codeUnits;
+            return unknownOperand(tagged);
+        }
+        const qint32 a = left.value, b = right.value;
+        const quint32 ua = quint32(a), ub = quint32(b);
         // Pawn divides rounding down, so the remainder takes the divisor's sign.
         const auto floorDiv = [](qint64 x, qint64 y) {
             qint64 q = x / y;
@@ -444,54 +726,59 @@ private:
                 --q;
             return q;
         };
-        qint64 value = 0;
+        qint64 result = 0;
         if (op == u"||")
-            value = (a || b);
+            result = (a || b);
         else if (op == u"&&")
-            value = (a && b);
+            result = (a && b);
         else if (op == u"|")
-            value = ua | ub;
+            result = ua | ub;
         else if (op == u"^")
-            value = ua ^ ub;
+            result = ua ^ ub;
         else if (op == u"&")
-            value = ua & ub;
+            result = ua & ub;
         else if (op == u"==")
-            value = a == b;
+            result = a == b;
         else if (op == u"!=")
-            value = a != b;
+            result = a != b;
         else if (op == u"<")
-            value = a < b;
+            result = a < b;
         else if (op == u"<=")
-            value = a <= b;
+            result = a <= b;
         else if (op == u">")
-            value = a > b;
+            result = a > b;
         else if (op == u">=")
-            value = a >= b;
+            result = a >= b;
         else if (op == u"<<")
-            value = ua << (ub & 31);
+            result = ua << (ub & 31);
         else if (op == u">>")
-            value = a >> (ub & 31);
+            result = a >> (ub & 31);
         else if (op == u">>>")
-            value = ua >> (ub & 31);
+            result = ua >> (ub & 31);
         else if (op == u"+")
-            value = qint64(ua + ub);
+            result = qint64(ua + ub);
         else if (op == u"-")
-            value = qint64(ua - ub);
+            result = qint64(ua - ub);
         else if (op == u"*")
-            value = qint64(ua * ub);
+            result = qint64(ua * ub);
         else if (op == u"/")
-            value = floorDiv(a, b);
+            result = floorDiv(a, b);
         else if (op == u"%")
-            value = a - floorDiv(a, b) * b;
-        return knownOperand(qint32(quint32(quint64(value))));
+            result = a - floorDiv(a, b) * b;
+        Operand combined = knownOperand(qint32(quint32(quint64(result))));
+        const int level = precedence(Token{Kind::Operator, op, 0});
+        if (level == 2 || level == 3)
+            combined.otherTag = true; // bool:
+        return combined;
     }
 
     Operand unary()
     {
-        // Each unary operator and bracket goes one level deeper; a pasted wall of brackets must
-        // not exhaust the stack.
+        // Each unary operator and bracket goes one level deeper. The compiler takes as many
+        // brackets as a line holds; a text that goes deeper (over several lines) is past what
+        // this reading follows, and must not exhaust the stack.
         if (++depth > MaxDepth) {
-            refuse(QStringLiteral("в правах слишком много вложенных скобок и знаков"));
+            beUnsure(QStringLiteral("в правах больше %1 вложенных скобок и знаков").arg(MaxDepth));
             return {};
         }
         const auto leave = qScopeGuard([this] { --depth; });
@@ -500,11 +787,37 @@ private:
             const char16_t op = token.text[0].unicode();
             next();
             Operand operand = unary();
-            if (failed || !operand.known || operand.tagged)
-                return unknownOperand(operand.tagged);
-            const quint32 v = quint32(operand.value);
-            operand.value = op == u'-' ? qint32(0u - v) : op == u'~' ? qint32(~v) : qint32(v == 0);
-            return operand;
+            // float.inc's operator- and operator! take a Float: array too, as if it were one
+            // Float.
+            if (!(operand.array && operand.isFloat && op != u'~'))
+                value(operand);
+            if (stopped())
+                return {};
+            Operand result;
+            if (operand.isFloat) {
+                result = op == u'!' ? unknownOperand() : floatOperand();
+            } else if (!operand.known || operand.tagged) {
+                result = operand.constant ? constantOperand(operand.tagged)
+                                          : unknownOperand(operand.tagged);
+                if (!operand.constant)
+                    ++codeUnits;
+            } else {
+                const quint32 v = quint32(operand.value);
+                result = knownOperand(op == u'-'   ? qint32(0u - v)
+                                      : op == u'~' ? qint32(~v)
+                                                   : qint32(v == 0));
+            }
+            if (op == u'!')
+                result.otherTag = true; // bool:
+            return result;
+        }
+        if (isOperator(u"++") || isOperator(u"--")) {
+            next();
+            const Operand operand = unary();
+            if (!stopped() && !operand.variable)
+                refuseIncrement();
+            codeUnits += 2;
+            return unknownOperand();
         }
         if (token.kind == Kind::Tag) {
             const QStringView tag = token.text;
@@ -512,9 +825,45 @@ private:
             Operand operand = unary();
             // _: drops a tag; a tag that starts in lower case is weak and never warns.
             operand.tagged = tag[0].isUpper();
+            operand.isFloat = tag == u"Float";
+            operand.otherTag = tag != u"_" && tag != u"Float";
             return operand;
         }
-        return primary();
+        return postfix();
+    }
+
+    void refuseIncrement()
+    {
+        refuse(QStringLiteral("++ и -- меняют переменную, а здесь её нет: компилятор это не "
+                              "примет, а на иных таких текстах, как (~++0==CS_AUTOBUYCLASS_"
+                              "GRENADE), не закончит работу вовсе; ") +
+               expressionHint());
+    }
+
+    Operand postfix()
+    {
+        Operand operand = primary();
+        while (!stopped()) {
+            if (isOperator(u"++") || isOperator(u"--")) {
+                if (!operand.variable) {
+                    refuseIncrement();
+                    return {};
+                }
+                next();
+                codeUnits += 2;
+                operand = unknownOperand();
+            } else if (token.kind == Kind::OpenSquare) {
+                if (!operand.array) {
+                    refuseExpression();
+                    return {};
+                }
+                beUnsure(QStringLiteral("в правах элемент массива"));
+                return {};
+            } else {
+                return operand;
+            }
+        }
+        return operand;
     }
 
     Operand primary()
@@ -525,13 +874,24 @@ private:
         case Kind::Character:
             next();
             return knownOperand(current.value);
-        case Kind::Float:
+        case Kind::Float: {
             next();
-            return knownOperand(current.value, true);
+            Operand rational = floatOperand();
+            rational.value = current.value; // the cell holds the float's bits
+            rational.known = true;
+            return rational;
+        }
+        case Kind::String:
+            lastString = current.text;
+            next();
+            return arrayOperand();
         case Kind::Open: {
+            const bool outerTags = tagsAllowed;
+            tagsAllowed = true;
             next();
-            Operand inner = conditional();
-            if (failed)
+            Operand inner = assignment();
+            tagsAllowed = outerTags;
+            if (stopped())
                 return {};
             if (token.kind != Kind::Close) {
                 refuseExpression();
@@ -541,15 +901,18 @@ private:
             return inner;
         }
         case Kind::Name:
+            if (current.text == u"sizeof")
+                return sizeOf(false);
+            if (current.text == u"charsmax")
+                return sizeOf(true);
+            if (current.text == u"tagof")
+                return tagOf();
+            if (current.text == u"defined")
+                return definedName();
             next();
             if (token.kind == Kind::Open)
                 return call(current.text);
             return name(current.text);
-        case Kind::String:
-            refuse(QStringLiteral("строка в кавычках — не права; флаги буквами пишут так: "
-                                  "read_flags(%1)")
-                       .arg(current.text.toString()));
-            return {};
         default:
             refuseExpression();
             return {};
@@ -558,9 +921,37 @@ private:
 
     Operand name(QStringView typed)
     {
+        if (isLocalVariable(typed)) {
+            ++codeUnits;
+            if (warning.isEmpty())
+                warning = QStringLiteral("%1 — переменная функции меню, не флаг доступа; флаги — "
+                                         "ADMIN_KICK, ADMIN_BAN и другие имена на ADMIN_")
+                              .arg(typed.toString());
+            return variableOperand();
+        }
+        if (isTemplateMacro(typed))
+            return arrayOperand();
+        if (IsIncludeArray(typed))
+            return arrayOperand(true);
+        if (typed == u"_") {
+            refuse(QStringLiteral("«_» значит «значение по умолчанию» и стоит только целым "
+                                  "аргументом; ") +
+                   expressionHint());
+            return {};
+        }
         const AccessName *found = FindAccessName(typed);
+        if (const IncludeMacro *macro = FindIncludeMacro(typed);
+            found && macro && macro->body == IncludeMacro::Rational) {
+            Operand rational = floatOperand();
+            rational.constant = true;
+            return rational;
+        }
         if (!found) {
-            refuse(unknownName(typed));
+            if (findFunction(typed))
+                refuse(QStringLiteral("%1 — функция: её вызывают со скобками, например %1(…)")
+                           .arg(typed.toString()));
+            else
+                refuse(unknownName(typed));
             return {};
         }
         if (!found->accessFlag && warning.isEmpty())
@@ -568,7 +959,7 @@ private:
                                      "другие имена на ADMIN_")
                           .arg(typed.toString());
         return found->value ? knownOperand(*found->value, found->tagged)
-                            : unknownOperand(found->tagged);
+                            : constantOperand(found->tagged);
     }
 
     QString unknownName(QStringView typed) const
@@ -583,42 +974,334 @@ private:
         return QStringLiteral("неизвестное имя %1; ").arg(typed.toString()) + expressionHint();
     }
 
-    // read_flags("cd") is the one call worth writing here: the flags as letters.
-    Operand call(QStringView function)
+    // Brackets around the operand of sizeof, tagof and defined, as many as were opened.
+    int openBrackets()
     {
-        if (function != u"read_flags") {
-            refuse(QStringLiteral("неизвестная функция %1; ").arg(function.toString()) +
+        int brackets = 0;
+        while (!stopped() && token.kind == Kind::Open) {
+            ++brackets;
+            next();
+        }
+        return brackets;
+    }
+    void closeBrackets(int brackets)
+    {
+        for (; brackets > 0 && !stopped(); --brackets) {
+            if (token.kind != Kind::Close)
+                return refuseExpression();
+            next();
+        }
+    }
+
+    void refuseNoSymbol(QStringView op)
+    {
+        refuse(QStringLiteral("после %1 нужно имя переменной").arg(op.toString()));
+    }
+
+    // sizeof NAME, and charsmax(NAME), which the include files define as (sizeof(NAME)-1).
+    Operand sizeOf(bool charsmax)
+    {
+        const QStringView op = token.text;
+        next();
+        if (charsmax && token.kind != Kind::Open) {
+            refuse(unknownName(op));
+            return {};
+        }
+        const int brackets = openBrackets();
+        if (stopped())
+            return {};
+        if (token.kind != Kind::Name) {
+            refuseNoSymbol(u"sizeof");
+            return {};
+        }
+        const QStringView symbol = token.text;
+        Operand size;
+        if (symbol == u"_") {
+            refuseNoSymbol(u"sizeof");
+            return {};
+        } else if (isLocalVariable(symbol)) {
+            size = knownOperand(charsmax ? 0 : 1);
+        } else if (IsIncludeArray(symbol)) {
+            size = unknownOperand();
+        } else if (isMacro(symbol)) {
+            refuseNoSymbol(u"sizeof");
+            return {};
+        } else if (findFunction(symbol)) {
+            refuse(QStringLiteral("sizeof не бывает у функции (%1)").arg(symbol.toString()));
+            return {};
+        } else if (FindAccessName(symbol)) {
+            refuse(QStringLiteral("sizeof не бывает у константы (%1)").arg(symbol.toString()));
+            return {};
+        } else {
+            refuse(unknownName(symbol));
+            return {};
+        }
+        next();
+        if (token.kind == Kind::OpenSquare) {
+            if (size.known)
+                refuseExpression();
+            else
+                beUnsure(QStringLiteral("в правах размер элемента массива"));
+            return {};
+        }
+        closeBrackets(brackets);
+        return size;
+    }
+
+    // tagof NAME or tagof TAG: — the tag's number.
+    Operand tagOf()
+    {
+        next();
+        const int brackets = openBrackets();
+        if (stopped())
+            return {};
+        // The compiler leaves the tag's number to the end, so it is never a known value here.
+        if (token.kind == Kind::Name) {
+            const QStringView symbol = token.text;
+            // MMENU comes after server_menu in the plugin: tagof does not know it yet.
+            if (isMacro(symbol) || symbol == u"_") {
+                refuseNoSymbol(u"tagof");
+                return {};
+            } else if (!isLocalVariable(symbol) && !FindAccessName(symbol) &&
+                       !(findFunction(symbol) && symbol != u"MMENU") &&
+                       !IsIncludeArray(symbol)) {
+                refuse(unknownName(symbol));
+                return {};
+            }
+        } else if (token.kind != Kind::Tag) {
+            refuseNoSymbol(u"tagof");
+            return {};
+        }
+        next();
+        closeBrackets(brackets);
+        return unknownOperand();
+    }
+
+    // defined NAME: 1 for any symbol or macro the plugin knows, 0 for any other name.
+    Operand definedName()
+    {
+        next();
+        const int brackets = openBrackets();
+        if (stopped())
+            return {};
+        if (token.kind != Kind::Name || token.text == u"_") {
+            refuseNoSymbol(u"defined");
+            return {};
+        }
+        const QStringView symbol = token.text;
+        const bool known = isLocalVariable(symbol) || isMacro(symbol) || FindAccessName(symbol) ||
+                           findFunction(symbol) || IsIncludeArray(symbol);
+        next();
+        closeBrackets(brackets);
+        Operand truth = knownOperand(known ? 1 : 0);
+        truth.otherTag = true; // bool:
+        return truth;
+    }
+
+    // One argument for `parameter`, the `number`th of `function`: `_` for its default, a
+    // variable for a reference, an array or string for an array.
+    Operand argument(const IncludeParameter &parameter, QStringView function, int number)
+    {
+        if (token.kind == Kind::Name && token.text == u"_") {
+            const qsizetype after = at;
+            const Token underscore = token;
+            next();
+            if (!stopped() && (token.kind == Kind::Comma || token.kind == Kind::Close ||
+                               token.kind == Kind::End)) {
+                if (parameter.kind == IncludeParameter::Rest)
+                    refuse(QStringLiteral("«_» не заменит аргумент %1 функции %2: лишние "
+                                          "аргументы значений по умолчанию не имеют")
+                               .arg(number)
+                               .arg(function.toString()));
+                else if (!parameter.hasDefault)
+                    refuse(QStringLiteral("у аргумента %1 функции %2 нет значения по умолчанию, "
+                                          "«_» его не заменит")
+                               .arg(number)
+                               .arg(function.toString()));
+                return unknownOperand();
+            }
+            if (stopped())
+                return {};
+            at = after;
+            token = underscore;
+        }
+        lastString = {};
+        const Operand given = assignment();
+        if (stopped())
+            return {};
+        switch (parameter.kind) {
+        case IncludeParameter::Value:
+            return value(given);
+        case IncludeParameter::Reference:
+            if (!given.variable)
+                refuse(QStringLiteral("аргумент %1 функции %2 — переменная (id или i_Menu): "
+                                      "функция записывает в неё")
+                           .arg(number)
+                           .arg(function.toString()));
+            return given;
+        case IncludeParameter::Array:
+            if (given.array && parameter.writable && given.constArray)
+                refuse(QStringLiteral("аргумент %1 функции %2 — массив, куда функция пишет, а "
+                                      "этот массив только для чтения")
+                           .arg(number)
+                           .arg(function.toString()));
+            else if (given.array && parameter.writable && given.madeArray)
+                beUnsure(QStringLiteral("в правах массив из функции там, куда функция пишет"));
+            else if (!given.array)
+                refuse(function == u"read_flags"
+                           ? QStringLiteral("read_flags принимает одну строку с буквами флагов, "
+                                            "например read_flags(\"cd\")")
+                           : QStringLiteral("аргумент %1 функции %2 — строка в кавычках")
+                                 .arg(number)
+                                 .arg(function.toString()));
+            return given;
+        case IncludeParameter::Rest:
+            return given;
+        }
+        return given;
+    }
+
+    void refuseArgumentCount(const IncludeFunction &function)
+    {
+        if (function.name == u"read_flags")
+            return refuse(QStringLiteral("read_flags принимает одну строку с буквами флагов, "
+                                         "например read_flags(\"cd\")"));
+        QStringList shape;
+        for (const IncludeParameter &parameter : function.parameters)
+            shape.append(parameter.name.toString() + (parameter.hasDefault ? QStringLiteral("=…") : QString()));
+        refuse(QStringLiteral("число аргументов не то: %1(%2)")
+                   .arg(function.name.toString(), shape.join(QStringLiteral(", "))));
+    }
+
+    // A call of a function the plugin knows, argument by argument against its declaration;
+    // `token` is the opening bracket.
+    Operand call(QStringView name)
+    {
+        const IncludeFunction *function = findFunction(name);
+        if (!function) {
+            refuse(QStringLiteral("неизвестная функция %1; ").arg(name.toString()) +
                    expressionHint());
             return {};
         }
-        next();
-        const Token argument = token;
-        if (argument.kind == Kind::String)
-            next();
-        if (failed)
-            return {};
-        if (argument.kind != Kind::String || token.kind != Kind::Close) {
-            refuse(QStringLiteral("read_flags принимает одну строку с буквами флагов, например "
-                                  "read_flags(\"cd\")"));
+        if (function->kind == IncludeFunction::Forward) {
+            refuse(QStringLiteral("%1 — событие, которое плагин сам не задаёт: вызвать его "
+                                  "компилятор не даст")
+                       .arg(name.toString()));
             return {};
         }
+        const QList<IncludeParameter> &parameters = function->parameters;
+        const bool rest = !parameters.isEmpty() && parameters.back().kind == IncludeParameter::Rest;
+        QVarLengthArray<bool, 16> given(parameters.size(), false);
+        qsizetype positional = 0;
+        bool named = false;
+        QStringView letters;
+        bool onlyString = false;
         next();
-        const QStringView letters = argument.text.sliced(1, argument.text.size() - 2);
-        const bool plain = std::all_of(letters.begin(), letters.end(),
-                                       [](QChar c) { return c >= u'a' && c <= u'z'; });
-        return plain ? knownOperand(AccessFlagsFromLetters(letters)) : unknownOperand();
+        while (!stopped() && token.kind != Kind::Close) {
+            qsizetype index = positional;
+            if (token.kind == Kind::Dot) {
+                next();
+                index = -1;
+                for (qsizetype i = 0; token.kind == Kind::Name && i < parameters.size(); ++i)
+                    if (parameters[i].name == token.text &&
+                        parameters[i].kind != IncludeParameter::Rest)
+                        index = i;
+                if (index < 0) {
+                    if (token.kind == Kind::Name)
+                        refuse(QStringLiteral("у функции %1 нет аргумента %2")
+                                   .arg(name.toString(), token.text.toString()));
+                    else
+                        refuseExpression();
+                    return {};
+                }
+                if (given[index]) {
+                    refuse(QStringLiteral("аргумент %1 функции %2 задан дважды")
+                               .arg(token.text.toString(), name.toString()));
+                    return {};
+                }
+                next();
+                if (!isOperator(u"=")) {
+                    refuseExpression();
+                    return {};
+                }
+                next();
+                named = true;
+            } else if (named) {
+                refuse(QStringLiteral("аргументы по порядку идут до аргументов с именем"));
+                return {};
+            } else if (index >= parameters.size()) {
+                if (!rest) {
+                    refuseArgumentCount(*function);
+                    return {};
+                }
+                index = parameters.size() - 1;
+            }
+            if (positional == 0 && token.kind == Kind::String)
+                letters = token.text.sliced(1, token.text.size() - 2);
+            argument(parameters[index], name, int(index) + 1);
+            given[index] = true;
+            if (!named)
+                ++positional;
+            onlyString = positional == 1 && !named && !letters.isEmpty();
+            if (stopped())
+                return {};
+            if (token.kind == Kind::Comma) {
+                next();
+                if (token.kind == Kind::Close) {
+                    refuseExpression();
+                    return {};
+                }
+            } else if (token.kind != Kind::Close) {
+                refuseExpression();
+                return {};
+            }
+        }
+        if (stopped())
+            return {};
+        next();
+        // Every parameter is pushed, given or left to its default.
+        codeUnits += 4 + int(std::max(parameters.size(), positional));
+        for (qsizetype i = 0; i < parameters.size(); ++i)
+            if (!given[i] && !parameters[i].hasDefault &&
+                parameters[i].kind != IncludeParameter::Rest) {
+                refuseArgumentCount(*function);
+                return {};
+            }
+        if (function->resultTag == u"[]")
+            return arrayOperand(false, true);
+        if (function->resultTag == u"Float")
+            return floatOperand();
+        // read_flags("cd") is the one call worth a value here: the flags as letters.
+        if (name == u"read_flags" && onlyString &&
+            std::all_of(letters.begin(), letters.end(),
+                        [](QChar c) { return c >= u'a' && c <= u'z'; }))
+            return knownOperand(AccessFlagsFromLetters(letters));
+        return unknownOperand(function->resultTag != u"_" && function->resultTag[0].isUpper());
     }
 
-    static constexpr int MaxDepth = 256;
+    // The compiler took 2,000 brackets or signs inside one another; somewhat more, and what it
+    // takes depends on the signs (2,250 ~ pass, 2,300 overflow its tables).
+    static constexpr int MaxDepth = 2000;
+    // The compiler holds the code of one statement in a buffer of its own. Counting a unit for
+    // each value it must load or push and each operation it cannot work out itself, and four
+    // for a call, the least that overflowed it was about 750 units (nested calls); up to a third
+    // of that is followed.
+    static constexpr int MaxCodeUnits = 250;
+    int codeUnits = 0;
 
     QStringView text;
     bool commentsKept;
     int depth = 0;
     qsizetype at = 0;
     Token token;
+    bool tagsAllowed = true;
     bool failed = false;
+    bool unsure = false;
     QString refusal;
+    QString unsureReason;
     QString warning;
+    // The last string literal read, for the hint when it stands where a value belongs.
+    QStringView lastString;
 };
 
 } // namespace

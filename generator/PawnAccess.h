@@ -2,12 +2,16 @@
 #pragma once
 
 // What the plugin compiler makes of an item's access text. The template writes the text bare as
-// the fourth argument of menu_additem, so the compiler reads it as an expression: a number, an
-// ADMIN_ flag, flags joined by |, read_flags("cd"). It refuses what is no expression (the add
-// strip's default "Права", an empty text), a name it does not know, a string, and a comment that
-// swallows the closing bracket; it warns of a value with a tag. Names are those the compiler knows
-// with only amxmodx included; the values of the ADMIN_ flags and of a few other constants are
-// known, so the access can be evaluated as the server will.
+// the fourth argument of menu_additem inside server_menu(id), after `new i_Menu`, so the compiler
+// reads it as an expression there: a number, an ADMIN_ flag, flags joined by |, read_flags("cd"),
+// and also the function's two variables, calls of what the include files declare, assignments,
+// sizeof, tagof and defined. It refuses what is no expression (the add strip's default "Права",
+// an empty text), a name it does not know, a string, a call that does not fit its declaration, and
+// a comment that swallows the closing bracket; it warns of a value with a tag. Names are those the
+// compiler knows with only amxmodx included; the values of the ADMIN_ flags and of a few other
+// constants are known, so the access can be evaluated as the server will. What the reading cannot
+// follow (a text that closes menu_additem and goes on, an element of an array) is said to be
+// unsure rather than guessed.
 
 #include <QString>
 #include <QStringView>
@@ -17,6 +21,9 @@
 struct PawnAccess {
     // The compiler refuses the plugin; `message` says why and what to type instead.
     bool refused = false;
+    // Only the compiler can tell whether it takes the text; `message` says what is unusual, and
+    // `refused` is false.
+    bool unsure = false;
     // Compiles, but is probably not what the user meant (a name that is no access flag, a tag
     // mismatch, a fifth argument after a comma); empty when there is nothing to say.
     QString message;

@@ -111,6 +111,10 @@ public:
     {
         problems.append(PluginProblem{field, row, false, message});
     }
+    void beUnsure(PluginField field, qint32 row, const QString &message)
+    {
+        problems.append(PluginProblem{field, row, false, message, true});
+    }
 
     // A text between quotes; `around` is the template's part of its source line. Most texts hold
     // nothing special and fit their line, and this runs for every row after every keystroke.
@@ -225,6 +229,8 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
             EvaluatePawnAccess(access, !itemName.isEmpty() && itemName.back() == u'^');
         if (verdict.refused)
             check.refuse(PluginField::ItemAccess, row, verdict.message);
+        else if (verdict.unsure)
+            check.beUnsure(PluginField::ItemAccess, row, verdict.message);
         else if (!verdict.message.isEmpty())
             check.warn(PluginField::ItemAccess, row, verdict.message);
 
@@ -252,6 +258,13 @@ bool PluginIsRefused(const QList<PluginProblem> &problems)
 {
     return std::any_of(problems.begin(), problems.end(),
                        [](const PluginProblem &problem) { return problem.refused; });
+}
+
+bool PluginIsUnsure(const QList<PluginProblem> &problems)
+{
+    return !PluginIsRefused(problems) &&
+           std::any_of(problems.begin(), problems.end(),
+                       [](const PluginProblem &problem) { return problem.unsure; });
 }
 
 QString PluginFieldName(PluginField field)

@@ -32,6 +32,9 @@ struct PluginProblem {
     qint32 row;
     bool refused;
     QString message;
+    // Only the compiler can tell whether it takes the text (`refused` is then false); `message`
+    // says what is unusual in it.
+    bool unsure = false;
 
     friend bool operator==(const PluginProblem &, const PluginProblem &) = default;
 };
@@ -42,6 +45,9 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input);
 
 // True when any of the problems is refused.
 bool PluginIsRefused(const QList<PluginProblem> &problems);
+
+// True when none is refused and some are unsure: only the compiler can tell.
+bool PluginIsUnsure(const QList<PluginProblem> &problems);
 
 // The field's name as the form's heading calls it: "Название меню", "Меню доступа", ...
 QString PluginFieldName(PluginField field);

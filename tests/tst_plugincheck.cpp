@@ -152,16 +152,20 @@ void TestPluginCheck::accessText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("unsure");
     QTest::addColumn<QString>("hint"); // part of the message, when it matters
 
     const auto compiles = [](const char *tag, const QString &text) {
-        QTest::newRow(tag) << text << false << false << QString();
+        QTest::newRow(tag) << text << false << false << false << QString();
     };
     const auto warns = [](const char *tag, const QString &text, const QString &hint = {}) {
-        QTest::newRow(tag) << text << false << true << hint;
+        QTest::newRow(tag) << text << false << true << false << hint;
     };
     const auto refuses = [](const char *tag, const QString &text, const QString &hint = {}) {
-        QTest::newRow(tag) << text << true << false << hint;
+        QTest::newRow(tag) << text << true << false << false << hint;
+    };
+    const auto unsure = [](const char *tag, const QString &text, const QString &hint) {
+        QTest::newRow(tag) << text << false << false << true << hint;
     };
 
     compiles("zero", u"0"_s);
@@ -223,13 +227,14 @@ void TestPluginCheck::accessText_data()
     refuses("three arguments", u"0,0,0"_s, u"лишняя запятая"_s);
     refuses("empty callback", u"0,"_s);
     refuses("division by zero", u"1/0"_s, u"деление на ноль"_s);
-    refuses("assignment", u"id = 1"_s);
-    refuses("unknown function", u"get_flags(id)"_s, u"неизвестная функция"_s);
+    refuses("assignment", u"ADMIN_KICK = 1"_s, u"присваивание"_s);
+    refuses("unknown function", u"get_flag(id)"_s, u"неизвестная функция"_s);
     refuses("read_flags without a string", u"read_flags(3)"_s, u"read_flags"_s);
     refuses("number glued to a name", u"1a"_s);
     refuses("lone carriage return", u"0\r1"_s);
-    refuses("a wall of brackets", QString(100'000, u'('), u"вложенных"_s);
-    refuses("a wall of tildes", QString(100'000, u'~') + u"1"_s, u"вложенных"_s);
+    // Deeper than the compiler was seen to take; line breaks keep every line short.
+    unsure("a wall of brackets", u"(\n"_s.repeated(100'000), u"вложенных"_s);
+    unsure("a wall of tildes", u"~\n"_s.repeated(100'000) + u"1"_s, u"вложенных"_s);
     compiles("brackets a person writes", QString(20, u'(') + u"1"_s + QString(20, u')'));
 }
 
@@ -238,13 +243,15 @@ void TestPluginCheck::accessText()
     QFETCH(QString, text);
     QFETCH(bool, refused);
     QFETCH(bool, warned);
+    QFETCH(bool, unsure);
     QFETCH(QString, hint);
 
     PluginMenuInput input = cleanPlugin();
     input.itemAccess[0] = text;
     const QList<PluginProblem> problems = problemsOf(input, PluginField::ItemAccess);
     QCOMPARE(PluginIsRefused(problems), refused);
-    QCOMPARE(!refused && !problems.isEmpty(), warned);
+    QCOMPARE(PluginIsUnsure(problems), unsure);
+    QCOMPARE(!refused && !unsure && !problems.isEmpty(), warned);
     QVERIFY2(problems.size() <= 1, qPrintable(describe(problems)));
     for (const PluginProblem &problem : problems) {
         QCOMPARE(problem.row, 0);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the checks and the menu pages any texts, and access texts made of the pieces expressions
 // are made of, and checks what must hold for every input: every problem in a row that is written,
-// a refused access both reported and counted as open to all, each page within what the server
+// a refused access both reported and counted as open to all, nothing both refused and unsure, each page within what the server
 // sends and as long as counted without building it, and its keys those of its lines.
 #include "MenuPage.h"
 #include "PawnAccess.h"
@@ -58,6 +58,21 @@ QString accessText(FuzzedDataProvider &data)
                                              u"/*",
                                              u"*/",
                                              u"'a'",
+                                             u"i_Menu",
+                                             u"_",
+                                             u"sizeof",
+                                             u"tagof",
+                                             u"defined",
+                                             u"charsmax",
+                                             u"bool:",
+                                             u"get_user_flags",
+                                             u"clamp",
+                                             u"read_flags",
+                                             u"\"cd\"",
+                                             u"NULL_STRING",
+                                             u"[",
+                                             u".",
+                                             u"'^65'",
                                              u"'",
                                              u"\"",
                                              u"\"c\"",
@@ -101,16 +116,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QList<PluginProblem> problems = CheckPluginInput(input);
     for (const PluginProblem &problem : problems) {
         require(problem.row >= -1 && problem.row < rows, "problem in a written row");
+        require(!(problem.refused && problem.unsure), "problem both refused and unsure");
         require(!problem.message.isEmpty(), "problem with a message");
     }
     for (qint32 row = 0; row < rows; ++row) {
         const PawnAccess access =
             EvaluatePawnAccess(input.itemAccess[row], input.itemNames[row].endsWith(u'^'));
+        require(!(access.refused && access.unsure), "access both refused and unsure");
         const bool reported = std::any_of(problems.begin(), problems.end(), [&](auto &problem) {
             return problem.field == PluginField::ItemAccess && problem.row == row &&
-                   problem.refused == access.refused;
+                   problem.refused == access.refused && problem.unsure == access.unsure;
         });
         require(reported == (access.refused || !access.message.isEmpty()), "access reported");
+        if (access.unsure)
+            require(!access.value && !access.message.isEmpty(), "unsure access says why");
         if (access.refused)
             require(!MenuItemAccess(input, row) && MenuItemPickable(input, row, 0),
                     "refused access open to all");

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "IncludeNames.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace
+{
+
+struct DeclaredFunction {
+    const char16_t *name;
+    IncludeFunction::Kind kind;
+    const char16_t *resultTag;
+    // As include-names.txt writes them: `name`, `&name`, `name[]`, `*name[]`, `...`, each with a trailing
+    // `=` when it has a default.
+    const char16_t *parameters;
+};
+
+constexpr DeclaredFunction declaredFunctions[] = {
+#include "IncludeFunctions.inc"
+};
+
+constexpr IncludeMacro declaredMacros[] = {
+#include "IncludeMacros.inc"
+};
+
+constexpr const char16_t *declaredArrays[] = {
+#include "IncludeArrays.inc"
+};
+
+IncludeFunction function(const DeclaredFunction &declared)
+{
+    IncludeFunction f{QStringView(declared.name), declared.kind, QStringView(declared.resultTag),
+                      {}};
+    const QStringView list(declared.parameters);
+    for (QStringView word : list.tokenize(u' ', Qt::SkipEmptyParts)) {
+        IncludeParameter parameter;
+        if (word.endsWith(u'=')) {
+            parameter.hasDefault = true;
+            word.chop(1);
+        }
+        if (word == u"...") {
+            parameter.kind = IncludeParameter::Rest;
+        } else if (word.startsWith(u'&')) {
+            parameter.kind = IncludeParameter::Reference;
+            word = word.sliced(1);
+        } else if (word.endsWith(u"[]")) {
+            parameter.kind = IncludeParameter::Array;
+            word.chop(2);
+            if (word.startsWith(u'*')) {
+                parameter.writable = true;
+                word = word.sliced(1);
+            }
+        }
+        parameter.name = word;
+        f.parameters.append(parameter);
+    }
+    return f;
+}
+
+} // namespace
+
+const IncludeFunction *FindIncludeFunction(QStringView name)
+{
+    // Read once, on the first access text that calls a function.
+    static const QHash<QStringView, IncludeFunction> functions = [] {
+        QHash<QStringView, IncludeFunction> table;
+        for (const DeclaredFunction &declared : declaredFunctions)
+            table.insert(QStringView(declared.name), function(declared));
+        return table;
+    }();
+    const auto found = functions.constFind(name);
+    return found == functions.cend() ? nullptr : &*found;
+}
+
+const IncludeMacro *FindIncludeMacro(QStringView name)
+{
+    static const QHash<QStringView, const IncludeMacro *> macros = [] {
+        QHash<QStringView, const IncludeMacro *> table;
+        for (const IncludeMacro &macro : declaredMacros)
+            table.insert(QStringView(macro.name), &macro);
+        return table;
+    }();
+    return macros.value(name);
+}
+
+bool IsIncludeArray(QStringView name)
+{
+    static const QSet<QStringView> arrays(std::begin(declaredArrays), std::end(declaredArrays));
+    return arrays.contains(name);
+}

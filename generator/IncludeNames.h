@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What `#include amxmodx` declares beside its constants (those are in AccessNames.h): the
+// functions with their parameters, the names the preprocessor replaces, and the global arrays.
+// Made from include-names.txt, which tools/includetable reads out of the platform's include files.
+
+#include <QList>
+#include <QStringView>
+
+struct IncludeParameter {
+    enum Kind { Value, Reference, Array, Rest };
+    QStringView name;
+    Kind kind = Value;
+    bool hasDefault = false;
+    // An array the function writes into: a const array cannot be passed.
+    bool writable = false;
+};
+
+struct IncludeFunction {
+    // A forward is only declared: the plugin that calls one without defining it is refused.
+    enum Kind { Native, Stock, Forward, Public };
+    QStringView name;
+    Kind kind = Native;
+    // "_" for an untagged result, "[]" for an array.
+    QStringView resultTag;
+    QList<IncludeParameter> parameters;
+};
+
+// The function's declaration, or nullptr when the include files declare none of that name.
+const IncludeFunction *FindIncludeFunction(QStringView name);
+
+// A #define: the preprocessor puts its text in the name's place before the compiler reads it.
+struct IncludeMacro {
+    // What the text starts with, where it matters: a minus (after another minus it makes --),
+    // or a rational number, which is a Float.
+    enum Body { Plain, Negative, Rational };
+    const char16_t *name;
+    Body body;
+};
+const IncludeMacro *FindIncludeMacro(QStringView name);
+
+// A global array, such as NULL_STRING; all of them are const.
+bool IsIncludeArray(QStringView name);

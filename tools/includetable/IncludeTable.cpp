@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "IncludeTable.h"
+
+#include <QDir>
+#include <QHash>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <stdexcept>
+
+namespace
+{
+
+// The text without comments, with each string and character literal left as an empty pair of
+// quotes, and with continued lines joined: what the declarations are read from.
+QString codeOnly(const QString &text)
+{
+    QString code;
+    code.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        const QChar next = at + 1 < text.size() ? text[at + 1] : QChar();
+        if (c == u'/' && next == u'/') {
+            at = text.indexOf(u'\n', at);
+            if (at < 0)
+                break;
+            code += u'\n';
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), at + 2);
+            if (end < 0)
+                break;
+            code += u' ';
+            at = end + 1;
+        } else if (c == u'"' || c == u'\'') {
+            ++at;
+            while (at < text.size() && text[at] != c) {
+                if (text[at] == u'^')
+                    ++at;
+                ++at;
+            }
+            code += c;
+            code += c;
+        } else if (c == u'\\' && (next == u'\n' || next == u'\r')) {
+            at = text.indexOf(u'\n', at);
+            if (at < 0)
+                break;
+        } else {
+            code += c;
+        }
+    }
+    return code;
+}
+
+struct Reader {
+    QDir folder;
+    QSet<QString> read;
+    QStringList functions;
+    QStringList macros;
+    QHash<QString, QString> macroBodies;
+    QStringList arrays;
+    QSet<QString> seen;
+
+    void file(const QString &name)
+    {
+        if (read.contains(name))
+            return;
+        read.insert(name);
+        QFile in(folder.filePath(name + QStringLiteral(".inc")));
+        if (!in.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + in.fileName().toStdString());
+        const QString code = codeOnly(QString::fromUtf8(in.readAll()));
+        declarations(name, code);
+    }
+
+    void declarations(const QString &name, const QString &code)
+    {
+        static const QRegularExpression include(QStringLiteral(R"(^\s*#include\s*<(\w+)>)"));
+        static const QRegularExpression define(
+            QStringLiteral(R"(^\s*#define\s+(\w+)(\()?(.*)$)"));
+        int depth = 0;
+        qsizetype at = 0;
+        while (at < code.size()) {
+            const qsizetype lineEnd = code.indexOf(u'\n', at);
+            const qsizetype end = lineEnd < 0 ? code.size() : lineEnd;
+            const QString line = code.sliced(at, end - at);
+            if (line.trimmed().startsWith(u'#')) {
+                if (const auto m = include.match(line); m.hasMatch())
+                    file(m.captured(1));
+                else if (const auto d = define.match(line); d.hasMatch()) {
+                    add(macros, d.captured(1));
+                    if (d.captured(2).isEmpty())
+                        macroBodies.insert(d.captured(1), d.captured(3).trimmed());
+                }
+                at = end + 1;
+                continue;
+            }
+            if (depth == 0) {
+                if (const qsizetype next = declaration(name, code, at); next > at) {
+                    at = next;
+                    continue;
+                }
+            }
+            const QChar c = code[at];
+            if (c == u'{')
+                ++depth;
+            else if (c == u'}')
+                --depth;
+            ++at;
+        }
+    }
+
+    void add(QStringList &list, const QString &entry)
+    {
+        if (!seen.contains(entry)) {
+            seen.insert(entry);
+            list.append(entry);
+        }
+    }
+
+    // A function or global array declared at `at`; returns where it ends, or `at` when none
+    // starts there.
+    qsizetype declaration(const QString &file, const QString &code, qsizetype at)
+    {
+        static const QRegularExpression function(
+            QStringLiteral(R"(\G(native|stock|forward|public)\s+(?:(\w+):\s*|(\[[^\]]*\])\s*)?(\w+)\s*\()"));
+        static const QRegularExpression array(QStringLiteral(
+            R"(\G(?:new|stock|const|public)\s+(?:const\s+)?(?:\w+:\s*)?(\w+)\s*\[)"));
+        if (at > 0 && (code[at - 1].isLetterOrNumber() || code[at - 1] == u'_'))
+            return at;
+        if (const auto m = function.match(code, at); m.hasMatch()) {
+            const qsizetype close = closingBracket(code, m.capturedEnd() - 1);
+            if (close < 0)
+                throw std::runtime_error("no closing bracket in " + file.toStdString());
+            if (m.captured(4) != u"operator") {
+                const QString params = parameters(code.sliced(m.capturedEnd(),
+                                                              close - m.capturedEnd()));
+                // An array result is written [] in the tag's place.
+                const QString tag = !m.captured(3).isEmpty()  ? QStringLiteral("[]")
+                                    : m.captured(2).isEmpty() ? QStringLiteral("_")
+                                                              : m.captured(2);
+                add(functions, QStringLiteral("%1 %2 %3%4")
+                                   .arg(m.captured(4), m.captured(1), tag, params));
+            }
+            return close + 1;
+        }
+        if (const auto m = array.match(code, at); m.hasMatch()) {
+            // The reader takes every global array as const, as every one is today.
+            if (!m.captured(0).contains(QStringLiteral("const")))
+                throw std::runtime_error("a global array that is not const in " +
+                                         file.toStdString());
+            add(arrays, m.captured(1));
+            return m.capturedEnd();
+        }
+        return at;
+    }
+
+    // What the text the preprocessor puts in a macro's place starts with, where it matters to
+    // the reader: a minus (after another minus it makes --) or a rational number (Float).
+    QString bodyKind(const QString &macro) const
+    {
+        static const QRegularExpression rational(QStringLiteral(R"(^\d+\.\d+$)"));
+        QString body = macroBodies.value(macro);
+        for (int hops = 0; hops < 16 && macroBodies.contains(body); ++hops)
+            body = macroBodies.value(body);
+        if (body.startsWith(u'-'))
+            return QStringLiteral(" negative");
+        if (rational.match(body).hasMatch())
+            return QStringLiteral(" rational");
+        return QString();
+    }
+
+    static qsizetype closingBracket(const QString &code, qsizetype open)
+    {
+        int depth = 0;
+        for (qsizetype at = open; at < code.size(); ++at) {
+            if (code[at] == u'(')
+                ++depth;
+            else if (code[at] == u')' && --depth == 0)
+                return at;
+        }
+        return -1;
+    }
+
+    // Each parameter as ` name`, with & before a reference, [] after an array and * before one
+    // that is not const, = after one with a default value, and `...` for the variable part.
+    static QString parameters(const QString &list)
+    {
+        static const QRegularExpression one(QStringLiteral(
+            R"(^\s*(const\s+)?(&)?\s*(?:(?:\{[^}]*\}|\w+):\s*)?(\w+|\.\.\.)\s*((?:\[[^\]]*\]\s*)*)(=)?)"));
+        QString out;
+        qsizetype start = 0;
+        int depth = 0;
+        for (qsizetype at = 0; at <= list.size(); ++at) {
+            const QChar c = at < list.size() ? list[at] : QChar(u',');
+            if (c == u'{' || c == u'(' || c == u'[')
+                ++depth;
+            else if (c == u'}' || c == u')' || c == u']')
+                --depth;
+            if (c != u',' || depth > 0)
+                continue;
+            const QString parameter = list.sliced(start, at - start);
+            start = at + 1;
+            if (parameter.trimmed().isEmpty())
+                continue;
+            const auto m = one.match(parameter);
+            if (!m.hasMatch())
+                throw std::runtime_error("cannot read parameter " + parameter.toStdString());
+            out += u' ';
+            const bool array = !m.captured(4).isEmpty();
+            if (array && m.captured(1).isEmpty())
+                out += u'*'; // an array the function writes into
+            out += m.captured(2) + m.captured(3);
+            if (array)
+                out += QStringLiteral("[]");
+            out += m.captured(5);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+QString IncludeTableText(const QString &folder)
+{
+    Reader reader;
+    reader.folder = QDir(folder);
+    reader.file(QStringLiteral("amxmodx"));
+    QString text = QStringLiteral(
+        "# What the plugin can name from `#include amxmodx`, read from the platform's include\n"
+        "# files by tools/includetable (run it again when they change).\n"
+        "# function NAME KIND RETURN-TAG PARAMETERS: & a reference, [] an array (*, not const),\n"
+        "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
+        "# by a text that starts with a minus (negative) or is a rational number (rational).\n"
+        "# array NAME: a const global array.\n");
+    for (const QString &f : reader.functions)
+        text += QStringLiteral("function ") + f + u'\n';
+    for (const QString &m : reader.macros)
+        text += QStringLiteral("macro ") + m + reader.bodyKind(m) + u'\n';
+    for (const QString &a : reader.arrays)
+        text += QStringLiteral("array ") + a + u'\n';
+    return text;
+}
