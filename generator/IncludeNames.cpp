@@ -2,7 +2,6 @@
 #include "IncludeNames.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace
 {
@@ -11,7 +10,7 @@ struct DeclaredFunction {
     const char16_t *name;
     IncludeFunction::Kind kind;
     const char16_t *resultTag;
-    // As include-names.txt writes them: `name`, `&name`, `name[]`, `*name[]`, `...`, each with a trailing
+    // As include-names.txt writes them: `name`, `&name`, `name[]`, `*name[N]`, `...`, each with a trailing
     // `=` when it has a default.
     const char16_t *parameters;
 };
@@ -24,7 +23,7 @@ constexpr IncludeMacro declaredMacros[] = {
 #include "IncludeMacros.inc"
 };
 
-constexpr const char16_t *declaredArrays[] = {
+constexpr std::pair<const char16_t *, const char16_t *> declaredArrays[] = {
 #include "IncludeArrays.inc"
 };
 
@@ -44,9 +43,12 @@ IncludeFunction function(const DeclaredFunction &declared)
         } else if (word.startsWith(u'&')) {
             parameter.kind = IncludeParameter::Reference;
             word = word.sliced(1);
-        } else if (word.endsWith(u"[]")) {
+        } else if (word.endsWith(u']')) {
             parameter.kind = IncludeParameter::Array;
-            word.chop(2);
+            const qsizetype open = word.indexOf(u'[');
+            const QStringView size = word.sliced(open + 1, word.size() - open - 2);
+            parameter.size = size.isEmpty() ? 0 : size == u"?" ? -1 : size.toInt();
+            word.truncate(open);
             if (word.startsWith(u'*')) {
                 parameter.writable = true;
                 word = word.sliced(1);
@@ -84,8 +86,21 @@ const IncludeMacro *FindIncludeMacro(QStringView name)
     return macros.value(name);
 }
 
+// The array's tag, or a null view for a name that is no global array.
+QStringView arrayTag(QStringView name)
+{
+    for (const auto &[array, tag] : declaredArrays) // a handful
+        if (name == array)
+            return QStringView(tag);
+    return {};
+}
+
 bool IsIncludeArray(QStringView name)
 {
-    static const QSet<QStringView> arrays(std::begin(declaredArrays), std::end(declaredArrays));
-    return arrays.contains(name);
+    return !arrayTag(name).isNull();
+}
+
+bool IsIncludeFloatArray(QStringView name)
+{
+    return arrayTag(name) == u"Float";
 }

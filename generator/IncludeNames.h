@@ -15,6 +15,9 @@ struct IncludeParameter {
     bool hasDefault = false;
     // An array the function writes into: a const array cannot be passed.
     bool writable = false;
+    // An array of a declared size, which a longer array does not fit: its cells, or -1 for a
+    // size the table does not know; 0 for an array of any size.
+    qint32 size = 0;
 };
 
 struct IncludeFunction {
@@ -42,3 +45,5 @@ const IncludeMacro *FindIncludeMacro(QStringView name);
 
 // A global array, such as NULL_STRING; all of them are const.
 bool IsIncludeArray(QStringView name);
+// An array of Float:, such as NULL_VECTOR.
+bool IsIncludeFloatArray(QStringView name);

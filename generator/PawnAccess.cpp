@@ -3,6 +3,7 @@
 
 #include "AccessNames.h"
 #include "IncludeNames.h"
+#include "PawnLiteral.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -179,12 +180,16 @@ const IncludeParameter callbackParameter{u"callback", IncludeParameter::Value, t
 class AccessParser
 {
 public:
-    AccessParser(QStringView text, bool commentsKept) : text(text), commentsKept(commentsKept) {}
+    AccessParser(QStringView typed, bool nameEndsInCaret)
+        : typed(typed), startsInString(nameEndsInCaret)
+    {
+    }
 
     PawnAccess run()
     {
         PawnAccess result;
-        next();
+        if (stripComments())
+            next();
         if (token.kind == Kind::End && !stopped())
             refuse(blank() ? QStringLiteral("права не указаны; ") + expressionHint()
                            : QStringLiteral("в правах только комментарий; ") + expressionHint());
@@ -229,6 +234,10 @@ public:
             result.message = refusal;
             return result;
         }
+        if (access.variable && warning.isEmpty())
+            warning = QStringLiteral("%1 — переменная функции меню, не флаг доступа; флаги — "
+                                     "ADMIN_KICK, ADMIN_BAN и другие имена на ADMIN_")
+                          .arg(typed.trimmed().toString());
         if (access.tagged && warning.isEmpty())
             warning = QStringLiteral("значение с тегом: компилятор предупредит о несовпадении "
                                      "тега (tag mismatch); права — целое число");
@@ -243,7 +252,7 @@ private:
 
     bool blank() const
     {
-        for (QChar c : text)
+        for (QChar c : typed)
             if (c.unicode() > u' ')
                 return false;
         return true;
@@ -270,10 +279,66 @@ private:
 
     void refuseExpression()
     {
-        const QStringView typed = text.trimmed();
-        if (typed == u"Права")
+        const QStringView trimmed = typed.trimmed();
+        if (trimmed == u"Права")
             return refuse(addStripDefaultRefusal());
-        refuse(QStringLiteral("«%1» — не выражение; ").arg(typed) + expressionHint());
+        refuse(QStringLiteral("«%1» — не выражение; ").arg(trimmed) + expressionHint());
+    }
+
+    // The compiler removes comments line by line before it reads a token, and its remover knows
+    // a string only by its quotes: ^ before the open string's own quote escapes it, but ^^ is not
+    // taken as one character. After '^^' it thinks a string open, and so it is after an item
+    // name ending in ^, where the access text starts. A comment it takes to be in a string stays
+    // and is read as code. Removed comments become blanks; `text` is what the compiler reads.
+    bool stripComments()
+    {
+        code.reserve(typed.size());
+        char16_t quote = startsInString ? u'"' : 0;
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            const char16_t c = typed[i].unicode();
+            const char16_t after = i + 1 < typed.size() ? typed[i + 1].unicode() : 0;
+            if (c == 0) {
+                refuse(QStringLiteral("в правах управляющий символ; ") + expressionHint());
+                return false;
+            }
+            if (c == u'\n') {
+                quote = 0; // the remover starts every line outside a string
+            } else if (quote) {
+                if (c == u'^' && after == quote) {
+                    code += typed.sliced(i, 2);
+                    ++i;
+                    continue;
+                }
+                if (c == quote)
+                    quote = 0;
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'/' && after == u'/') {
+                const qsizetype end = typed.indexOf(u'\n', i);
+                if (end < 0) {
+                    refuse(QStringLiteral("комментарий // скроет закрывающую скобку "
+                                          "menu_additem; уберите его"));
+                    return false;
+                }
+                code += QString(end - i, u' ');
+                i = end - 1;
+                continue;
+            } else if (c == u'/' && after == u'*') {
+                const qsizetype end = typed.indexOf(u"*/", i + 2);
+                if (end < 0) {
+                    refuse(QStringLiteral("комментарий /* не закрыт: он скроет весь "
+                                          "остаток плагина; уберите его"));
+                    return false;
+                }
+                for (; i < end + 2; ++i)
+                    code += typed[i] == u'\n' ? u'\n' : u' ';
+                --i;
+                continue;
+            }
+            code += typed[i];
+        }
+        text = code;
+        return true;
     }
 
     // Moves `token` on; a character the compiler does not take refuses the text.
@@ -386,23 +451,14 @@ private:
             if (c != u'/' || at + 1 == text.size() ||
                 (text[at + 1] != u'/' && text[at + 1] != u'*'))
                 return;
-            if (commentsKept)
+            // Only a comment the compiler leaves in place is still here.
+            if (startsInString && text.first(at).indexOf(u'\n') < 0)
                 return refuse(QStringLiteral(
                     "название пункта кончается на ^, поэтому компилятор не уберёт комментарий "
                     "из прав и прочтёт его как код; уберите комментарий"));
-            if (text[at + 1] == u'/') {
-                const qsizetype end = text.indexOf(u'\n', at);
-                if (end < 0)
-                    return refuse(QStringLiteral("комментарий // скроет закрывающую скобку "
-                                                 "menu_additem; уберите его"));
-                at = end + 1;
-            } else {
-                const qsizetype end = text.indexOf(u"*/", at + 2);
-                if (end < 0)
-                    return refuse(QStringLiteral("комментарий /* не закрыт: он скроет весь "
-                                                 "остаток плагина; уберите его"));
-                at = end + 2;
-            }
+            return refuse(QStringLiteral(
+                "после ^ перед кавычкой компилятор считает строку незакрытой, не уберёт "
+                "комментарий из прав и прочтёт его как код; уберите комментарий"));
         }
     }
 
@@ -680,8 +736,14 @@ private:
     Operand combine(QStringView op, const Operand &left, const Operand &right)
     {
         if ((left.isFloat || right.isFloat) && (left.otherTag || right.otherTag)) {
-            beUnsure(QStringLiteral("в правах дробное число (Float) в расчёте с другим тегом"));
-            return {};
+            // float.inc has no operator for Float with another tag: the plain one runs, and its
+            // result has the left operand's tag (a comparison's, bool).
+            ++codeUnits;
+            const int level = precedence(Token{Kind::Operator, op, 0});
+            Operand result = unknownOperand(left.tagged);
+            result.isFloat = left.isFloat && level != 2 && level != 3;
+            result.otherTag = left.otherTag || level == 2 || level == 3;
+            return result;
         }
         if (left.isFloat || right.isFloat) {
             // float.inc defines + - * / and the comparisons for Float, and forbids %.
@@ -787,12 +849,15 @@ private:
             const char16_t op = token.text[0].unicode();
             next();
             Operand operand = unary();
-            // float.inc's operator- and operator! take a Float: array too, as if it were one
-            // Float.
-            if (!(operand.array && operand.isFloat && op != u'~'))
-                value(operand);
             if (stopped())
                 return {};
+            if (operand.array && !(operand.isFloat && op != u'~')) {
+                // On an array these leave an array, which only a truth value or an array
+                // parameter takes; float.inc's operator- and operator! take a Float: array as
+                // if it were one Float.
+                ++codeUnits;
+                return operand;
+            }
             Operand result;
             if (operand.isFloat) {
                 result = op == u'!' ? unknownOperand() : floatOperand();
@@ -923,16 +988,15 @@ private:
     {
         if (isLocalVariable(typed)) {
             ++codeUnits;
-            if (warning.isEmpty())
-                warning = QStringLiteral("%1 — переменная функции меню, не флаг доступа; флаги — "
-                                         "ADMIN_KICK, ADMIN_BAN и другие имена на ADMIN_")
-                              .arg(typed.toString());
             return variableOperand();
         }
         if (isTemplateMacro(typed))
             return arrayOperand();
-        if (IsIncludeArray(typed))
-            return arrayOperand(true);
+        if (IsIncludeArray(typed)) {
+            Operand array = arrayOperand(true);
+            array.isFloat = array.tagged = IsIncludeFloatArray(typed);
+            return array;
+        }
         if (typed == u"_") {
             refuse(QStringLiteral("«_» значит «значение по умолчанию» и стоит только целым "
                                   "аргументом; ") +
@@ -1055,7 +1119,7 @@ private:
         const int brackets = openBrackets();
         if (stopped())
             return {};
-        // The compiler leaves the tag's number to the end, so it is never a known value here.
+        // A constant, whose number only the compiler knows.
         if (token.kind == Kind::Name) {
             const QStringView symbol = token.text;
             // MMENU comes after server_menu in the plugin: tagof does not know it yet.
@@ -1074,7 +1138,7 @@ private:
         }
         next();
         closeBrackets(brackets);
-        return unknownOperand();
+        return constantOperand();
     }
 
     // defined NAME: 1 for any symbol or macro the plugin knows, 0 for any other name.
@@ -1126,7 +1190,10 @@ private:
             token = underscore;
         }
         lastString = {};
+        givenString = token.kind == Kind::String ? token.text : QStringView();
         const Operand given = assignment();
+        if (!lastString.isEmpty() && lastString != givenString)
+            givenString = {};
         if (stopped())
             return {};
         switch (parameter.kind) {
@@ -1147,6 +1214,8 @@ private:
                            .arg(function.toString()));
             else if (given.array && parameter.writable && given.madeArray)
                 beUnsure(QStringLiteral("в правах массив из функции там, куда функция пишет"));
+            else if (given.array && parameter.size != 0)
+                fitArray(given, parameter, function, number);
             else if (!given.array)
                 refuse(function == u"read_flags"
                            ? QStringLiteral("read_flags принимает одну строку с буквами флагов, "
@@ -1159,6 +1228,32 @@ private:
             return given;
         }
         return given;
+    }
+
+    // A string in quotes fits an array of a declared size when its characters and the end
+    // mark do; what other arrays hold (the form's texts among them) only the compiler sees.
+    void fitArray(const Operand &given, const IncludeParameter &parameter, QStringView function,
+                  int number)
+    {
+        const bool ascii = std::all_of(givenString.begin(), givenString.end(),
+                                       [](QChar c) { return c.unicode() < 0x80; });
+        if (givenString.isEmpty() || !ascii || parameter.size < 0 || given.madeArray) {
+            beUnsure(QStringLiteral("в правах массив для аргумента %1 функции %2, у которого "
+                                    "свой размер")
+                         .arg(number)
+                         .arg(function.toString()));
+            return;
+        }
+        const qsizetype cells = PawnLiteralValue(givenString.sliced(1, givenString.size() - 2))
+                                    .size() +
+                                1;
+        if (cells > parameter.size)
+            refuse(QStringLiteral("строка в аргументе %1 функции %2 длиннее массива: размер "
+                                  "массива %3, а строке с концом нужно %4")
+                       .arg(number)
+                       .arg(function.toString())
+                       .arg(parameter.size)
+                       .arg(cells));
     }
 
     void refuseArgumentCount(const IncludeFunction &function)
@@ -1284,13 +1379,16 @@ private:
     static constexpr int MaxDepth = 2000;
     // The compiler holds the code of one statement in a buffer of its own. Counting a unit for
     // each value it must load or push and each operation it cannot work out itself, and four
-    // for a call, the least that overflowed it was about 750 units (nested calls); up to a third
-    // of that is followed.
-    static constexpr int MaxCodeUnits = 250;
+    // for a call, the least that overflowed it was about 1,000 units (500 additions of id, 150
+    // nested calls), and 800 to 2,000 passed in every form tried; up to 600 is followed.
+    static constexpr int MaxCodeUnits = 600;
     int codeUnits = 0;
 
+    // As typed, and as the compiler reads it, without the comments it removes.
+    QStringView typed;
     QStringView text;
-    bool commentsKept;
+    QString code;
+    bool startsInString;
     int depth = 0;
     qsizetype at = 0;
     Token token;
@@ -1300,8 +1398,10 @@ private:
     QString refusal;
     QString unsureReason;
     QString warning;
-    // The last string literal read, for the hint when it stands where a value belongs.
+    // The last string literal read, for the hint when it stands where a value belongs, and the
+    // argument's own when it is nothing but one.
     QStringView lastString;
+    QStringView givenString;
 };
 
 } // namespace

@@ -125,7 +125,7 @@ struct Reader {
         static const QRegularExpression function(
             QStringLiteral(R"(\G(native|stock|forward|public)\s+(?:(\w+):\s*|(\[[^\]]*\])\s*)?(\w+)\s*\()"));
         static const QRegularExpression array(QStringLiteral(
-            R"(\G(?:new|stock|const|public)\s+(?:const\s+)?(?:\w+:\s*)?(\w+)\s*\[)"));
+            R"(\G(?:new|stock|const|public)\s+(?:const\s+)?(?:(\w+):\s*)?(\w+)\s*\[)"));
         if (at > 0 && (code[at - 1].isLetterOrNumber() || code[at - 1] == u'_'))
             return at;
         if (const auto m = function.match(code, at); m.hasMatch()) {
@@ -133,8 +133,8 @@ struct Reader {
             if (close < 0)
                 throw std::runtime_error("no closing bracket in " + file.toStdString());
             if (m.captured(4) != u"operator") {
-                const QString params = parameters(code.sliced(m.capturedEnd(),
-                                                              close - m.capturedEnd()));
+                const QString params =
+                    parameters(code.sliced(m.capturedEnd(), close - m.capturedEnd()));
                 // An array result is written [] in the tag's place.
                 const QString tag = !m.captured(3).isEmpty()  ? QStringLiteral("[]")
                                     : m.captured(2).isEmpty() ? QStringLiteral("_")
@@ -149,7 +149,8 @@ struct Reader {
             if (!m.captured(0).contains(QStringLiteral("const")))
                 throw std::runtime_error("a global array that is not const in " +
                                          file.toStdString());
-            add(arrays, m.captured(1));
+            add(arrays, m.captured(2) + u' ' +
+                            (m.captured(1).isEmpty() ? QStringLiteral("_") : m.captured(1)));
             return m.capturedEnd();
         }
         return at;
@@ -182,9 +183,22 @@ struct Reader {
         return -1;
     }
 
-    // Each parameter as ` name`, with & before a reference, [] after an array and * before one
-    // that is not const, = after one with a default value, and `...` for the variable part.
-    static QString parameters(const QString &list)
+    // Each parameter as ` name`, with & before a reference, [] after an array (with its size
+    // inside, if declared) and * before one that is not const, = after one with a default value,
+    // and `...` for the variable part.
+    // The first dimension of `dimensions` ("[MAX_PLAYERS]") as a number, empty for none, and ?
+    // for a size the table cannot work out.
+    QString size(const QString &dimensions) const
+    {
+        QString inner = dimensions.section(u']', 0, 0).remove(u'[').trimmed();
+        for (int hops = 0; hops < 16 && macroBodies.contains(inner); ++hops)
+            inner = macroBodies.value(inner);
+        bool number = false;
+        inner.toInt(&number);
+        return inner.isEmpty() || number ? inner : QStringLiteral("?");
+    }
+
+    QString parameters(const QString &list) const
     {
         static const QRegularExpression one(QStringLiteral(
             R"(^\s*(const\s+)?(&)?\s*(?:(?:\{[^}]*\}|\w+):\s*)?(\w+|\.\.\.)\s*((?:\[[^\]]*\]\s*)*)(=)?)"));
@@ -211,8 +225,8 @@ struct Reader {
             if (array && m.captured(1).isEmpty())
                 out += u'*'; // an array the function writes into
             out += m.captured(2) + m.captured(3);
-            if (array)
-                out += QStringLiteral("[]");
+            if (array) // its size, when it has one, as a number: [32]
+                out += u'[' + size(m.captured(4)) + u']';
             out += m.captured(5);
         }
         return out;
@@ -229,10 +243,11 @@ QString IncludeTableText(const QString &folder)
     QString text = QStringLiteral(
         "# What the plugin can name from `#include amxmodx`, read from the platform's include\n"
         "# files by tools/includetable (run it again when they change).\n"
-        "# function NAME KIND RETURN-TAG PARAMETERS: & a reference, [] an array (*, not const),\n"
+        "# function NAME KIND RETURN-TAG PARAMETERS: & a reference, [] an array ([N] of size N, [?]\n"
+        "# of a size not worked out; *, not const),\n"
         "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
         "# by a text that starts with a minus (negative) or is a rational number (rational).\n"
-        "# array NAME: a const global array.\n");
+        "# array NAME TAG: a const global array.\n");
     for (const QString &f : reader.functions)
         text += QStringLiteral("function ") + f + u'\n';
     for (const QString &m : reader.macros)
