@@ -4,9 +4,13 @@
 #include "HudMenuView.h"
 #include "MenuPreview.h"
 #include "OffscreenScreens.h"
+#include "PluginBuild.h"
 #include "RowHeights.h"
+#include "ServerCopy.h"
 
 #include <QComboBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -41,6 +45,8 @@ private slots:
     void clickOnProblemSelectsItsRow();
     void messagesShownWhole();
     void refusedCellsAreRed();
+    void unsureWithoutACompiler();
+    void unsureAsksTheCompiler();
     void followsTypingWithoutCreate();
     void pastTheGamesLimitIsNotShown();
     void hudReadsTheCodes_data();
@@ -80,6 +86,21 @@ private:
         settle();
     }
 
+    void changeAccess(const QString &access)
+    {
+        driver->clickRow(1, 0);
+        driver->trigger("N2");
+        driver->type("Edit8", access);
+        driver->click("Button2");
+        settle();
+    }
+    QTreeWidgetItem *onlyProblem(MenuPreview *preview)
+    {
+        auto *problems = part<QTreeWidget>(preview, "problems");
+        return problems->topLevelItemCount() == 1 ? problems->topLevelItem(0) : nullptr;
+    }
+
+    std::unique_ptr<QTemporaryDir> settingsFolder;
     std::unique_ptr<FormDriver> driver;
     QJsonObject screens;
 };
@@ -98,12 +119,17 @@ void MenuPreviewTest::cleanupTestCase()
 
 void MenuPreviewTest::init()
 {
+    // The preview asks the compiler «Сборка» would use: none chosen, unless a test chooses one.
+    settingsFolder = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       settingsFolder->filePath(u"settings"_s));
     driver = std::make_unique<FormDriver>();
 }
 
 void MenuPreviewTest::cleanup()
 {
     driver.reset();
+    settingsFolder.reset();
 }
 
 void MenuPreviewTest::verdictFollowsTheForm()
@@ -298,6 +324,51 @@ void MenuPreviewTest::refusedCellsAreRed()
     for (int column = 0; column < 3; ++column)
         QVERIFY(!marked(column, 1));
     QVERIFY(driver->list(1)->item(1)->toolTip().isEmpty());
+}
+
+// A text that closes menu_additem and goes on: the checks cannot tell, and say so.
+void MenuPreviewTest::unsureWithoutACompiler()
+{
+    if (!QStandardPaths::findExecutable(compilerFileName()).isEmpty())
+        QSKIP("a compiler lies on PATH here");
+    driver->addRow(u"Кик"_s, u"0) + (1"_s, u"amx_kick"_s);
+    MenuPreview *preview = openPreview();
+    QTRY_COMPARE(verdict(preview), u"Проверит только компилятор"_s);
+    QVERIFY(part<QLabel>(preview, "verdict")->toolTip().contains(u"«Компилятор…»"_s));
+    QTreeWidgetItem *problem = onlyProblem(preview);
+    QVERIFY(problem);
+    QVERIFY(problem->data(0, Qt::UserRole + 2).toBool());
+    QVERIFY(problem->text(2).contains(u"проверит только он сам"_s));
+    // Not refused: no red in the form.
+    QVERIFY(!driver->list(1)->item(0)->data(Qt::ForegroundRole).isValid());
+    QVERIFY(driver->list(1)->item(0)->toolTip().isEmpty());
+}
+
+// Where the checks cannot tell, the compiler «Сборка» uses answers, in the background, for the
+// text the form holds after typing pauses.
+void MenuPreviewTest::unsureAsksTheCompiler()
+{
+    ServerCopy server;
+    REQUIRE_SERVER_COPY(server);
+    PluginBuild::setChosenCompiler(server.compiler);
+    driver->addRow(u"Кик"_s, u"0) + (1"_s, u"amx_kick"_s);
+    MenuPreview *preview = openPreview();
+    QCOMPARE(verdict(preview), u"Проверит только компилятор: спрашиваю его…"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(verdict(preview),
+                              u"Плагин скомпилируется — так ответил компилятор"_s, 60000);
+    QVERIFY(onlyProblem(preview) && onlyProblem(preview)->data(0, Qt::UserRole + 2).toBool());
+
+    changeAccess(u"0) + (foo"_s);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        verdict(preview).startsWith(u"Компилятор не примет плагин — так ответил он сам: error 017: "
+                                    "undefined symbol \"foo\""_s),
+        qPrintable(verdict(preview)), 60000);
+
+    // A text the checks can tell about is theirs again at once, and nothing is asked.
+    changeAccess(u"ADMIN_KICK"_s);
+    QCOMPARE(verdict(preview), u"Плагин скомпилируется"_s);
+    changeAccess(u"ADMIN_KIK"_s);
+    QCOMPARE(verdict(preview), u"Компилятор не примет плагин:"_s);
 }
 
 void MenuPreviewTest::followsTypingWithoutCreate()

@@ -2,6 +2,7 @@
 #include "MenuPreview.h"
 
 #include "BesideForm.h"
+#include "CompilerCheck.h"
 #include "HudMenuView.h"
 #include "MenuPage.h"
 #include "PawnAccess.h"
@@ -24,6 +25,8 @@ enum Viewer { OrdinaryPlayer, FullAdmin, TypedFlags };
 
 constexpr int FieldRole = Qt::UserRole;
 constexpr int RowRole = Qt::UserRole + 1;
+// Whether only the compiler can tell, which the row's question mark shows.
+constexpr int UnsureRole = Qt::UserRole + 2;
 
 QString itemName(const PluginMenuInput &input, qint32 row)
 {
@@ -42,6 +45,10 @@ MenuPreview::MenuPreview(QWidget *parent) : QWidget(parent, Qt::Window)
     QFont bold = verdict->font();
     bold.setBold(true);
     verdict->setFont(bold);
+    verdict->setWordWrap(true);
+    verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    compilerCheck = new CompilerCheck(this);
+    connect(compilerCheck, &CompilerCheck::changed, this, &MenuPreview::showVerdict);
 
     problemList = new QTreeWidget(this);
     problemList->setObjectName(QStringLiteral("problems"));
@@ -119,31 +126,74 @@ qint32 MenuPreview::playerFlags() const
     }
 }
 
-void MenuPreview::showInput(const PluginMenuInput &newInput, const QList<PluginProblem> &problems)
+void MenuPreview::showInput(const PluginMenuInput &newInput, const QList<PluginProblem> &problems,
+                            const QString &pluginFile)
 {
     input = newInput;
     page = std::clamp(page, 0, std::max(MenuPageCount(input) - 1, 0));
     showProblems(problems);
+    compilerCheck->follow(input, PluginIsUnsure(problems), pluginFile);
+    showVerdict();
     redraw();
+}
+
+void MenuPreview::showVerdict()
+{
+    QString text;
+    QString tip;
+    switch (compilerCheck->state()) {
+    case CompilerCheck::State::Idle:
+        text = PluginIsRefused(shownProblems) ? QStringLiteral("Компилятор не примет плагин:")
+                                              : QStringLiteral("Плагин скомпилируется");
+        break;
+    case CompilerCheck::State::NoCompiler:
+        text = QStringLiteral("Проверит только компилятор");
+        tip = QStringLiteral("Компилятор не найден. Укажите его в «Сборка» → «Компилятор…», и "
+                             "превью будет спрашивать его само.");
+        break;
+    case CompilerCheck::State::Asking:
+        text = QStringLiteral("Проверит только компилятор: спрашиваю его…");
+        break;
+    case CompilerCheck::State::Compiled:
+        text = QStringLiteral("Плагин скомпилируется — так ответил компилятор");
+        break;
+    case CompilerCheck::State::Refused:
+        text = QStringLiteral("Компилятор не примет плагин — так ответил он сам: ") +
+               compilerCheck->detail();
+        break;
+    case CompilerCheck::State::NoVerdict:
+        text = QStringLiteral("Проверит только компилятор: ") + compilerCheck->detail();
+        break;
+    }
+    verdict->setText(text);
+    verdict->setToolTip(tip);
+}
+
+void MenuPreview::hideEvent(QHideEvent *event)
+{
+    compilerCheck->stop();
+    QWidget::hideEvent(event);
 }
 
 void MenuPreview::showProblems(const QList<PluginProblem> &problems)
 {
-    verdict->setText(PluginIsRefused(problems) ? QStringLiteral("Компилятор не примет плагин:")
-                                               : QStringLiteral("Плагин скомпилируется"));
     // Typing into a field rarely changes the problems; the list is rebuilt only when they do.
     if (problems == shownProblems && problemList->topLevelItemCount() == problems.size())
         return;
     shownProblems = problems;
     const QIcon refusedIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const QIcon unsureIcon = style()->standardIcon(QStyle::SP_MessageBoxQuestion);
     QList<QTreeWidgetItem *> items;
     items.reserve(problems.size());
     for (const PluginProblem &problem : problems) {
         auto *item = new QTreeWidgetItem(
             {PluginFieldName(problem.field),
              problem.row >= 0 ? QString::number(problem.row + 1) : QString(), problem.message});
-        item->setIcon(0, problem.refused ? refusedIcon : warningIcon);
+        item->setIcon(0, problem.refused  ? refusedIcon
+                         : problem.unsure ? unsureIcon
+                                          : warningIcon);
+        item->setData(0, UnsureRole, problem.unsure);
         item->setToolTip(2, problem.message);
         item->setData(0, FieldRole, int(problem.field));
         item->setData(0, RowRole, problem.row);

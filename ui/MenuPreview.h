@@ -6,8 +6,10 @@
 // every change and never changes the form itself; a click on a problem asks the form to show
 // where it is.
 //
-//   verdict        "Плагин скомпилируется" or "Компилятор не примет плагин:"
-//   problems       field, row and message of every problem, refusals marked as errors
+//   verdict        "Плагин скомпилируется", "Компилятор не примет плагин:" or, where the checks
+//                  cannot tell, "Проверит только компилятор" and then the compiler's own verdict
+//   problems       field, row and message of every problem, refusals marked as errors and what
+//                  only the compiler can tell as questions
 //   viewer         whose eyes: an ordinary player (z), a full admin (a–u), or flags as letters
 //   viewerFlags    the letters, for the third choice
 //   menu           the page, drawn as the game draws it; keys 1–9 and 0 work as in the game
@@ -19,6 +21,7 @@
 
 #include <QWidget>
 
+class CompilerCheck;
 class HudMenuView;
 class QComboBox;
 class QLabel;
@@ -33,7 +36,9 @@ class MenuPreview : public QWidget
 public:
     explicit MenuPreview(QWidget *parent = nullptr);
 
-    void showInput(const PluginMenuInput &input, const QList<PluginProblem> &problems);
+    // `pluginFile`: the form's file, if it has one; a compiler beside it is one «Сборка» uses.
+    void showInput(const PluginMenuInput &input, const QList<PluginProblem> &problems,
+                   const QString &pluginFile = QString());
 
     // Places the window beside `form`'s frame, to its right where the screen has room, else to
     // its left, and inside the screen.
@@ -50,6 +55,8 @@ private:
     void pressKey(int key);
     void reopen();
     void showProblems(const QList<PluginProblem> &problems);
+    void showVerdict();
+    void hideEvent(QHideEvent *event) override;
     void redraw();
     void problemClicked(QTreeWidgetItem *item);
 
@@ -60,6 +67,7 @@ private:
     HudMenuView *menu = nullptr;
     QLabel *notes = nullptr;
     QLabel *action = nullptr;
+    CompilerCheck *compilerCheck = nullptr;
 
     PluginMenuInput input;
     QList<PluginProblem> shownProblems;

@@ -831,7 +831,7 @@ void TForm1::checkForm()
     const QList<PluginProblem> problems = CheckPluginInput(input);
     markRefusedCells(problems);
     if (MenuPreview1 && MenuPreview1->isVisible())
-        MenuPreview1->showInput(input, problems);
+        MenuPreview1->showInput(input, problems, pluginFileName());
 }
 
 // Only what the compiler refuses is marked, in the column it is in; warnings are the preview's.

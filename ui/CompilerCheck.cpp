@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CompilerCheck.h"
+
+#include "CompilerOutput.h"
+#include "CompilerSearch.h"
+#include "PluginBuild.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+CompilerCheck::CompilerCheck(QObject *parent)
+    : QObject(parent), pause(new QTimer(this)), compiler(new PluginCompiler(this))
+{
+    pause->setSingleShot(true);
+    pause->setInterval(Pause);
+    compiler->setTimeLimit(TimeLimit);
+    connect(pause, &QTimer::timeout, this, &CompilerCheck::ask);
+    connect(compiler, &PluginCompiler::finished, this, &CompilerCheck::answered);
+}
+
+CompilerCheck::~CompilerCheck() = default;
+
+void CompilerCheck::follow(const PluginMenuInput &input, bool unsure, const QString &file)
+{
+    if (!unsure) {
+        stop();
+        return;
+    }
+    pluginFile = file;
+    const QByteArray text = PluginOutputText(input);
+    if (text == wanted && current != State::Idle)
+        return; // the same plugin: its answer stands, or is on its way
+    wanted = text;
+    compiler->stop();
+    pause->start();
+    become(State::Asking);
+}
+
+void CompilerCheck::stop()
+{
+    pause->stop();
+    compiler->stop();
+    wanted.clear();
+    become(State::Idle);
+}
+
+void CompilerCheck::ask()
+{
+    const std::optional<FoundCompiler> found =
+        FindCompiler(PluginBuild::chosenCompiler(), pluginFile);
+    if (!found)
+        return become(State::NoCompiler);
+    if (!folder || !folder->isValid())
+        folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(
+            QStringLiteral("zolvyr-check-XXXXXX")));
+    const QString sma = folder->filePath(QStringLiteral("plugin.sma"));
+    QSaveFile out(sma);
+    if (!folder->isValid() || !out.open(QIODevice::WriteOnly) || out.write(wanted) < 0 ||
+        !out.commit())
+        return become(State::NoVerdict,
+                      QStringLiteral("не удалось записать плагин во временную папку"));
+    asked = wanted;
+    compiler->start(found->path, sma);
+}
+
+void CompilerCheck::answered(const CompileResult &result)
+{
+    if (asked != wanted)
+        return; // the form has moved on; its own compile comes after the pause
+    switch (result.outcome) {
+    case CompileResult::Compiled:
+        return become(State::Compiled);
+    case CompileResult::Refused:
+        for (const CompilerMessage &message : result.messages) {
+            if (message.kind == CompilerMessage::Warning)
+                continue;
+            const QString meaning = CompilerMessageExplanation(message);
+            return become(State::Refused,
+                          QStringLiteral("error %1: %2").arg(message.number, 3, 10, QChar(u'0')).arg(message.text) +
+                              (meaning.isEmpty() ? QString() : QStringLiteral(" — ") + meaning));
+        }
+        return become(State::Refused);
+    case CompileResult::TimedOut:
+    case CompileResult::Failed:
+        return become(State::NoVerdict, result.failure);
+    }
+}
+
+void CompilerCheck::become(State state, const QString &detail)
+{
+    if (state == current && detail == why)
+        return;
+    current = state;
+    why = detail;
+    emit changed();
+}
