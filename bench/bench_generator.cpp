@@ -135,6 +135,33 @@ void checkInputEveryRowRefused(benchmark::State &state)
         benchmark::DoNotOptimize(CheckPluginInput(input));
 }
 
+// Every row flags joined or as letters, which the expression reader reads.
+void checkInputFlagsJoined(benchmark::State &state)
+{
+    PluginMenuInput input = menuWithRows(int(state.range(0)));
+    for (qsizetype row = 0; row < input.itemAccess.size(); ++row)
+        input.itemAccess[row] = row % 2 ? QStringLiteral("ADMIN_KICK|ADMIN_BAN")
+                                        : QStringLiteral("read_flags(\"cd\")");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckPluginInput(input));
+}
+
+// Every row an access text an experienced admin types, which only the whole reader follows: a
+// call checked against its declaration, a variable, a comment.
+void checkInputUnusualAccess(benchmark::State &state)
+{
+    PluginMenuInput input = menuWithRows(int(state.range(0)));
+    static const QString unusual[] = {
+        QStringLiteral("get_user_flags(id) & ADMIN_KICK"),
+        QStringLiteral("clamp(id, 0, 2) ? ADMIN_BAN : 0 /* для админов */"),
+        QStringLiteral("read_flags(\"cd\") | sizeof(i_Menu)"),
+    };
+    for (qsizetype row = 0; row < input.itemAccess.size(); ++row)
+        input.itemAccess[row] = unusual[row % std::size(unusual)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckPluginInput(input));
+}
+
 // The page the preview draws: the last one, whose number is the widest.
 void pageText(benchmark::State &state)
 {
@@ -162,6 +189,8 @@ BENCHMARK(parseBack)->Apply(applySizes);
 BENCHMARK(parseFloor)->Apply(applySizes);
 BENCHMARK(checkInput)->Apply(applySizes);
 BENCHMARK(checkInputEveryRowRefused)->Apply(applySizes);
+BENCHMARK(checkInputFlagsJoined)->Apply(applySizes);
+BENCHMARK(checkInputUnusualAccess)->Apply(applySizes);
 BENCHMARK(pageText)->Apply(applySizes);
 
 BENCHMARK_MAIN();

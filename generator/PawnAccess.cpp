@@ -132,16 +132,54 @@ Operand arrayOperand(bool constArray = false, bool madeArray = false)
     return array;
 }
 
-// The variables of server_menu(id) above the item lines.
-bool isLocalVariable(QStringView name)
+// The names that mean something of their own in the access text's place, told apart by their
+// length first: every name of every row passes here.
+enum class Special {
+    None,
+    // The variables of server_menu(id) above the item lines.
+    Local,
+    // The template's own #defines, each a string.
+    TemplateMacro,
+    Sizeof,
+    Charsmax,
+    Tagof,
+    Defined,
+    Default, // _
+};
+
+Special special(QStringView name)
 {
-    return name == u"id" || name == u"i_Menu";
+    switch (name.size()) {
+    case 1:
+        return name[0] == u'_' ? Special::Default : Special::None;
+    case 2:
+        return name == u"id" ? Special::Local : Special::None;
+    case 5:
+        return name == u"tagof" ? Special::Tagof : Special::None;
+    case 6:
+        return name == u"i_Menu"   ? Special::Local
+               : name == u"sizeof" ? Special::Sizeof
+               : name == u"PLUGIN" || name == u"AUTHOR" ? Special::TemplateMacro
+                                                        : Special::None;
+    case 7:
+        return name == u"defined"   ? Special::Defined
+               : name == u"VERSION" ? Special::TemplateMacro
+                                    : Special::None;
+    case 8:
+        return name == u"charsmax" ? Special::Charsmax : Special::None;
+    default:
+        return Special::None;
+    }
 }
 
-// The template's own #defines, each a string.
+bool isLocalVariable(QStringView name)
+{
+    return special(name) == Special::Local;
+}
+
 bool isTemplateMacro(QStringView name)
 {
-    return name == u"PLUGIN" || name == u"VERSION" || name == u"AUTHOR";
+    return special(name) == Special::TemplateMacro;
 }
 
 bool isMacro(QStringView name)
@@ -292,6 +330,11 @@ private:
     // and is read as code. Removed comments become blanks; `text` is what the compiler reads.
     bool stripComments()
     {
+        // Most texts have no comment, and are read as they are.
+        if (!typed.contains(u'/') && !typed.contains(QChar(0))) {
+            text = typed;
+            return true;
+        }
         code.reserve(typed.size());
         char16_t quote = startsInString ? u'"' : 0;
         for (qsizetype i = 0; i < typed.size(); ++i) {
@@ -966,14 +1009,18 @@ private:
             return inner;
         }
         case Kind::Name:
-            if (current.text == u"sizeof")
+            switch (special(current.text)) {
+            case Special::Sizeof:
                 return sizeOf(false);
-            if (current.text == u"charsmax")
+            case Special::Charsmax:
                 return sizeOf(true);
-            if (current.text == u"tagof")
+            case Special::Tagof:
                 return tagOf();
-            if (current.text == u"defined")
+            case Special::Defined:
                 return definedName();
+            default:
+                break;
+            }
             next();
             if (token.kind == Kind::Open)
                 return call(current.text);
@@ -986,26 +1033,28 @@ private:
 
     Operand name(QStringView typed)
     {
-        if (isLocalVariable(typed)) {
+        switch (special(typed)) {
+        case Special::Local:
             ++codeUnits;
             return variableOperand();
-        }
-        if (isTemplateMacro(typed))
+        case Special::TemplateMacro:
             return arrayOperand();
-        if (IsIncludeArray(typed)) {
-            Operand array = arrayOperand(true);
-            array.isFloat = array.tagged = IsIncludeFloatArray(typed);
-            return array;
-        }
-        if (typed == u"_") {
+        case Special::Default:
             refuse(QStringLiteral("«_» значит «значение по умолчанию» и стоит только целым "
                                   "аргументом; ") +
                    expressionHint());
             return {};
+        default:
+            break;
         }
         const AccessName *found = FindAccessName(typed);
-        if (const IncludeMacro *macro = FindIncludeMacro(typed);
-            found && macro && macro->body == IncludeMacro::Rational) {
+        if (!found && IsIncludeArray(typed)) {
+            Operand array = arrayOperand(true);
+            array.isFloat = array.tagged = IsIncludeFloatArray(typed);
+            return array;
+        }
+        if (const IncludeMacro *macro = found && found->tagged ? FindIncludeMacro(typed) : nullptr;
+            macro && macro->body == IncludeMacro::Rational) {
             Operand rational = floatOperand();
             rational.constant = true;
             return rational;
@@ -1404,6 +1453,25 @@ private:
     QStringView givenString;
 };
 
+std::optional<qint32> joinedFlags(QStringView text)
+{
+    quint32 flags = 0;
+    qsizetype pieces = 0;
+    for (QStringView piece : text.tokenize(u'|')) {
+        piece = piece.trimmed();
+        if (piece.isEmpty() || !isAsciiLetter(piece[0].unicode()) ||
+            !std::all_of(piece.begin(), piece.end(),
+                         [](QChar c) { return isNameCharacter(c.unicode()); }))
+            return std::nullopt;
+        const AccessName *flag = FindAccessName(piece);
+        if (!flag || !flag->accessFlag)
+            return std::nullopt;
+        flags |= quint32(*flag->value);
+        ++pieces;
+    }
+    return pieces > 1 ? std::optional<qint32>(qint32(flags)) : std::nullopt;
+}
+
 } // namespace
 
 PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
@@ -1422,6 +1490,22 @@ PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
         if (const AccessName *flag = FindAccessName(text); flag && flag->accessFlag) {
             PawnAccess access;
             access.value = flag->value;
+            return access;
+        }
+    }
+    // Flags joined by | (blanks allowed), each an ADMIN_ name.
+    if (const std::optional<qint32> flags = joinedFlags(text)) {
+        PawnAccess access;
+        access.value = flags;
+        return access;
+    }
+    // The flags as letters, read_flags("cd").
+    if (text.startsWith(u"read_flags(\"") && text.endsWith(u"\")")) {
+        const QStringView letters = text.sliced(12, text.size() - 14);
+        if (std::all_of(letters.begin(), letters.end(),
+                        [](QChar c) { return c >= u'a' && c <= u'z'; })) {
+            PawnAccess access;
+            access.value = AccessFlagsFromLetters(letters);
             return access;
         }
     }
