@@ -315,7 +315,7 @@ private:
         token = Token{Kind::End, {}, 0};
     }
 
-    void refuseExpression()
+    Q_NEVER_INLINE void refuseExpression()
     {
         const QStringView trimmed = typed.trimmed();
         if (trimmed == u"Права")
@@ -385,7 +385,7 @@ private:
     }
 
     // Moves `token` on; a character the compiler does not take refuses the text.
-    void next()
+    Q_NEVER_INLINE void next()
     {
         if (stopped())
             return;
@@ -668,7 +668,7 @@ private:
         return unknownOperand(assigned.tagged);
     }
 
-    void refuseFloatRemainder()
+    Q_NEVER_INLINE void refuseFloatRemainder()
     {
         refuse(QStringLiteral("остатка от деления (%) для дробных чисел (Float) в AMX Mod X "
                               "нет, компилятор такое не примет"));
@@ -940,7 +940,7 @@ private:
         return postfix();
     }
 
-    void refuseIncrement()
+    Q_NEVER_INLINE void refuseIncrement()
     {
         refuse(QStringLiteral("++ и -- меняют переменную, а здесь её нет: компилятор это не "
                               "примет, а на иных таких текстах, как (~++0==CS_AUTOBUYCLASS_"
@@ -1031,7 +1031,7 @@ private:
         }
     }
 
-    Operand name(QStringView typed)
+    Q_NEVER_INLINE Operand name(QStringView typed)
     {
         switch (special(typed)) {
         case Special::Local:
@@ -1112,7 +1112,7 @@ private:
     }
 
     // sizeof NAME, and charsmax(NAME), which the include files define as (sizeof(NAME)-1).
-    Operand sizeOf(bool charsmax)
+    Q_NEVER_INLINE Operand sizeOf(bool charsmax)
     {
         const QStringView op = token.text;
         next();
@@ -1162,7 +1162,7 @@ private:
     }
 
     // tagof NAME or tagof TAG: — the tag's number.
-    Operand tagOf()
+    Q_NEVER_INLINE Operand tagOf()
     {
         next();
         const int brackets = openBrackets();
@@ -1191,7 +1191,7 @@ private:
     }
 
     // defined NAME: 1 for any symbol or macro the plugin knows, 0 for any other name.
-    Operand definedName()
+    Q_NEVER_INLINE Operand definedName()
     {
         next();
         const int brackets = openBrackets();
@@ -1319,7 +1319,7 @@ private:
 
     // A call of a function the plugin knows, argument by argument against its declaration;
     // `token` is the opening bracket.
-    Operand call(QStringView name)
+    Q_NEVER_INLINE Operand call(QStringView name)
     {
         const IncludeFunction *function = findFunction(name);
         if (!function) {
@@ -1424,8 +1424,11 @@ private:
     }
 
     // The compiler took 2,000 brackets or signs inside one another; somewhat more, and what it
-    // takes depends on the signs (2,250 ~ pass, 2,300 overflow its tables).
-    static constexpr int MaxDepth = 2000;
+    // takes depends on the signs (2,250 ~ pass, 2,300 overflow its tables). A level of this
+    // descent costs about 700 bytes of stack (what is done only now and then is kept out of
+    // line, Q_NEVER_INLINE), and a Windows program's main thread has 2 MB: half the compiler's
+    // depth is followed, and a deeper text is said to be unsure.
+    static constexpr int MaxDepth = 1000;
     // The compiler holds the code of one statement in a buffer of its own. Counting a unit for
     // each value it must load or push and each operation it cannot work out itself, and four
     // for a call, the least that overflowed it was about 1,000 units (500 additions of id, 150
