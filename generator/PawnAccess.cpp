@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PawnAccess.h"
 
+#include "AccessContext.h"
 #include "AccessNames.h"
 #include "IncludeNames.h"
 #include "PawnLiteral.h"
@@ -130,82 +131,6 @@ Operand arrayOperand(bool constArray = false, bool madeArray = false)
     array.constArray = constArray;
     array.madeArray = madeArray;
     return array;
-}
-
-// The names that mean something of their own in the access text's place, told apart by their
-// length first: every name of every row passes here.
-enum class Special {
-    None,
-    // The variables of server_menu(id) above the item lines.
-    Local,
-    // The template's own #defines, each a string.
-    TemplateMacro,
-    Sizeof,
-    Charsmax,
-    Tagof,
-    Defined,
-    Default, // _
-};
-
-Special special(QStringView name)
-{
-    switch (name.size()) {
-    case 1:
-        return name[0] == u'_' ? Special::Default : Special::None;
-    case 2:
-        return name == u"id" ? Special::Local : Special::None;
-    case 5:
-        return name == u"tagof" ? Special::Tagof : Special::None;
-    case 6:
-        return name == u"i_Menu"   ? Special::Local
-               : name == u"sizeof" ? Special::Sizeof
-               : name == u"PLUGIN" || name == u"AUTHOR" ? Special::TemplateMacro
-                                                        : Special::None;
-    case 7:
-        return name == u"defined"   ? Special::Defined
-               : name == u"VERSION" ? Special::TemplateMacro
-                                    : Special::None;
-    case 8:
-        return name == u"charsmax" ? Special::Charsmax : Special::None;
-    default:
-        return Special::None;
-    }
-}
-
-bool isLocalVariable(QStringView name)
-{
-    return special(name) == Special::Local;
-}
-
-bool isTemplateMacro(QStringView name)
-{
-    return special(name) == Special::TemplateMacro;
-}
-
-bool isMacro(QStringView name)
-{
-    return isTemplateMacro(name) || FindIncludeMacro(name);
-}
-
-// The template's own functions, which a plugin may call like any other.
-const IncludeFunction *templateFunction(QStringView name)
-{
-    static const IncludeFunction functions[] = {
-        {u"plugin_init", IncludeFunction::Public, u"_", {}},
-        {u"server_menu", IncludeFunction::Public, u"_", {{u"id"}}},
-        {u"MMENU", IncludeFunction::Public, u"_", {{u"id"}, {u"menu"}, {u"item"}}},
-    };
-    for (const IncludeFunction &function : functions)
-        if (function.name == name)
-            return &function;
-    return nullptr;
-}
-
-const IncludeFunction *findFunction(QStringView name)
-{
-    if (const IncludeFunction *own = templateFunction(name))
-        return own;
-    return FindIncludeFunction(name);
 }
 
 // menu_additem's last two parameters: the access and the item's callback.
@@ -413,7 +338,7 @@ private:
             // text in its place first, and in the middle of ?: where the colon is the
             // operator's.
             if (tagsAllowed && at < text.size() && text[at] == u':' &&
-                !(at + 1 < text.size() && text[at + 1] == u':') && !isMacro(name)) {
+                !(at + 1 < text.size() && text[at + 1] == u':') && !IsMacro(name)) {
                 token = Token{Kind::Tag, name, 0};
                 ++at;
                 return;
@@ -426,27 +351,22 @@ private:
         if (c == u'"')
             return string(start);
         ++at;
+        const auto single = [&](Kind kind) { token = Token{kind, text.sliced(start, 1), 0}; };
         switch (c) {
         case u'(':
-            token = Token{Kind::Open, text.sliced(start, 1), 0};
-            return;
+            return single(Kind::Open);
         case u')':
-            token = Token{Kind::Close, text.sliced(start, 1), 0};
-            return;
+            return single(Kind::Close);
         case u',':
-            token = Token{Kind::Comma, text.sliced(start, 1), 0};
-            return;
+            return single(Kind::Comma);
         case u'.':
-            token = Token{Kind::Dot, text.sliced(start, 1), 0};
-            return;
+            return single(Kind::Dot);
         case u'[':
-            token = Token{Kind::OpenSquare, text.sliced(start, 1), 0};
-            return;
+            return single(Kind::OpenSquare);
         case u'?':
         case u':':
         case u'~':
-            token = Token{Kind::Operator, text.sliced(start, 1), 0};
-            return;
+            return single(Kind::Operator);
         case u'|':
         case u'&':
         case u'<':
@@ -1009,7 +929,7 @@ private:
             return inner;
         }
         case Kind::Name:
-            switch (special(current.text)) {
+            switch (SpecialName(current.text)) {
             case Special::Sizeof:
                 return sizeOf(false);
             case Special::Charsmax:
@@ -1033,7 +953,7 @@ private:
 
     Q_NEVER_INLINE Operand name(QStringView typed)
     {
-        switch (special(typed)) {
+        switch (SpecialName(typed)) {
         case Special::Local:
             ++codeUnits;
             return variableOperand();
@@ -1060,7 +980,7 @@ private:
             return rational;
         }
         if (!found) {
-            if (findFunction(typed))
+            if (FindFunction(typed))
                 refuse(QStringLiteral("%1 — функция: её вызывают со скобками, например %1(…)")
                            .arg(typed.toString()));
             else
@@ -1132,14 +1052,14 @@ private:
         if (symbol == u"_") {
             refuseNoSymbol(u"sizeof");
             return {};
-        } else if (isLocalVariable(symbol)) {
+        } else if (IsLocalVariable(symbol)) {
             size = knownOperand(charsmax ? 0 : 1);
         } else if (IsIncludeArray(symbol)) {
             size = unknownOperand();
-        } else if (isMacro(symbol)) {
+        } else if (IsMacro(symbol)) {
             refuseNoSymbol(u"sizeof");
             return {};
-        } else if (findFunction(symbol)) {
+        } else if (FindFunction(symbol)) {
             refuse(QStringLiteral("sizeof не бывает у функции (%1)").arg(symbol.toString()));
             return {};
         } else if (FindAccessName(symbol)) {
@@ -1172,11 +1092,11 @@ private:
         if (token.kind == Kind::Name) {
             const QStringView symbol = token.text;
             // MMENU comes after server_menu in the plugin: tagof does not know it yet.
-            if (isMacro(symbol) || symbol == u"_") {
+            if (IsMacro(symbol) || symbol == u"_") {
                 refuseNoSymbol(u"tagof");
                 return {};
-            } else if (!isLocalVariable(symbol) && !FindAccessName(symbol) &&
-                       !(findFunction(symbol) && symbol != u"MMENU") &&
+            } else if (!IsLocalVariable(symbol) && !FindAccessName(symbol) &&
+                       !(FindFunction(symbol) && symbol != u"MMENU") &&
                        !IsIncludeArray(symbol)) {
                 refuse(unknownName(symbol));
                 return {};
@@ -1202,8 +1122,8 @@ private:
             return {};
         }
         const QStringView symbol = token.text;
-        const bool known = isLocalVariable(symbol) || isMacro(symbol) || FindAccessName(symbol) ||
-                           findFunction(symbol) || IsIncludeArray(symbol);
+        const bool known = IsLocalVariable(symbol) || IsMacro(symbol) || FindAccessName(symbol) ||
+                           FindFunction(symbol) || IsIncludeArray(symbol);
         next();
         closeBrackets(brackets);
         Operand truth = knownOperand(known ? 1 : 0);
@@ -1321,7 +1241,7 @@ private:
     // `token` is the opening bracket.
     Q_NEVER_INLINE Operand call(QStringView name)
     {
-        const IncludeFunction *function = findFunction(name);
+        const IncludeFunction *function = FindFunction(name);
         if (!function) {
             refuse(QStringLiteral("неизвестная функция %1; ").arg(name.toString()) +
                    expressionHint());
