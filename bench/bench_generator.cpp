@@ -140,8 +140,8 @@ void checkInputFlagsJoined(benchmark::State &state)
 {
     PluginMenuInput input = menuWithRows(int(state.range(0)));
     for (qsizetype row = 0; row < input.itemAccess.size(); ++row)
-        input.itemAccess[row] = row % 2 ? QStringLiteral("ADMIN_KICK|ADMIN_BAN")
-                                        : QStringLiteral("read_flags(\"cd\")");
+        input.itemAccess[row] =
+            row % 2 ? QStringLiteral("ADMIN_KICK|ADMIN_BAN") : QStringLiteral("read_flags(\"cd\")");
     for (auto _ : state)
         benchmark::DoNotOptimize(CheckPluginInput(input));
 }

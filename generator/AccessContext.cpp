@@ -12,8 +12,8 @@ Special SpecialName(QStringView name)
     case 5:
         return name == u"tagof" ? Special::Tagof : Special::None;
     case 6:
-        return name == u"i_Menu"   ? Special::Local
-               : name == u"sizeof" ? Special::Sizeof
+        return name == u"i_Menu"                        ? Special::Local
+               : name == u"sizeof"                      ? Special::Sizeof
                : name == u"PLUGIN" || name == u"AUTHOR" ? Special::TemplateMacro
                                                         : Special::None;
     case 7:

@@ -10,7 +10,8 @@ struct DeclaredFunction {
     const char16_t *name;
     IncludeFunction::Kind kind;
     const char16_t *resultTag;
-    // As include-names.txt writes them: `name`, `&name`, `name[]`, `*name[N]`, `...`, each with a trailing
+    // As include-names.txt writes them: `name`, `&name`, `name[]`, `*name[N]`, `...`, each with a
+    // trailing
     // `=` when it has a default.
     const char16_t *parameters;
 };
@@ -29,8 +30,8 @@ constexpr std::pair<const char16_t *, const char16_t *> declaredArrays[] = {
 
 IncludeFunction function(const DeclaredFunction &declared)
 {
-    IncludeFunction f{QStringView(declared.name), declared.kind, QStringView(declared.resultTag),
-                      {}};
+    IncludeFunction f{
+        QStringView(declared.name), declared.kind, QStringView(declared.resultTag), {}};
     const QStringView list(declared.parameters);
     for (QStringView word : list.tokenize(u' ', Qt::SkipEmptyParts)) {
         IncludeParameter parameter;

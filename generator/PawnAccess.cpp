@@ -188,8 +188,8 @@ public:
                                     "места (table overflow)"));
         if (unsure) {
             result.unsure = true;
-            result.message = unsureReason +
-                             QStringLiteral(": примет ли это компилятор, проверит только он сам");
+            result.message =
+                unsureReason + QStringLiteral(": примет ли это компилятор, проверит только он сам");
             return result;
         }
         if (failed) {
@@ -1096,8 +1096,7 @@ private:
                 refuseNoSymbol(u"tagof");
                 return {};
             } else if (!IsLocalVariable(symbol) && !FindAccessName(symbol) &&
-                       !(FindFunction(symbol) && symbol != u"MMENU") &&
-                       !IsIncludeArray(symbol)) {
+                       !(FindFunction(symbol) && symbol != u"MMENU") && !IsIncludeArray(symbol)) {
                 refuse(unknownName(symbol));
                 return {};
             }
@@ -1213,9 +1212,8 @@ private:
                          .arg(function.toString()));
             return;
         }
-        const qsizetype cells = PawnLiteralValue(givenString.sliced(1, givenString.size() - 2))
-                                    .size() +
-                                1;
+        const qsizetype cells =
+            PawnLiteralValue(givenString.sliced(1, givenString.size() - 2)).size() + 1;
         if (cells > parameter.size)
             refuse(QStringLiteral("строка в аргументе %1 функции %2 длиннее массива: размер "
                                   "массива %3, а строке с концом нужно %4")
@@ -1232,7 +1230,8 @@ private:
                                          "например read_flags(\"cd\")"));
         QStringList shape;
         for (const IncludeParameter &parameter : function.parameters)
-            shape.append(parameter.name.toString() + (parameter.hasDefault ? QStringLiteral("=…") : QString()));
+            shape.append(parameter.name.toString() +
+                         (parameter.hasDefault ? QStringLiteral("=…") : QString()));
         refuse(QStringLiteral("число аргументов не то: %1(%2)")
                    .arg(function.name.toString(), shape.join(QStringLiteral(", "))));
     }

@@ -103,9 +103,9 @@ void TestAccessCorpus::seldomUnsure()
         if (PluginIsUnsure(CheckPluginInput(pluginWithAccess(entry.text))))
             unsure << entry.text.left(60);
     }
-    QVERIFY2(unsure.size() * 50 <= unusual,
-             qPrintable(u"%1 of %2 unsure: "_s.arg(unsure.size()).arg(unusual) +
-                        unsure.join(u"; "_s)));
+    QVERIFY2(
+        unsure.size() * 50 <= unusual,
+        qPrintable(u"%1 of %2 unsure: "_s.arg(unsure.size()).arg(unusual) + unsure.join(u"; "_s)));
 }
 
 // Each line as its own plugin, several compiles at a time.

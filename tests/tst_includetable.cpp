@@ -17,10 +17,10 @@ private slots:
 
 void TestIncludeTable::tableIsTheIncludeFiles()
 {
-    const QString include =
-        QStringLiteral(ZOLVYR_AMXMODX_DIR "/addons/amxmodx/scripting/include");
+    const QString include = QStringLiteral(ZOLVYR_AMXMODX_DIR "/addons/amxmodx/scripting/include");
     if (!QFileInfo(include + QStringLiteral("/amxmodx.inc")).isFile())
-        QSKIP(qPrintable(QStringLiteral("the platform's include files are not at %1").arg(include)));
+        QSKIP(
+            qPrintable(QStringLiteral("the platform's include files are not at %1").arg(include)));
     QFile table(QStringLiteral(":/include-names.txt"));
     QVERIFY(table.open(QIODevice::ReadOnly));
     const QString committed = QString::fromUtf8(table.readAll());

@@ -9,9 +9,9 @@
 #include "ServerCopy.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QLabel>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -354,8 +354,8 @@ void MenuPreviewTest::unsureAsksTheCompiler()
     driver->addRow(u"Кик"_s, u"0) + (1"_s, u"amx_kick"_s);
     MenuPreview *preview = openPreview();
     QCOMPARE(verdict(preview), u"Проверит только компилятор: спрашиваю его…"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(verdict(preview),
-                              u"Плагин скомпилируется — так ответил компилятор"_s, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(verdict(preview), u"Плагин скомпилируется — так ответил компилятор"_s,
+                              60000);
     QVERIFY(onlyProblem(preview) && onlyProblem(preview)->data(0, Qt::UserRole + 2).toBool());
 
     changeAccess(u"0) + (foo"_s);

@@ -53,8 +53,8 @@ void CompilerCheck::ask()
     if (!found)
         return become(State::NoCompiler);
     if (!folder || !folder->isValid())
-        folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(
-            QStringLiteral("zolvyr-check-XXXXXX")));
+        folder = std::make_unique<QTemporaryDir>(
+            QDir::temp().filePath(QStringLiteral("zolvyr-check-XXXXXX")));
     const QString sma = folder->filePath(QStringLiteral("plugin.sma"));
     QSaveFile out(sma);
     if (!folder->isValid() || !out.open(QIODevice::WriteOnly) || out.write(wanted) < 0 ||
@@ -78,7 +78,9 @@ void CompilerCheck::answered(const CompileResult &result)
                 continue;
             const QString meaning = CompilerMessageExplanation(message);
             return become(State::Refused,
-                          QStringLiteral("error %1: %2").arg(message.number, 3, 10, QChar(u'0')).arg(message.text) +
+                          QStringLiteral("error %1: %2")
+                                  .arg(message.number, 3, 10, QChar(u'0'))
+                                  .arg(message.text) +
                               (meaning.isEmpty() ? QString() : QStringLiteral(" — ") + meaning));
         }
         return become(State::Refused);

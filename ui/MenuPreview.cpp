@@ -190,9 +190,7 @@ void MenuPreview::showProblems(const QList<PluginProblem> &problems)
         auto *item = new QTreeWidgetItem(
             {PluginFieldName(problem.field),
              problem.row >= 0 ? QString::number(problem.row + 1) : QString(), problem.message});
-        item->setIcon(0, problem.refused  ? refusedIcon
-                         : problem.unsure ? unsureIcon
-                                          : warningIcon);
+        item->setIcon(0, problem.refused ? refusedIcon : problem.unsure ? unsureIcon : warningIcon);
         item->setData(0, UnsureRole, problem.unsure);
         item->setToolTip(2, problem.message);
         item->setData(0, FieldRole, int(problem.field));

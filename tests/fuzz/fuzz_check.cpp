@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the checks and the menu pages any texts, and access texts made of the pieces expressions
 // are made of, and checks what must hold for every input: every problem in a row that is written,
-// a refused access both reported and counted as open to all, nothing both refused and unsure, each page within what the server
-// sends and as long as counted without building it, and its keys those of its lines.
+// a refused access both reported and counted as open to all, nothing both refused and unsure, each
+// page within what the server sends and as long as counted without building it, and its keys those
+// of its lines.
 #include "MenuPage.h"
 #include "PawnAccess.h"
 #include "PawnLiteral.h"

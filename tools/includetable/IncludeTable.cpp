@@ -2,8 +2,8 @@
 #include "IncludeTable.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -76,8 +76,7 @@ struct Reader {
     void declarations(const QString &name, const QString &code)
     {
         static const QRegularExpression include(QStringLiteral(R"(^\s*#include\s*<(\w+)>)"));
-        static const QRegularExpression define(
-            QStringLiteral(R"(^\s*#define\s+(\w+)(\()?(.*)$)"));
+        static const QRegularExpression define(QStringLiteral(R"(^\s*#define\s+(\w+)(\()?(.*)$)"));
         int depth = 0;
         qsizetype at = 0;
         while (at < code.size()) {
@@ -122,8 +121,8 @@ struct Reader {
     // starts there.
     qsizetype declaration(const QString &file, const QString &code, qsizetype at)
     {
-        static const QRegularExpression function(
-            QStringLiteral(R"(\G(native|stock|forward|public)\s+(?:(\w+):\s*|(\[[^\]]*\])\s*)?(\w+)\s*\()"));
+        static const QRegularExpression function(QStringLiteral(
+            R"(\G(native|stock|forward|public)\s+(?:(\w+):\s*|(\[[^\]]*\])\s*)?(\w+)\s*\()"));
         static const QRegularExpression array(QStringLiteral(
             R"(\G(?:new|stock|const|public)\s+(?:const\s+)?(?:(\w+):\s*)?(\w+)\s*\[)"));
         if (at > 0 && (code[at - 1].isLetterOrNumber() || code[at - 1] == u'_'))
@@ -139,8 +138,8 @@ struct Reader {
                 const QString tag = !m.captured(3).isEmpty()  ? QStringLiteral("[]")
                                     : m.captured(2).isEmpty() ? QStringLiteral("_")
                                                               : m.captured(2);
-                add(functions, QStringLiteral("%1 %2 %3%4")
-                                   .arg(m.captured(4), m.captured(1), tag, params));
+                add(functions,
+                    QStringLiteral("%1 %2 %3%4").arg(m.captured(4), m.captured(1), tag, params));
             }
             return close + 1;
         }
@@ -243,7 +242,8 @@ QString IncludeTableText(const QString &folder)
     QString text = QStringLiteral(
         "# What the plugin can name from `#include amxmodx`, read from the platform's include\n"
         "# files by tools/includetable (run it again when they change).\n"
-        "# function NAME KIND RETURN-TAG PARAMETERS: & a reference, [] an array ([N] of size N, [?]\n"
+        "# function NAME KIND RETURN-TAG PARAMETERS: & a reference, [] an array ([N] of size N, "
+        "[?]\n"
         "# of a size not worked out; *, not const),\n"
         "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
         "# by a text that starts with a minus (negative) or is a rational number (rational).\n"
