@@ -198,8 +198,8 @@ public:
             return result;
         }
         if (access.variable && warning.isEmpty())
-            warning = QStringLiteral("%1 — переменная функции меню, не флаг доступа; флаги — "
-                                     "ADMIN_KICK, ADMIN_BAN и другие имена на ADMIN_")
+            warning = QStringLiteral("%1 — не флаг доступа; флаги — ADMIN_KICK, ADMIN_BAN и "
+                                     "другие имена на ADMIN_")
                           .arg(typed.trimmed().toString());
         if (access.tagged && warning.isEmpty())
             warning = QStringLiteral("значение с тегом: компилятор предупредит о несовпадении "

@@ -195,7 +195,7 @@ void TestPluginCheck::accessText_data()
     warns("boolean", u"true"_s, u"не флаг доступа"_s);
     warns("menu constant", u"MENU_EXIT"_s, u"MENU_EXIT — не флаг доступа"_s);
     warns("account flag", u"FLAG_KICK"_s, u"не флаг доступа"_s);
-    warns("player index", u"id"_s, u"не флаг доступа"_s);
+    warns("player index", u"id"_s, u"id — не флаг доступа"_s);
     warns("rational", u"1.5"_s, u"tag mismatch"_s);
     warns("tagged constant", u"ATTN_NORM"_s);
     warns("tag override", u"Float:1"_s, u"tag mismatch"_s);
@@ -232,7 +232,29 @@ void TestPluginCheck::accessText_data()
     refuses("read_flags without a string", u"read_flags(3)"_s, u"read_flags"_s);
     refuses("number glued to a name", u"1a"_s);
     refuses("lone carriage return", u"0\r1"_s);
-    // Deeper than the compiler was seen to take; line breaks keep every line short.
+    // What the compiler makes of the text in server_menu: its words, not only its verdict (those
+    // the corpus of tst_accesscorpus holds).
+    compiles("a native's result", u"get_user_flags(id) & ADMIN_KICK"_s);
+    compiles("a default for an argument", u"get_user_flags(id, _)"_s);
+    compiles("256 brackets", QString(256, u'(') + u"1"_s + QString(256, u')'));
+    warns("assignment to a variable", u"id = 1"_s, u"меняет переменную"_s);
+    refuses("a forward", u"client_connect(id)"_s, u"событие"_s);
+    refuses("too few arguments", u"clamp()"_s, u"clamp(value, min=…, max=…)"_s);
+    refuses("a value for a reference", u"time(5)"_s, u"переменная (id или i_Menu)"_s);
+    refuses("a string longer than its array",
+            u"get_players(\""_s + QString(32, u'a') + u"\", id)"_s,
+            u"размер массива 32, а строке с концом нужно 33"_s);
+    refuses("a comment after '^^'", u"'^^' /* для всех */ | 0"_s, u"незакрытой"_s);
+    refuses("minus before a negative macro", u"-MENU_EXIT"_s, u"--"_s);
+    refuses("Float remainder", u"1.0 % 2"_s, u"Float"_s);
+    refuses("the compiler that never ends", u"(~++0==CS_AUTOBUYCLASS_GRENADE)"_s,
+            u"не закончит работу"_s);
+    refuses("a tag in ?: before the colon", u"1 ? bool:1 : 0"_s);
+    unsure("a text that closes menu_additem", u"0) + (1"_s, u"закрывает menu_additem"_s);
+    unsure("an element of an array", u"NULL_STRING[0]"_s, u"элемент массива"_s);
+    unsure("a statement too long for the compiler's buffer", u"id+"_s.repeated(300) + u"id"_s,
+           u"table overflow"_s);
+    // Deeper than the reading follows; line breaks keep every line short.
     unsure("a wall of brackets", u"(\n"_s.repeated(100'000), u"вложенных"_s);
     unsure("a wall of tildes", u"~\n"_s.repeated(100'000) + u"1"_s, u"вложенных"_s);
     compiles("brackets a person writes", QString(20, u'(') + u"1"_s + QString(20, u')'));
