@@ -698,6 +698,21 @@ private:
 
     Operand combine(QStringView op, const Operand &left, const Operand &right)
     {
+        const bool floatOperator =
+            (left.isFloat || right.isFloat) && !(left.otherTag || right.otherTag);
+        // Between constants the compiler divides itself, and refuses to divide by zero; float.inc's
+        // operators divide only when the plugin runs.
+        if ((op == u"/" || op == u"%") && left.constant && right.constant && !floatOperator) {
+            if (right.known && right.value == 0) {
+                refuse(QStringLiteral("деление на ноль в правах"));
+                return {};
+            }
+            if (!right.known) {
+                beUnsure(QStringLiteral("в правах деление на константу, значение которой знает "
+                                        "только компилятор"));
+                return {};
+            }
+        }
         if ((left.isFloat || right.isFloat) && (left.otherTag || right.otherTag)) {
             // float.inc has no operator for Float with another tag: the plain one runs, and its
             // result has the left operand's tag (a comparison's, bool).
@@ -721,18 +736,6 @@ private:
                 Operand truth = unknownOperand();
                 truth.otherTag = true; // bool:
                 return truth;
-            }
-        }
-        // Between constants the compiler divides itself, and refuses to divide by zero.
-        if ((op == u"/" || op == u"%") && left.constant && right.constant) {
-            if (right.known && right.value == 0) {
-                refuse(QStringLiteral("деление на ноль в правах"));
-                return {};
-            }
-            if (!right.known) {
-                beUnsure(QStringLiteral("в правах деление на константу, значение которой знает "
-                                        "только компилятор"));
-                return {};
             }
         }
         if (!left.known || !right.known || left.tagged || right.tagged) {
@@ -906,7 +909,7 @@ private:
             next();
             Operand rational = floatOperand();
             rational.value = current.value; // the cell holds the float's bits
-            rational.known = true;
+            rational.known = rational.constant = true;
             return rational;
         }
         case Kind::String:
