@@ -77,6 +77,11 @@ constexpr std::pair<const char16_t *, qint32> knownValues[] = {
 };
 constexpr int accessFlagCount = 25;
 
+// The values of the include files' constants, from include-names.txt.
+constexpr std::pair<const char16_t *, qint32> includeValues[] = {
+#include "IncludeValues.inc"
+};
+
 // An open-addressing table of the known names: a typed access is looked up once per row after
 // every keystroke, so the lookup is a few multiplications and one comparison.
 class NameTable
@@ -93,6 +98,10 @@ public:
             entry.info.value = knownValues[i].second;
             entry.info.accessFlag = i < accessFlagCount;
         }
+        // Only names the compiler takes as an access get a value; the others stay unknown.
+        for (const auto &[name, value] : includeValues)
+            if (Entry &entry = slotFor(QStringView(name)); entry.name == QStringView(name))
+                entry.info.value = value;
     }
 
     const AccessName *find(QStringView name) const

@@ -14,7 +14,7 @@ struct AccessName {
     bool tagged = false;
     // One of the ADMIN_ flags.
     bool accessFlag = false;
-    // Known for the flags and a few other constants of the platform's include files.
+    // Known for every constant the include files give a whole number (include-names.txt).
     std::optional<qint32> value;
 };
 

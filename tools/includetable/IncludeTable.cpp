@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "IncludeTable.h"
 
+#include "ConstantValue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -59,6 +62,9 @@ struct Reader {
     QStringList macros;
     QHash<QString, QString> macroBodies;
     QStringList arrays;
+    // Constants whose values the table can work out, in the order they are declared.
+    QHash<QString, qint32> values;
+    QStringList valueNames;
     QSet<QString> seen;
 
     void file(const QString &name)
@@ -88,8 +94,10 @@ struct Reader {
                     file(m.captured(1));
                 else if (const auto d = define.match(line); d.hasMatch()) {
                     add(macros, d.captured(1));
-                    if (d.captured(2).isEmpty())
+                    if (d.captured(2).isEmpty()) {
                         macroBodies.insert(d.captured(1), d.captured(3).trimmed());
+                        setValue(d.captured(1), d.captured(3));
+                    }
                 }
                 at = end + 1;
                 continue;
@@ -117,6 +125,73 @@ struct Reader {
         }
     }
 
+    std::optional<qint32> valueOf(QStringView name) const
+    {
+        if (name == u"cellmax")
+            return 0x7fffffff;
+        if (name == u"cellmin")
+            return qint32(0x80000000u);
+        if (name == u"true")
+            return 1;
+        if (name == u"false")
+            return 0;
+        const auto found = values.constFind(name.toString());
+        return found == values.cend() ? std::nullopt : std::optional<qint32>(*found);
+    }
+
+    std::optional<qint32> setValue(const QString &name, QStringView expression)
+    {
+        const std::optional<qint32> value =
+            ConstantValue(expression, [this](QStringView known) { return valueOf(known); });
+        if (value && !values.contains(name)) {
+            values.insert(name, *value);
+            valueNames.append(name);
+        }
+        return value;
+    }
+
+    // An enumeration's constants: each one more than the one before (or as its increment says,
+    // `(<<= 1)`), from 0, or from the value given.
+    void enumeration(const QString &increment, QStringView body)
+    {
+        static const QRegularExpression member(
+            QStringLiteral(R"(^\s*(?:\w+:\s*)?(\w+)\s*(\[[^\]]*\])?\s*(?:=\s*(.*?))?\s*$)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression step(QStringLiteral(R"(^\(\s*(\+=|<<=)\s*(\d+)\s*\)$)"));
+        QString op = QStringLiteral("+=");
+        qint32 by = 1;
+        if (!increment.isEmpty()) {
+            const auto m = step.match(increment);
+            if (!m.hasMatch())
+                return; // an increment the table does not follow: no values
+            op = m.captured(1);
+            by = m.captured(2).toInt();
+        }
+        std::optional<qint32> next = 0;
+        for (QStringView text : body.tokenize(u',')) {
+            if (text.trimmed().isEmpty())
+                continue;
+            const auto m = member.match(text.toString());
+            if (!m.hasMatch())
+                return;
+            const QString name = m.captured(1);
+            std::optional<qint32> value = next;
+            if (!m.captured(3).isEmpty())
+                value = ConstantValue(m.capturedView(3),
+                                      [this](QStringView known) { return valueOf(known); });
+            if (value && !values.contains(name)) {
+                values.insert(name, *value);
+                valueNames.append(name);
+            }
+            // A member of several cells moves the next by its size; the table leaves those.
+            if (!value || !m.captured(2).isEmpty())
+                next = std::nullopt;
+            else
+                next = op == u"+=" ? qint32(quint32(*value) + quint32(by))
+                                   : qint32(quint32(*value) << by);
+        }
+    }
+
     // A function or global array declared at `at`; returns where it ends, or `at` when none
     // starts there.
     qsizetype declaration(const QString &file, const QString &code, qsizetype at)
@@ -141,6 +216,22 @@ struct Reader {
                 add(functions,
                     QStringLiteral("%1 %2 %3%4").arg(m.captured(4), m.captured(1), tag, params));
             }
+            return close + 1;
+        }
+        static const QRegularExpression constant(QStringLiteral(
+            R"(\G(?:(?:stock|public)\s+)*const\s+(?:\w+:\s*)?(\w+)\s*=\s*([^;]*);)"));
+        static const QRegularExpression enumStart(
+            QStringLiteral(R"(\Genum\b\s*(?:(?:\w+:)?\w+\s*)?(\([^)]*\))?\s*\{)"));
+        if (const auto m = constant.match(code, at); m.hasMatch()) {
+            setValue(m.captured(1), m.capturedView(2));
+            return m.capturedEnd();
+        }
+        if (const auto m = enumStart.match(code, at); m.hasMatch()) {
+            const qsizetype close = code.indexOf(u'}', m.capturedEnd());
+            if (close < 0)
+                throw std::runtime_error("no closing brace in " + file.toStdString());
+            enumeration(m.captured(1).trimmed(),
+                        QStringView(code).sliced(m.capturedEnd(), close - m.capturedEnd()));
             return close + 1;
         }
         if (const auto m = array.match(code, at); m.hasMatch()) {
@@ -247,12 +338,14 @@ QString IncludeTableText(const QString &folder)
         "# of a size not worked out; *, not const),\n"
         "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
         "# by a text that starts with a minus (negative) or is a rational number (rational).\n"
-        "# array NAME TAG: a const global array.\n");
+        "# array NAME TAG: a const global array. value NAME N: a constant's value.\n");
     for (const QString &f : reader.functions)
         text += QStringLiteral("function ") + f + u'\n';
     for (const QString &m : reader.macros)
         text += QStringLiteral("macro ") + m + reader.bodyKind(m) + u'\n';
     for (const QString &a : reader.arrays)
         text += QStringLiteral("array ") + a + u'\n';
+    for (const QString &v : reader.valueNames)
+        text += QStringLiteral("value %1 %2\n").arg(v).arg(reader.values.value(v));
     return text;
 }
