@@ -1260,8 +1260,6 @@ private:
         QVarLengthArray<bool, 16> given(parameters.size(), false);
         qsizetype positional = 0;
         bool named = false;
-        QStringView letters;
-        bool onlyString = false;
         next();
         while (!stopped() && token.kind != Kind::Close) {
             qsizetype index = positional;
@@ -1302,13 +1300,10 @@ private:
                 }
                 index = parameters.size() - 1;
             }
-            if (positional == 0 && token.kind == Kind::String)
-                letters = token.text.sliced(1, token.text.size() - 2);
             argument(parameters[index], name, int(index) + 1);
             given[index] = true;
             if (!named)
                 ++positional;
-            onlyString = positional == 1 && !named && !letters.isEmpty();
             if (stopped())
                 return {};
             if (token.kind == Kind::Comma) {
@@ -1338,10 +1333,12 @@ private:
         if (function->resultTag == u"Float")
             return floatOperand();
         // read_flags("cd") is the one call worth a value here: the flags as letters.
-        if (name == u"read_flags" && onlyString &&
-            std::all_of(letters.begin(), letters.end(),
-                        [](QChar c) { return c >= u'a' && c <= u'z'; }))
-            return knownOperand(AccessFlagsFromLetters(letters));
+        if (name == u"read_flags" && positional == 1 && !named && !givenString.isEmpty()) {
+            const QStringView letters = givenString.sliced(1, givenString.size() - 2);
+            if (std::all_of(letters.begin(), letters.end(),
+                            [](QChar c) { return c >= u'a' && c <= u'z'; }))
+                return knownOperand(AccessFlagsFromLetters(letters));
+        }
         return unknownOperand(function->resultTag != u"_" && function->resultTag[0].isUpper());
     }
 
