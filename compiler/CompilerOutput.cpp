@@ -43,6 +43,18 @@ qsizetype CompilerErrorCount(const QList<CompilerMessage> &messages)
     });
 }
 
+QString CompilerMessageText(const CompilerMessage &message)
+{
+    const QString kind = message.kind == CompilerMessage::Warning ? QStringLiteral("warning")
+                         : message.kind == CompilerMessage::FatalError
+                             ? QStringLiteral("fatal error")
+                             : QStringLiteral("error");
+    return QStringLiteral("%1 %2: %3")
+        .arg(kind)
+        .arg(message.number, 3, 10, QChar(u'0'))
+        .arg(message.text);
+}
+
 QString CompilerMessageExplanation(const CompilerMessage &message)
 {
     // The names and values the compiler quotes, such as the symbol it does not know.

@@ -34,6 +34,9 @@ QList<CompilerMessage> ParseCompilerOutput(const QString &output);
 // How many of the messages keep the plugin from compiling.
 qsizetype CompilerErrorCount(const QList<CompilerMessage> &messages);
 
+// The message as the compiler words it, without the file and line: "error 017: undefined …".
+QString CompilerMessageText(const CompilerMessage &message);
+
 // A Russian sentence for the messages the template's texts lead to, or an empty text for others.
 QString CompilerMessageExplanation(const CompilerMessage &message);
 

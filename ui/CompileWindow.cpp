@@ -133,14 +133,7 @@ void CompileWindow::showResult(const CompileResult &result,
         QString fields = fieldNames(place.fields);
         if (place.row >= 0)
             fields += QStringLiteral(", пункт %1").arg(place.row + 1);
-        const QString kind = message.kind == CompilerMessage::Warning ? QStringLiteral("warning")
-                             : message.kind == CompilerMessage::FatalError
-                                 ? QStringLiteral("fatal error")
-                                 : QStringLiteral("error");
-        const QString compilerText = QStringLiteral("%1 %2: %3")
-                                         .arg(kind)
-                                         .arg(message.number, 3, 10, QChar(u'0'))
-                                         .arg(message.text);
+        const QString compilerText = CompilerMessageText(message);
         auto *item = new QTreeWidgetItem({fields, QString::number(place.line), compilerText,
                                           CompilerMessageExplanation(message)});
         item->setIcon(FieldColumn,

@@ -78,9 +78,7 @@ void CompilerCheck::answered(const CompileResult &result)
                 continue;
             const QString meaning = CompilerMessageExplanation(message);
             return become(State::Refused,
-                          QStringLiteral("error %1: %2")
-                                  .arg(message.number, 3, 10, QChar(u'0'))
-                                  .arg(message.text) +
+                          CompilerMessageText(message) +
                               (meaning.isEmpty() ? QString() : QStringLiteral(" — ") + meaning));
         }
         return become(State::Refused);
