@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "PluginError.h"
+
+// A failed step on a remote server. The message says which step failed and what the server
+// answered; `kind` tells the window what it may offer next.
+class RemoteError : public PluginError
+{
+public:
+    enum Kind {
+        Failed,
+        Cancelled,
+        // The server's key or certificate is not known yet: the admin may trust `seenKey`.
+        UnknownKey,
+        // It differs from the one trusted before: never gone on with.
+        ChangedKey,
+    };
+
+    RemoteError(Kind kind, const QString &message, const QString &seenKey = QString())
+        : PluginError(message), kind(kind), seenKey(seenKey)
+    {
+    }
+
+    Kind kind;
+    QString seenKey;
+};

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RemoteServer.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace
+{
+
+const QString serversKey = QStringLiteral("servers");
+
+QString protocolKey(RemoteServer::Protocol protocol)
+{
+    switch (protocol) {
+    case RemoteServer::Ftp:
+        return QStringLiteral("ftp");
+    case RemoteServer::Ftps:
+        return QStringLiteral("ftps");
+    case RemoteServer::Sftp:
+        return QStringLiteral("sftp");
+    }
+    return QString();
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+} // namespace
+
+QString ProtocolName(RemoteServer::Protocol protocol)
+{
+    return protocolKey(protocol).toUpper();
+}
+
+int DefaultPort(RemoteServer::Protocol protocol)
+{
+    return protocol == RemoteServer::Sftp ? 22 : 21;
+}
+
+QString ServerAddress(const RemoteServer &server)
+{
+    const QString host = server.host.contains(u':') ? u'[' + server.host + u']' : server.host;
+    return QStringLiteral("%1@%2:%3 (%4)")
+        .arg(server.user, host)
+        .arg(server.port)
+        .arg(ProtocolName(server.protocol));
+}
+
+QString ServerDescription(const RemoteServer &server)
+{
+    return QStringLiteral("%1, папка %2").arg(ServerAddress(server), server.folder);
+}
+
+QString RemoteServerProblem(const RemoteServer &server)
+{
+    // A name or an address, IPv6 too; nothing that would change what the address means.
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9._:-]+$"));
+    if (server.host.isEmpty())
+        return QStringLiteral("Укажите адрес сервера");
+    if (!hostName.match(server.host).hasMatch())
+        return QStringLiteral("Адрес сервера «%1» не похож на имя или IP-адрес: в нём могут быть "
+                              "только латинские буквы, цифры, точки, дефисы и двоеточия")
+            .arg(server.host);
+    if (server.port < 1 || server.port > 65535)
+        return QStringLiteral("Порт должен быть числом от 1 до 65535");
+    if (server.user.isEmpty())
+        return QStringLiteral("Укажите имя пользователя");
+    if (server.folder.isEmpty())
+        return QStringLiteral("Укажите путь к папке addons/amxmodx на сервере");
+    if (hasControlCharacter(server.user) || hasControlCharacter(server.folder))
+        return QStringLiteral("В имени пользователя и пути к папке не может быть переводов строк "
+                              "и других управляющих знаков");
+    return QString();
+}
+
+QList<RemoteServer> KeptServers(const QSettings &settings)
+{
+    // QSettings reads arrays only through its non-const interface.
+    QSettings &reader = const_cast<QSettings &>(settings);
+    QList<RemoteServer> servers;
+    const int count = reader.beginReadArray(serversKey);
+    for (int i = 0; i < count; ++i) {
+        reader.setArrayIndex(i);
+        RemoteServer server;
+        const QString protocol = reader.value(QStringLiteral("protocol")).toString();
+        for (const auto known : {RemoteServer::Ftp, RemoteServer::Ftps, RemoteServer::Sftp})
+            if (protocol == protocolKey(known))
+                server.protocol = known;
+        server.host = reader.value(QStringLiteral("host")).toString();
+        server.port = reader.value(QStringLiteral("port"), DefaultPort(server.protocol)).toInt();
+        server.user = reader.value(QStringLiteral("user")).toString();
+        server.folder = reader.value(QStringLiteral("folder")).toString();
+        server.trustedKey = reader.value(QStringLiteral("trustedKey")).toString();
+        server.clearTextAccepted = reader.value(QStringLiteral("clearTextAccepted")).toBool();
+        servers << server;
+    }
+    reader.endArray();
+    return servers;
+}
+
+void KeepServers(QSettings &settings, const QList<RemoteServer> &servers)
+{
+    settings.remove(serversKey);
+    settings.beginWriteArray(serversKey, int(servers.size()));
+    for (int i = 0; i < servers.size(); ++i) {
+        const RemoteServer &server = servers[i];
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("protocol"), protocolKey(server.protocol));
+        settings.setValue(QStringLiteral("host"), server.host);
+        settings.setValue(QStringLiteral("port"), server.port);
+        settings.setValue(QStringLiteral("user"), server.user);
+        settings.setValue(QStringLiteral("folder"), server.folder);
+        settings.setValue(QStringLiteral("trustedKey"), server.trustedKey);
+        settings.setValue(QStringLiteral("clearTextAccepted"), server.clearTextAccepted);
+    }
+    settings.endArray();
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A game server the admin rents, reached over FTP, FTPS (explicit TLS) or SFTP, and the kept list
+// of them. What is kept lives in the program's settings file; the password never does (it lives
+// in the system's keyring, PasswordStore).
+
+#include <QList>
+#include <QString>
+
+class QSettings;
+
+struct RemoteServer {
+    enum Protocol { Ftp, Ftps, Sftp };
+    Protocol protocol = Ftp;
+    QString host;
+    int port = 21;
+    QString user;
+    // addons/amxmodx as the server's file client shows it: from the root when it starts with
+    // "/", else from the folder the login starts in.
+    QString folder;
+    // The fingerprint of the SFTP host key or FTPS certificate the admin trusted; empty until
+    // then, and for an FTPS certificate that the system's authorities vouch for.
+    QString trustedKey;
+    // The admin was told, once, that plain FTP sends the password readable to anyone between.
+    bool clearTextAccepted = false;
+
+    bool operator==(const RemoteServer &) const = default;
+};
+
+QString ProtocolName(RemoteServer::Protocol protocol);
+int DefaultPort(RemoteServer::Protocol protocol);
+
+// "sftp://admin@example.com:22": who logs in where; it names the server in the keyring and in the
+// settings, and is shown to the admin.
+QString ServerAddress(const RemoteServer &server);
+// The same with the folder: what «Папка сервера…» says the plugins go to.
+QString ServerDescription(const RemoteServer &server);
+
+// What is wrong with the server's fields, in Russian; empty when it can be connected to.
+QString RemoteServerProblem(const RemoteServer &server);
+
+QList<RemoteServer> KeptServers(const QSettings &settings);
+void KeepServers(QSettings &settings, const QList<RemoteServer> &servers);

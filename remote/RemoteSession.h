@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// One login on a remote server, over which the install's transfers and commands run one after
+// another on a single connection (libcurl reconnects by itself where the server closed it).
+// Everything here blocks: it runs on a worker thread (RemoteWork), never on the window's.
+//
+// Paths are relative to the server's addons/amxmodx folder ("plugins/NAME.amxx"). A failed step
+// throws RemoteError saying which step failed, why, and what the server answered.
+//
+// Trust: before the password is sent, an SFTP host key or an FTPS certificate the system's
+// authorities do not vouch for must be the one the admin trusted (RemoteServer::trustedKey);
+// otherwise the step throws RemoteError::UnknownKey or ChangedKey with the key seen.
+
+#include "RemoteServer.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class RemoteSession
+{
+public:
+    // Limits that keep a silent server from holding the admin: to connect, and for a transfer or
+    // reply that stops moving.
+    static constexpr int ConnectSeconds = 15;
+    static constexpr int IdleSeconds = 30;
+
+    RemoteSession(const RemoteServer &server, const QString &password);
+    ~RemoteSession();
+    RemoteSession(const RemoteSession &) = delete;
+    RemoteSession &operator=(const RemoteSession &) = delete;
+
+    const RemoteServer &server() const { return target; }
+
+    // Called on the worker thread as bytes of a transfer go: done and total of this transfer.
+    void setProgress(std::function<void(qint64 done, qint64 total)> progress);
+    // Safe from any thread: the step running ends with RemoteError::Cancelled, unless cancelling
+    // was switched off because what follows must not stop halfway.
+    void cancel() { cancelled = true; }
+    void setCancellable(bool cancellable) { this->cancellable = cancellable; }
+
+    // The names in a folder, without "." and "..".
+    QStringList list(const QString &folder);
+    QByteArray download(const QString &file);
+    void upload(const QString &file, const QByteArray &bytes);
+    // `to` is replaced where it exists.
+    void rename(const QString &from, const QString &to);
+    void remove(const QString &file);
+
+    // Where a path lies on the server, as the admin's file client shows it.
+    QString serverPath(const QString &path) const;
+
+private:
+    struct Transfer;
+    void perform(Transfer &transfer);
+    void runCommands(const QStringList &commands, const QString &step);
+
+    RemoteServer target;
+    QString password;
+    std::function<void(qint64, qint64)> progress;
+    std::atomic_bool cancelled = false;
+    std::atomic_bool cancellable = true;
+    struct Handle;
+    std::unique_ptr<Handle> handle;
+};
+
+// "SHA256:…" as OpenSSH prints a host key's fingerprint (ssh-keygen -l), from the key's bytes.
+QString HostKeyFingerprint(const QByteArray &key);
+// "AB:CD:…", SHA-256 of a certificate as browsers and openssl x509 -fingerprint print it.
+QString CertificateFingerprint(const QByteArray &der);

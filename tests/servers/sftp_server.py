@@ -1,0 +1,76 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""An SFTP server on 127.0.0.1 for the install tests, with a password login.
+
+Serves ROOT (as "/") to one user, with the host key in --host-key (made there when missing), so
+that a test can start the same server again, or one with another key. Prints "PORT <n>" once it
+listens on a port the system chose. Ends on its own after --lifetime seconds.
+
+--drop NAME closes the connection as soon as data of an upload to a file called NAME arrives.
+--change-ini appends a line to the plugins.ini beside an upload of plugins.ini.part once it is
+closed.
+"""
+import argparse
+import asyncio
+import os
+import warnings
+
+warnings.simplefilter("ignore")
+import asyncssh  # noqa: E402
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--root", required=True)
+parser.add_argument("--user", required=True)
+parser.add_argument("--password", required=True)
+parser.add_argument("--host-key", required=True)
+parser.add_argument("--drop")
+parser.add_argument("--change-ini", action="store_true")
+parser.add_argument("--lifetime", type=float, default=300)
+args = parser.parse_args()
+
+
+class Server(asyncssh.SSHServer):
+    def begin_auth(self, username):
+        return True
+
+    def password_auth_supported(self):
+        return True
+
+    def validate_password(self, username, password):
+        return username == args.user and password == args.password
+
+
+class Files(asyncssh.SFTPServer):
+    def __init__(self, chan):
+        super().__init__(chan, chroot=os.fsencode(args.root))
+        self.names = {}
+
+    def open(self, path, pflags, attrs):
+        file = super().open(path, pflags, attrs)
+        self.names[id(file)] = os.fsdecode(self.map_path(path))
+        return file
+
+    def write(self, file_obj, offset, data):
+        if args.drop and os.path.basename(self.names.get(id(file_obj), "")) == args.drop:
+            self.connection.abort()
+            return
+        return super().write(file_obj, offset, data)
+
+    def close(self, file_obj):
+        super().close(file_obj)
+        name = self.names.pop(id(file_obj), "")
+        if args.change_ini and os.path.basename(name) == "plugins.ini.part":
+            with open(os.path.join(os.path.dirname(name), "plugins.ini"), "ab") as f:
+                f.write(b"changed_meanwhile.amxx\n")
+
+
+async def main():
+    if not os.path.exists(args.host_key):
+        asyncssh.generate_private_key("ssh-ed25519").write_private_key(args.host_key)
+    server = await asyncssh.listen(
+        "127.0.0.1", 0, server_factory=Server, server_host_keys=[args.host_key],
+        sftp_factory=Files, allow_scp=False)
+    print("PORT", server.sockets[0].getsockname()[1], flush=True)
+    await asyncio.sleep(args.lifetime)
+
+
+asyncio.run(main())

@@ -1,0 +1,439 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Installing on a hosted server, against real FTP, FTPS and SFTP servers on 127.0.0.1 that the
+// tests start: the server's files byte for byte, trust in its key, and every failure leaving the
+// server's files as they were.
+#include "FileHelpers.h"
+#include "RemoteError.h"
+#include "RemoteInstall.h"
+#include "RemoteSession.h"
+#include "TestServers.h"
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(RemoteServer::Protocol)
+
+namespace
+{
+
+const QByteArray originalIni = "; Plugins of this server\r\nadmin.amxx\r\n;stats.amxx\r\n";
+
+// A hosted server's folders, its files, and the plugin to install.
+struct HostedServer {
+    QTemporaryDir root;
+    QTemporaryDir keys;
+    QTemporaryDir build;
+    QString amxmodx;
+    QString amxxFile;
+    QByteArray amxx;
+    TestServer running;
+
+    HostedServer()
+    {
+        amxmodx = root.filePath(QStringLiteral("addons/amxmodx"));
+        QDir().mkpath(amxmodx + QStringLiteral("/plugins"));
+        QDir().mkpath(amxmodx + QStringLiteral("/configs"));
+        writeFile(amxmodx + QStringLiteral("/configs/plugins.ini"), originalIni);
+        writeFile(amxmodx + QStringLiteral("/plugins/admin.amxx"), "admin plugin");
+        // Big enough to arrive in several parts, so that a server can drop it halfway.
+        amxx.resize(256 * 1024);
+        QRandomGenerator(22).fillRange(reinterpret_cast<quint32 *>(amxx.data()), amxx.size() / 4);
+        amxxFile = build.filePath(QStringLiteral("my_menu.amxx"));
+        writeFile(amxxFile, amxx);
+    }
+
+    QString key() const { return keys.filePath(QStringLiteral("server-key")); }
+
+    bool start(RemoteServer::Protocol protocol, const QStringList &options = {})
+    {
+        running.stop();
+        return running.start(protocol, root.path(), key(), options);
+    }
+
+    // Every file under addons/amxmodx with its bytes: what the admin's server has.
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> found;
+        for (QDirIterator file(amxmodx, QDir::Files, QDirIterator::Subdirectories);
+             file.hasNext();) {
+            const QString path = file.next();
+            found[path.mid(amxmodx.size() + 1)] = readAll(path);
+        }
+        return found;
+    }
+};
+
+// The key the server shows on first use, trusted as the admin would after the question.
+RemoteServer trusting(RemoteServer server)
+{
+    if (server.protocol == RemoteServer::Ftp)
+        return server;
+    try {
+        RemoteSession session(server, TestPassword);
+        session.list(QStringLiteral("plugins"));
+        qWarning("the server's key was taken without a question");
+    } catch (const RemoteError &error) {
+        if (error.kind != RemoteError::UnknownKey)
+            qWarning("%s", error.what());
+        server.trustedKey = error.seenKey;
+    }
+    return server;
+}
+
+void install(const RemoteServer &server, const QString &amxxFile)
+{
+    RemoteSession session(server, TestPassword);
+    const RemoteInstallPlan plan = PlanRemoteInstall(session, amxxFile);
+    CarryOutRemoteInstall(session, plan, false);
+}
+
+#define REQUIRE_SERVER(protocol)                                                                   \
+    if (const QString why = TestServer::missing(protocol); !why.isEmpty())                         \
+    QSKIP(qPrintable(why))
+
+} // namespace
+
+class TestRemoteInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void protocols_data();
+    void installsAsLocally_data() { protocols_data(); }
+    void installsAsLocally();
+    void asksBeforeTrustingAKey_data() { protocols_data(); }
+    void asksBeforeTrustingAKey();
+    void refusesAChangedKey_data();
+    void refusesAChangedKey();
+    void connectionFailures_data();
+    void connectionFailures();
+    void dropMidUpload_data();
+    void dropMidUpload();
+    void iniChangedMeanwhile_data() { protocols_data(); }
+    void iniChangedMeanwhile();
+    void cancel_data() { protocols_data(); }
+    void cancel();
+    void serverProblems_data();
+    void serverProblems();
+    void keptServers();
+};
+
+void TestRemoteInstall::protocols_data()
+{
+    QTest::addColumn<RemoteServer::Protocol>("protocol");
+    QTest::newRow("FTP") << RemoteServer::Ftp;
+    QTest::newRow("FTPS") << RemoteServer::Ftps;
+    QTest::newRow("SFTP") << RemoteServer::Sftp;
+}
+
+void TestRemoteInstall::installsAsLocally()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    QVERIFY(hosted.start(protocol));
+    const RemoteServer server = trusting(hosted.running.server);
+
+    {
+        RemoteSession session(server, TestPassword);
+        const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
+        QCOMPARE(plan.ini.change, PluginsIniEdit::Added);
+        QVERIFY(!plan.replacesOtherPlugin);
+        QVERIFY(CarryOutRemoteInstall(session, plan, false));
+    }
+    QMap<QString, QByteArray> expected{
+        {QStringLiteral("configs/plugins.ini"), originalIni + "my_menu.amxx\r\n"},
+        {QStringLiteral("plugins/admin.amxx"), "admin plugin"},
+        {QStringLiteral("plugins/my_menu.amxx"), hosted.amxx}};
+    QCOMPARE(hosted.files(), expected);
+
+    // Again, from a folder path relative to the login's folder: the same plugin adds nothing.
+    RemoteServer relative = server;
+    relative.folder = QStringLiteral("addons/amxmodx/");
+    {
+        RemoteSession session(relative, TestPassword);
+        const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
+        QCOMPARE(plan.ini.change, PluginsIniEdit::AlreadyListed);
+        QVERIFY(!plan.replacesOtherPlugin);
+        QVERIFY(!CarryOutRemoteInstall(session, plan, false));
+    }
+    QCOMPARE(hosted.files(), expected);
+
+    // Another plugin of that name is replaced only after a question, which the plan asks for.
+    writeFile(hosted.amxxFile, "a newer build");
+    RemoteSession session(server, TestPassword);
+    QVERIFY(PlanRemoteInstall(session, hosted.amxxFile).replacesOtherPlugin);
+}
+
+void TestRemoteInstall::asksBeforeTrustingAKey()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    QVERIFY(hosted.start(protocol));
+    const auto before = hosted.files();
+    if (protocol == RemoteServer::Ftp) {
+        RemoteSession session(hosted.running.server, TestPassword);
+        QCOMPARE(CheckRemoteFolder(session), QStringList{QStringLiteral("admin.amxx")});
+        return;
+    }
+    try {
+        RemoteSession session(hosted.running.server, TestPassword);
+        CheckRemoteFolder(session);
+        QFAIL("an unknown key was taken without a question");
+    } catch (const RemoteError &error) {
+        QCOMPARE(error.kind, RemoteError::UnknownKey);
+        QVERIFY2(error.message().contains(error.seenKey), qPrintable(error.message()));
+        // As the admin can compare it with what the host shows.
+        QVERIFY(protocol == RemoteServer::Sftp ? error.seenKey.startsWith(QStringLiteral("SHA256:"))
+                                               : error.seenKey.count(u':') == 31);
+    }
+    QCOMPARE(hosted.files(), before);
+    // The password was never sent: the server logged no login.
+    QVERIFY2(!hosted.running.process.readAllStandardError().contains("logged in"),
+             "the password went to a server not trusted yet");
+}
+
+void TestRemoteInstall::refusesAChangedKey_data()
+{
+    QTest::addColumn<RemoteServer::Protocol>("protocol");
+    QTest::newRow("FTPS") << RemoteServer::Ftps;
+    QTest::newRow("SFTP") << RemoteServer::Sftp;
+}
+
+void TestRemoteInstall::refusesAChangedKey()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    QVERIFY(hosted.start(protocol));
+    RemoteServer server = trusting(hosted.running.server);
+    const QString trusted = server.trustedKey;
+    QVERIFY(!trusted.isEmpty());
+
+    // The same address with another key: a reinstalled host, or someone between.
+    QFile::remove(hosted.key());
+    QVERIFY(hosted.start(protocol));
+    server.port = hosted.running.server.port;
+    const auto before = hosted.files();
+    try {
+        install(server, hosted.amxxFile);
+        QFAIL("a changed key was taken");
+    } catch (const RemoteError &error) {
+        QCOMPARE(error.kind, RemoteError::ChangedKey);
+        QVERIFY(error.seenKey != trusted);
+        QVERIFY2(error.message().contains(trusted) && error.message().contains(error.seenKey),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(hosted.files(), before);
+}
+
+void TestRemoteInstall::connectionFailures_data()
+{
+    QTest::addColumn<RemoteServer::Protocol>("protocol");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("said");
+    for (const auto &[name, protocol] : {std::pair{"FTP", RemoteServer::Ftp},
+                                         {"FTPS", RemoteServer::Ftps},
+                                         {"SFTP", RemoteServer::Sftp}}) {
+        QTest::addRow("%s, wrong password", name)
+            << protocol << false << QStringLiteral("не принял имя пользователя или пароль");
+        QTest::addRow("%s, refused", name)
+            << protocol << true << QStringLiteral("не принимает соединений");
+    }
+}
+
+void TestRemoteInstall::connectionFailures()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(bool, stopped);
+    QFETCH(QString, said);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    QVERIFY(hosted.start(protocol));
+    const RemoteServer server = trusting(hosted.running.server);
+    if (stopped)
+        hosted.running.stop();
+    const auto before = hosted.files();
+    try {
+        RemoteSession session(server, stopped ? TestPassword : QStringLiteral("wrong"));
+        PlanRemoteInstall(session, hosted.amxxFile);
+        QFAIL("the install went on");
+    } catch (const RemoteError &error) {
+        QCOMPARE(error.kind, RemoteError::Failed);
+        QVERIFY2(error.message().contains(said) &&
+                     error.message().contains(QStringLiteral("подключиться к серверу")),
+                 qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(TestPassword), "the password is in a message");
+    }
+    QCOMPARE(hosted.files(), before);
+}
+
+void TestRemoteInstall::dropMidUpload_data()
+{
+    QTest::addColumn<RemoteServer::Protocol>("protocol");
+    QTest::addColumn<QString>("dropped");
+    for (const auto &[name, protocol] : {std::pair{"FTP", RemoteServer::Ftp},
+                                         {"FTPS", RemoteServer::Ftps},
+                                         {"SFTP", RemoteServer::Sftp}}) {
+        QTest::addRow("%s, the plugin", name) << protocol << QStringLiteral("my_menu.amxx.part");
+        QTest::addRow("%s, plugins.ini", name) << protocol << QStringLiteral("plugins.ini.part");
+    }
+}
+
+void TestRemoteInstall::dropMidUpload()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(QString, dropped);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    QVERIFY(hosted.start(protocol, {QStringLiteral("--drop"), dropped}));
+    RemoteServer server = trusting(hosted.running.server);
+    const auto before = hosted.files();
+    try {
+        install(server, hosted.amxxFile);
+        QFAIL("the install went on after the server went away");
+    } catch (const RemoteError &error) {
+        QCOMPARE(error.kind, RemoteError::Failed);
+        QVERIFY2(error.message().contains(dropped), qPrintable(error.message()));
+    }
+    // Nothing renamed; only the part that was being sent is left beside the old files.
+    auto after = hosted.files();
+    after.removeIf([](auto file) { return file.key().endsWith(QStringLiteral(".part")); });
+    QCOMPARE(after, before);
+
+    // The next connection clears what was left, and the install goes through.
+    QVERIFY(hosted.start(protocol));
+    server.port = hosted.running.server.port;
+    install(server, hosted.amxxFile);
+    QCOMPARE(hosted.files().keys(), (QStringList{QStringLiteral("configs/plugins.ini"),
+                                                 QStringLiteral("plugins/admin.amxx"),
+                                                 QStringLiteral("plugins/my_menu.amxx")}));
+}
+
+void TestRemoteInstall::iniChangedMeanwhile()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    QVERIFY(hosted.start(protocol, {QStringLiteral("--change-ini")}));
+    const RemoteServer server = trusting(hosted.running.server);
+    try {
+        install(server, hosted.amxxFile);
+        QFAIL("the install replaced a plugins.ini changed meanwhile");
+    } catch (const RemoteError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("изменился")),
+                 qPrintable(error.message()));
+    }
+    // The other admin's edit stands; nothing of ours is left.
+    const QMap<QString, QByteArray> expected{
+        {QStringLiteral("configs/plugins.ini"), originalIni + "changed_meanwhile.amxx\n"},
+        {QStringLiteral("plugins/admin.amxx"), "admin plugin"}};
+    QCOMPARE(hosted.files(), expected);
+}
+
+void TestRemoteInstall::cancel()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    QVERIFY(hosted.start(protocol));
+    const RemoteServer server = trusting(hosted.running.server);
+    const auto before = hosted.files();
+    RemoteSession session(server, TestPassword);
+    const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
+    // Cancelled as the first bytes of the plugin go, as «Отмена» does from the window.
+    session.setProgress([&](qint64 done, qint64) {
+        if (done > 0)
+            session.cancel();
+    });
+    try {
+        CarryOutRemoteInstall(session, plan, false);
+        QFAIL("a cancelled install went on");
+    } catch (const RemoteError &error) {
+        QCOMPARE(error.kind, RemoteError::Cancelled);
+    }
+    auto after = hosted.files();
+    after.removeIf([](auto file) { return file.key().endsWith(QStringLiteral(".part")); });
+    QCOMPARE(after, before);
+}
+
+void TestRemoteInstall::serverProblems_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("problem"); // a word of the message; empty: none
+    const QString folder = QStringLiteral("/cstrike/addons/amxmodx");
+    QTest::newRow("fine") << "game.example.com" << 21 << "admin" << folder << "";
+    QTest::newRow("IPv6") << "::1" << 2121 << "admin" << folder << "";
+    QTest::newRow("no host") << "" << 21 << "admin" << folder << "адрес";
+    QTest::newRow("URL as host") << "ftp://game.example.com" << 21 << "admin" << folder
+                                 << "не похож";
+    QTest::newRow("host with a space") << "game example" << 21 << "admin" << folder << "не похож";
+    QTest::newRow("port 0") << "game.example.com" << 0 << "admin" << folder << "Порт";
+    QTest::newRow("port too big") << "game.example.com" << 65536 << "admin" << folder << "Порт";
+    QTest::newRow("no user") << "game.example.com" << 21 << "" << folder << "пользователя";
+    QTest::newRow("no folder") << "game.example.com" << 21 << "admin"
+                               << ""
+                               << "путь";
+    // A line break would end an FTP command and start another.
+    QTest::newRow("line break in folder") << "game.example.com" << 21 << "admin"
+                                          << "/x\r\nDELE plugins.ini"
+                                          << "управляющих";
+    QTest::newRow("line break in user")
+        << "game.example.com" << 21 << "a\ndmin" << folder << "управляющих";
+}
+
+void TestRemoteInstall::serverProblems()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, user);
+    QFETCH(QString, folder);
+    QFETCH(QString, problem);
+    RemoteServer server;
+    server.host = host;
+    server.port = port;
+    server.user = user;
+    server.folder = folder;
+    const QString found = RemoteServerProblem(server);
+    if (problem.isEmpty())
+        QCOMPARE(found, QString());
+    else
+        QVERIFY2(found.contains(problem), qPrintable(found));
+}
+
+void TestRemoteInstall::keptServers()
+{
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("zolvyr.ini")), QSettings::IniFormat);
+    RemoteServer first{RemoteServer::Sftp,
+                       QStringLiteral("game.example.com"),
+                       2222,
+                       QStringLiteral("admin"),
+                       QStringLiteral("/cstrike/addons/amxmodx"),
+                       QStringLiteral("SHA256:abc"),
+                       false};
+    RemoteServer second{RemoteServer::Ftp,
+                        QStringLiteral("::1"),
+                        21,
+                        QStringLiteral("пользователь"),
+                        QStringLiteral("addons/amxmodx"),
+                        QString(),
+                        true};
+    KeepServers(settings, {first, second, first});
+    KeepServers(settings, {second, first});
+    QCOMPARE(KeptServers(settings), (QList<RemoteServer>{second, first}));
+    QVERIFY2(!QFile(settings.fileName()).exists() || !readAll(settings.fileName()).contains("pass"),
+             "a password in the settings");
+}
+
+QTEST_GUILESS_MAIN(TestRemoteInstall)
+#include "tst_remoteinstall.moc"
