@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -82,8 +85,27 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     output->setAccessibleName(QStringLiteral("Вывод компилятора"));
 
+    transfer = new QWidget(this);
+    transfer->setObjectName(QStringLiteral("transfer"));
+    transferStep = new QLabel(transfer);
+    transferStep->setObjectName(QStringLiteral("transferStep"));
+    transferStep->setWordWrap(true);
+    transferProgress = new QProgressBar(transfer);
+    transferProgress->setObjectName(QStringLiteral("transferProgress"));
+    transferProgress->setAccessibleName(QStringLiteral("Передача на сервер"));
+    cancelButton = new QPushButton(QStringLiteral("Отмена"), transfer);
+    cancelButton->setObjectName(QStringLiteral("cancelTransfer"));
+    auto *transferRow = new QHBoxLayout(transfer);
+    transferRow->setContentsMargins(0, 0, 0, 0);
+    transferRow->addWidget(transferStep, 1);
+    transferRow->addWidget(transferProgress, 1);
+    transferRow->addWidget(cancelButton);
+    transfer->hide();
+    connect(cancelButton, &QPushButton::clicked, this, &CompileWindow::cancelRequested);
+
     auto *column = new QVBoxLayout(this);
     column->addWidget(verdict);
+    column->addWidget(transfer);
     column->addWidget(messageList, 2);
     column->addWidget(output, 1);
     resize(fontMetrics().averageCharWidth() * 140, fontMetrics().height() * 32);
@@ -147,6 +169,28 @@ void CompileWindow::showResult(const CompileResult &result,
     messageList->addTopLevelItems(items);
     shownPlaces = places;
     output->setPlainText(result.output);
+}
+
+void CompileWindow::showTransfer(const QString &step)
+{
+    transferStep->setText(step);
+    // Busy until the first bytes say how many there are.
+    transferProgress->setRange(0, 0);
+    cancelButton->setEnabled(true);
+    transfer->show();
+}
+
+void CompileWindow::showTransferProgress(qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return;
+    transferProgress->setRange(0, 1000);
+    transferProgress->setValue(int(done * 1000 / total));
+}
+
+void CompileWindow::hideTransfer()
+{
+    transfer->hide();
 }
 
 void CompileWindow::messageClicked(QTreeWidgetItem *item)

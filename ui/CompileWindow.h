@@ -9,6 +9,7 @@
 //              line, the line, the compiler's own text and what it means; a click or Enter on a
 //              row asks the form to show that field and line
 //   output     everything the compiler printed, as it printed it
+//   transfer   while a plugin goes to a hosted server: the step, its progress and «Отмена»
 //
 // Closing the window stops a compile still running.
 
@@ -18,6 +19,8 @@
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,10 +37,15 @@ public:
     // `places` holds where each of the result's messages points, in the same order.
     void showResult(const CompileResult &result, const QList<CompilerMessagePlace> &places);
 
+    void showTransfer(const QString &step);
+    void showTransferProgress(qint64 done, qint64 total);
+    void hideTransfer();
+
 signals:
     // `fields` is empty where the line holds no text of the form.
     void messageActivated(const QList<PluginField> &fields, qint32 row, qint32 line);
     void closed();
+    void cancelRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -49,6 +57,10 @@ private:
     QTreeWidget *messageList = nullptr;
     QPlainTextEdit *output = nullptr;
     QList<CompilerMessagePlace> shownPlaces;
+    QWidget *transfer = nullptr;
+    QLabel *transferStep = nullptr;
+    QProgressBar *transferProgress = nullptr;
+    QPushButton *cancelButton = nullptr;
 };
 
 // "1 ошибка", "3 ошибки", "5 ошибок": a count with the Russian word's form for it; `forms` holds

@@ -5,7 +5,12 @@
 #include "CompileWindow.h"
 #include "CompilerPlatform.h"
 #include "CompilerSearch.h"
+#include "PasswordStore.h"
 #include "PluginError.h"
+#include "ProgramSettings.h"
+#include "RemoteInstaller.h"
+#include "ServerDialog.h"
+#include "InstallQuestions.h"
 #include "ServerInstall.h"
 #include "Unit1.h"
 
@@ -22,32 +27,22 @@ namespace
 
 const QString compilerKey = QStringLiteral("build/compiler");
 const QString serverFolderKey = QStringLiteral("build/serverFolder");
+// Which of the kept hosted servers plugins go to; none: the server folder on this computer.
+const QString remoteServerKey = QStringLiteral("build/server");
 
-// An INI file on every system, so that the choices live in one plain file there too.
 QString setting(const QString &key)
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZOLVYR"),
-                             QStringLiteral("zolvyr"));
-    return settings.value(key).toString();
+    return ProgramSettings()->value(key).toString();
 }
 
-void keepSetting(const QString &key, const QString &value)
+void keepSetting(const QString &key, const QVariant &value)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZOLVYR"),
-                       QStringLiteral("zolvyr"));
-    settings.setValue(key, value);
+    ProgramSettings()->setValue(key, value);
 }
 
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-bool ask(QWidget *parent, const QString &question)
-{
-    return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
@@ -71,9 +66,21 @@ bool offerOther(QWidget *parent, const QString &text, const QString &chooseText)
 } // namespace
 
 PluginBuild::PluginBuild(TForm1 *form, const QList<QAction *> &keys)
-    : QObject(form), form(form), keys(keys), compiler(new PluginCompiler(this))
+    : QObject(form), form(form), keys(keys), compiler(new PluginCompiler(this)),
+      remoteInstaller(new RemoteInstaller(form))
 {
     connect(compiler, &PluginCompiler::finished, this, &PluginBuild::compileFinished);
+}
+
+std::optional<RemoteServer> PluginBuild::chosenRemoteServer()
+{
+    const std::unique_ptr<QSettings> settings = ProgramSettings();
+    bool chosen = false;
+    const int index = settings->value(remoteServerKey).toInt(&chosen);
+    const QList<RemoteServer> servers = KeptServers(*settings);
+    if (!chosen || index < 0 || index >= servers.size())
+        return std::nullopt;
+    return servers[index];
 }
 
 QString PluginBuild::chosenCompiler()
@@ -97,6 +104,7 @@ CompileWindow *PluginBuild::resultWindow()
         window = new CompileWindow(form);
         window->addActions(keys);
         connect(window, &CompileWindow::closed, compiler, &PluginCompiler::stop);
+        connect(window, &CompileWindow::closed, window, &CompileWindow::cancelRequested);
         connect(window, &CompileWindow::messageActivated, form, &TForm1::showCompilerMessagePlace);
     }
     return window;
@@ -178,6 +186,8 @@ void PluginBuild::serverFolderMissing(const QString &problem)
 
 void PluginBuild::install(const QString &amxxFile)
 {
+    if (const std::optional<RemoteServer> server = chosenRemoteServer())
+        return remoteInstaller->install(amxxFile, *server, resultWindow());
     const QString folder = serverFolder();
     if (folder.isEmpty())
         return serverFolderMissing(
@@ -189,35 +199,13 @@ void PluginBuild::install(const QString &amxxFile)
 
     const InstallPlan plan = PlanInstall(amxxFile, folder);
     const QString name = QFileInfo(amxxFile).fileName();
-    if (plan.replacesOtherPlugin &&
-        !ask(form, QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?")
-                       .arg(native(QFileInfo(plan.installedPlugin).path()), name)))
+    const QString pluginsFolder = native(QFileInfo(plan.installedPlugin).path());
+    if (plan.replacesOtherPlugin && !AskReplacePlugin(form, pluginsFolder, name))
         return;
     const bool enable =
-        plan.ini.change == PluginsIniEdit::Commented &&
-        ask(form, QStringLiteral("В configs/plugins.ini плагин %1 отключён: его строка "
-                                 "закомментирована знаком «;». Включить его?")
-                      .arg(name));
+        plan.ini.change == PluginsIniEdit::Commented && AskEnableCommented(form, name);
     CarryOutInstall(plan, enable);
-
-    QString listed;
-    switch (plan.ini.change) {
-    case PluginsIniEdit::Added:
-        listed = QStringLiteral("в configs/plugins.ini добавлена строка %1").arg(name);
-        break;
-    case PluginsIniEdit::AlreadyListed:
-        listed = QStringLiteral("в configs/plugins.ini он уже был");
-        break;
-    case PluginsIniEdit::Commented:
-        listed = enable ? QStringLiteral("его строка в configs/plugins.ini включена")
-                        : QStringLiteral("его строка в configs/plugins.ini осталась "
-                                         "закомментированной: сервер его не загрузит");
-        break;
-    }
-    tell(form, QMessageBox::Information,
-         QStringLiteral("Плагин %1 установлен в «%2», %3. Сервер загрузит его при следующей смене "
-                        "карты или перезапуске.")
-             .arg(name, native(QFileInfo(plan.installedPlugin).path()), listed));
+    TellInstalled(form, name, pluginsFolder, plan.ini.change, enable);
 }
 
 QFileDialog *PluginBuild::fileDialog(const char *name, bool folders)
@@ -276,7 +264,10 @@ void PluginBuild::chooseServerFolder()
 {
     const QString chosen = chosenServerFolder();
     QString now;
-    if (!chosen.isEmpty())
+    if (const std::optional<RemoteServer> server = chosenRemoteServer())
+        now = QStringLiteral("Плагины устанавливаются на сервер в сети %1 (выбран вами).")
+                  .arg(ServerDescription(*server));
+    else if (!chosen.isEmpty())
         now = QStringLiteral("Плагины устанавливаются в папку сервера «%1» (выбрана вами).")
                   .arg(native(chosen));
     else if (const QString beside = AmxmodxFolderOfCompiler(compilerUsed); !beside.isEmpty())
@@ -286,8 +277,19 @@ void PluginBuild::chooseServerFolder()
         now = QStringLiteral("Папка сервера не выбрана.");
     now += QStringLiteral(" Это папка addons/amxmodx сервера: в её plugins/ ложится плагин, в "
                           "configs/plugins.ini — его имя.");
-    if (!offerOther(form, now, QStringLiteral("Выбрать другую…")))
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), now,
+                    QMessageBox::NoButton, form);
+    QPushButton *local = box.addButton(QStringLiteral("Выбрать другую…"), QMessageBox::AcceptRole);
+    QPushButton *remote =
+        box.addButton(QStringLiteral("Сервер в сети…"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);
+    box.setDefaultButton(local);
+    box.exec();
+    if (box.clickedButton() == remote)
+        return chooseRemoteServer();
+    if (box.clickedButton() != local)
         return;
+
     const std::unique_ptr<QFileDialog> dialog(fileDialog("ServerFolderDialog", true));
     dialog->setWindowTitle(QStringLiteral("Папка addons/amxmodx сервера"));
     if (!serverFolder().isEmpty())
@@ -298,6 +300,42 @@ void PluginBuild::chooseServerFolder()
     if (const QString problem = ServerFolderProblem(folder); !problem.isEmpty())
         throw PluginError(problem);
     keepSetting(serverFolderKey, QDir(folder).absolutePath());
+    ProgramSettings()->remove(remoteServerKey);
     tell(form, QMessageBox::Information,
          QStringLiteral("Папка сервера выбрана: «%1».").arg(native(folder)));
+}
+
+void PluginBuild::chooseRemoteServer()
+{
+    const std::unique_ptr<QSettings> settings = ProgramSettings();
+    const QList<RemoteServer> before = KeptServers(*settings);
+    ServerDialog dialog(form, [this](const std::function<void()> &step) { form->runCommand(step); });
+    dialog.showServers(before, settings->value(remoteServerKey, -1).toInt());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QList<RemoteServer> servers = dialog.servers();
+    KeepServers(*settings, servers);
+    settings->setValue(remoteServerKey, dialog.chosenServer());
+    settings->sync();
+
+    QStringList addresses;
+    for (const RemoteServer &server : servers)
+        addresses << ServerAddress(server);
+    for (const RemoteServer &server : before)
+        if (!addresses.contains(ServerAddress(server)))
+            ForgetPassword(ServerAddress(server), this, [](const QString &) {});
+    const QHash<QString, QString> typed = dialog.typedPasswords();
+    for (auto password = typed.begin(); password != typed.end(); ++password)
+        KeepPassword(password.key(), password.value(), this,
+                     [this, account = password.key()](const QString &problem) {
+                         if (!problem.isEmpty())
+                             tell(form, QMessageBox::Warning,
+                                  QStringLiteral("Пароль для %1 не сохранён: системное хранилище "
+                                                 "паролей не ответило (%2). Он будет спрошен при "
+                                                 "каждом подключении.")
+                                      .arg(account, problem));
+                     });
+    tell(form, QMessageBox::Information,
+         QStringLiteral("Плагины будут устанавливаться на сервер в сети %1.")
+             .arg(ServerDescription(servers[dialog.chosenServer()])));
 }

@@ -2,7 +2,8 @@
 #pragma once
 
 // «Сборка»: compiling the plugin with the admin's own AMX Mod X compiler and installing it into
-// their server's addons/amxmodx folder, from the form.
+// their server's addons/amxmodx folder, on this computer or on a hosted server (RemoteInstaller),
+// from the form.
 //
 // A compile saves first, as an IDE does: what is compiled is what «Сохранить как?» would save
 // (the form's part in TForm1::pluginFileToBuild). The compiler runs in the background
@@ -12,6 +13,7 @@
 
 #include "PluginCompiler.h"
 #include "PluginSource.h"
+#include "RemoteServer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +22,7 @@ class CompileWindow;
 class CompilerProbe;
 class QAction;
 class QFileDialog;
+class RemoteInstaller;
 class TForm1;
 
 class PluginBuild : public QObject
@@ -39,6 +42,8 @@ public:
     static QString chosenCompiler();
     static void setChosenCompiler(const QString &compiler);
     static QString chosenServerFolder();
+    // The hosted server plugins are installed to, where one was chosen last.
+    static std::optional<RemoteServer> chosenRemoteServer();
 
     CompileWindow *resultWindow();
     PluginCompiler *pluginCompiler() const { return compiler; }
@@ -53,6 +58,7 @@ private:
     void showResult(const CompileResult &result);
     void install(const QString &amxxFile);
     void serverFolderMissing(const QString &problem);
+    void chooseRemoteServer();
     void compilerProbed(const QString &program, const QString &failure);
     QFileDialog *fileDialog(const char *name, bool folders);
     QString serverFolder() const;
@@ -60,6 +66,7 @@ private:
     TForm1 *form;
     QList<QAction *> keys;
     PluginCompiler *compiler;
+    RemoteInstaller *remoteInstaller;
     CompileWindow *window = nullptr;
     bool windowPlaced = false;
     QPointer<CompilerProbe> probe;

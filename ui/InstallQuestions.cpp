@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "InstallQuestions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace
+{
+
+bool ask(QWidget *parent, const QString &question)
+{
+    return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace
+
+bool AskReplacePlugin(QWidget *parent, const QString &where, const QString &name)
+{
+    return ask(parent, QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?")
+                           .arg(where, name));
+}
+
+bool AskEnableCommented(QWidget *parent, const QString &name)
+{
+    return ask(parent, QStringLiteral("В configs/plugins.ini плагин %1 отключён: его строка "
+                                      "закомментирована знаком «;». Включить его?")
+                           .arg(name));
+}
+
+void TellInstalled(QWidget *parent, const QString &name, const QString &where,
+                   PluginsIniEdit::Change change, bool enabled)
+{
+    QString listed;
+    switch (change) {
+    case PluginsIniEdit::Added:
+        listed = QStringLiteral("в configs/plugins.ini добавлена строка %1").arg(name);
+        break;
+    case PluginsIniEdit::AlreadyListed:
+        listed = QStringLiteral("в configs/plugins.ini он уже был");
+        break;
+    case PluginsIniEdit::Commented:
+        listed = enabled ? QStringLiteral("его строка в configs/plugins.ini включена")
+                         : QStringLiteral("его строка в configs/plugins.ini осталась "
+                                          "закомментированной: сервер его не загрузит");
+        break;
+    }
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(),
+                    QStringLiteral("Плагин %1 установлен в «%2», %3. Сервер загрузит его при "
+                                   "следующей смене карты или перезапуске.")
+                        .arg(name, where, listed),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RemoteConnection.h"
+
+#include "PasswordStore.h"
+#include "ProgramSettings.h"
+#include "RemoteError.h"
+#include "RemoteWork.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+void KeepTrust(const RemoteServer &server)
+{
+    const std::unique_ptr<QSettings> settings = ProgramSettings();
+    QList<RemoteServer> kept = KeptServers(*settings);
+    for (RemoteServer &same : kept) {
+        // The key is the host's, whoever logs in; the warning was read for this login.
+        if (same.protocol == server.protocol && same.host == server.host &&
+            same.port == server.port) {
+            same.trustedKey = server.trustedKey;
+            if (same.user == server.user)
+                same.clearTextAccepted = server.clearTextAccepted;
+        }
+    }
+    KeepServers(*settings, kept);
+}
+
+RemoteConnection::RemoteConnection(QWidget *window, Funnel funnel, QObject *parent)
+    : QObject(parent), window(window), funnel(std::move(funnel)), running(new RemoteWork(this))
+{
+    connect(running, &RemoteWork::finished, this, &RemoteConnection::stepEnded);
+}
+
+bool RemoteConnection::isBusy() const
+{
+    return busy;
+}
+
+void RemoteConnection::cancel()
+{
+    running->cancel();
+}
+
+void RemoteConnection::start(const RemoteServer &server, const QString &password,
+                             std::function<void(RemoteSession &)> step,
+                             std::function<void()> then)
+{
+    Q_ASSERT(!busy);
+    this->server = server;
+    this->step = std::move(step);
+    this->then = std::move(then);
+    busy = true;
+    const auto end = [this] {
+        busy = false;
+        emit ended();
+    };
+
+    if (server.protocol == RemoteServer::Ftp && !server.clearTextAccepted) {
+        const auto answer = QMessageBox::warning(
+            window, QApplication::applicationDisplayName(),
+            QStringLiteral("FTP передаёт пароль и файлы открытым текстом: их может прочитать "
+                           "любой, через чью сеть идёт соединение (Wi-Fi, провайдер, хостинг). "
+                           "Если хостинг даёт FTPS или SFTP, выберите их в «Сборка» → «Папка "
+                           "сервера…».\n\nПодключиться к %1 по FTP? Больше об этом сервере "
+                           "спрашивать не буду.")
+                .arg(ServerAddress(server)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return end();
+        this->server.clearTextAccepted = true;
+        KeepTrust(this->server);
+        emit serverTrusted(this->server);
+    }
+    if (!password.isEmpty())
+        return connectWith(password);
+
+    const QString account = ServerAddress(server);
+    ReadPassword(account, this, [this, account, end](const KeyringAnswer &answer) {
+        if (answer.found)
+            return connectWith(answer.password);
+        const QString why =
+            answer.problem.isEmpty()
+                ? QStringLiteral("Пароль для %1 не сохранён. Введите его: он будет храниться в "
+                                 "системном хранилище паролей.")
+                      .arg(account)
+                : QStringLiteral("Системное хранилище паролей не ответило (%1), поэтому пароль "
+                                 "не сохраняется и нужен при каждом подключении. Пароль для %2:")
+                      .arg(answer.problem, account);
+        bool given = false;
+        const QString typed =
+            QInputDialog::getText(window, QStringLiteral("Пароль сервера"), why,
+                                  QLineEdit::Password, QString(), &given);
+        if (!given || typed.isEmpty())
+            return end();
+        if (answer.problem.isEmpty())
+            KeepPassword(account, typed, this, [](const QString &) {
+                // Not kept: it is asked for again next time, which the admin then sees why.
+            });
+        connectWith(typed);
+    });
+}
+
+void RemoteConnection::next(std::function<void(RemoteSession &)> step,
+                            std::function<void()> then)
+{
+    this->step = std::move(step);
+    this->then = std::move(then);
+    busy = true;
+    running->run(this->step);
+}
+
+void RemoteConnection::connectWith(const QString &password)
+{
+    this->password = password;
+    bool opened = false;
+    funnel([&] {
+        running->open(server, password);
+        opened = true;
+    });
+    if (!opened) {
+        busy = false;
+        emit ended();
+        return;
+    }
+    running->run(step);
+}
+
+void RemoteConnection::stepEnded()
+{
+    bool succeeded = false;
+    bool trusted = false;
+    funnel([&] {
+        try {
+            running->rethrowFailure();
+            succeeded = true;
+        } catch (const RemoteError &error) {
+            if (error.kind == RemoteError::UnknownKey) {
+                trusted = trustKey(error.seenKey);
+                return;
+            }
+            throw;
+        }
+    });
+    if (trusted)
+        return connectWith(password); // the same step, with the key now trusted
+    if (succeeded && then)
+        then();
+    if (!running->isRunning()) {
+        busy = false;
+        emit ended();
+    }
+}
+
+bool RemoteConnection::trustKey(const QString &seenKey)
+{
+    const QString what =
+        server.protocol == RemoteServer::Sftp
+            ? QStringLiteral("Сервер %1 ещё не знаком: это первое подключение к нему. Его ключ "
+                             "SSH имеет отпечаток SHA-256:")
+            : QStringLiteral("Сертификат сервера %1 не подписан ни одним удостоверяющим центром, "
+                             "которому верит система (у игровых хостингов сертификат часто "
+                             "самоподписанный). Его отпечаток SHA-256:");
+    QMessageBox box(
+        QMessageBox::Question, QApplication::applicationDisplayName(),
+        what.arg(ServerAddress(server)) + QStringLiteral("\n\n%1\n\n").arg(seenKey) +
+            QStringLiteral("Отпечаток подтверждает, что на том конце ваш сервер, а не посредник. "
+                           "Сравните его с отпечатком, который даёт хостинг (в панели управления "
+                           "или в поддержке). Если они совпадают, доверьтесь серверу: ZOLVYR "
+                           "запомнит отпечаток и при каждом подключении будет проверять, что он "
+                           "не сменился. Пароль ещё не отправлен."),
+        QMessageBox::NoButton, window);
+    QPushButton *trust = box.addButton(QStringLiteral("Доверять"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("Не подключаться"), QMessageBox::RejectRole));
+    box.exec();
+    if (box.clickedButton() != trust)
+        return false;
+    server.trustedKey = seenKey;
+    KeepTrust(server);
+    emit serverTrusted(server);
+    return true;
+}

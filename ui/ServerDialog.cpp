@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ServerDialog.h"
+
+#include "RemoteConnection.h"
+#include "RemoteInstall.h"
+#include "RemoteSession.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+ServerDialog::ServerDialog(QWidget *parent,
+                           std::function<void(const std::function<void()> &)> funnel)
+    : QDialog(parent), connection(new RemoteConnection(this, std::move(funnel), this))
+{
+    setObjectName(QStringLiteral("ServerDialog"));
+    setWindowTitle(QStringLiteral("Серверы в сети"));
+
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("servers"));
+    auto *add = new QPushButton(QStringLiteral("Добавить"), this);
+    add->setObjectName(QStringLiteral("addServer"));
+    remove = new QPushButton(QStringLiteral("Удалить"), this);
+    remove->setObjectName(QStringLiteral("removeServer"));
+
+    protocol = new QComboBox(this);
+    protocol->setObjectName(QStringLiteral("protocol"));
+    protocol->addItem(QStringLiteral("FTP"), RemoteServer::Ftp);
+    protocol->addItem(QStringLiteral("FTPS (FTP с TLS)"), RemoteServer::Ftps);
+    protocol->addItem(QStringLiteral("SFTP (по SSH)"), RemoteServer::Sftp);
+    host = new QLineEdit(this);
+    host->setObjectName(QStringLiteral("host"));
+    host->setPlaceholderText(QStringLiteral("например, 203.0.113.5 или game.example.com"));
+    port = new QSpinBox(this);
+    port->setObjectName(QStringLiteral("port"));
+    port->setRange(1, 65535);
+    user = new QLineEdit(this);
+    user->setObjectName(QStringLiteral("user"));
+    password = new QLineEdit(this);
+    password->setObjectName(QStringLiteral("password"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setPlaceholderText(QStringLiteral("пусто — сохранённый не меняется"));
+    folder = new QLineEdit(this);
+    folder->setObjectName(QStringLiteral("folder"));
+    folder->setPlaceholderText(QStringLiteral("например, /cstrike/addons/amxmodx"));
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("status"));
+    status->setWordWrap(true);
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    check = new QPushButton(QStringLiteral("Проверить"), this);
+    check->setObjectName(QStringLiteral("checkServer"));
+
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Протокол:"), protocol);
+    fields->addRow(QStringLiteral("Адрес:"), host);
+    fields->addRow(QStringLiteral("Порт:"), port);
+    fields->addRow(QStringLiteral("Пользователь:"), user);
+    fields->addRow(QStringLiteral("Пароль:"), password);
+    fields->addRow(QStringLiteral("Папка addons/amxmodx:"), folder);
+    auto *checkRow = new QHBoxLayout;
+    checkRow->addWidget(status, 1);
+    checkRow->addWidget(check, 0, Qt::AlignTop);
+
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addWidget(list, 1);
+    auto *listButtons = new QHBoxLayout;
+    listButtons->addWidget(add);
+    listButtons->addWidget(remove);
+    listColumn->addLayout(listButtons);
+    auto *fieldColumn = new QVBoxLayout;
+    fieldColumn->addLayout(fields);
+    fieldColumn->addLayout(checkRow);
+    fieldColumn->addStretch();
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(listColumn, 2);
+    columns->addLayout(fieldColumn, 3);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *use =
+        buttons->addButton(QStringLiteral("Устанавливать сюда"), QDialogButtonBox::AcceptRole);
+    use->setObjectName(QStringLiteral("useServer"));
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addWidget(buttons);
+    resize(fontMetrics().averageCharWidth() * 110, fontMetrics().height() * 22);
+
+    connect(list, &QListWidget::currentRowChanged, this, &ServerDialog::selectServer);
+    connect(add, &QPushButton::clicked, this, &ServerDialog::addServer);
+    connect(remove, &QPushButton::clicked, this, &ServerDialog::removeServer);
+    connect(check, &QPushButton::clicked, this, &ServerDialog::checkServer);
+    connect(protocol, &QComboBox::currentIndexChanged, this, &ServerDialog::protocolChosen);
+    for (QLineEdit *edit : {host, user, password, folder})
+        connect(edit, &QLineEdit::textEdited, this, &ServerDialog::fieldsEdited);
+    connect(port, &QSpinBox::valueChanged, this, &ServerDialog::fieldsEdited);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ServerDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ServerDialog::reject);
+    connect(connection, &RemoteConnection::serverTrusted, this, [this](const RemoteServer &trusted) {
+        for (RemoteServer &server : kept)
+            if (server.protocol == trusted.protocol && server.host == trusted.host &&
+                server.port == trusted.port) {
+                server.trustedKey = trusted.trustedKey;
+                if (server.user == trusted.user)
+                    server.clearTextAccepted = trusted.clearTextAccepted;
+            }
+    });
+    connect(connection, &RemoteConnection::ended, this, [this] { check->setEnabled(true); });
+}
+
+void ServerDialog::showServers(const QList<RemoteServer> &servers, int chosen)
+{
+    kept = servers;
+    passwords = QList<QString>(servers.size());
+    list->clear();
+    for (const RemoteServer &server : servers)
+        list->addItem(ServerAddress(server));
+    if (chosen < 0 || chosen >= servers.size())
+        addServer();
+    else
+        list->setCurrentRow(chosen);
+}
+
+int ServerDialog::chosenServer() const
+{
+    return list->currentRow();
+}
+
+QHash<QString, QString> ServerDialog::typedPasswords() const
+{
+    QHash<QString, QString> typed;
+    for (qsizetype row = 0; row < kept.size(); ++row)
+        if (!passwords[row].isEmpty())
+            typed.insert(ServerAddress(kept[row]), passwords[row]);
+    return typed;
+}
+
+void ServerDialog::selectServer(int row)
+{
+    const bool any = row >= 0 && row < kept.size();
+    for (QWidget *field : std::initializer_list<QWidget *>{protocol, host, port, user, password,
+                                                           folder, check, remove})
+        field->setEnabled(any);
+    if (!any)
+        return;
+    const RemoteServer &server = kept[row];
+    filling = true;
+    protocol->setCurrentIndex(protocol->findData(server.protocol));
+    host->setText(server.host);
+    port->setValue(server.port);
+    user->setText(server.user);
+    password->setText(passwords[row]);
+    folder->setText(server.folder);
+    filling = false;
+    status->setText(server.trustedKey.isEmpty()
+                        ? QString()
+                        : QStringLiteral("Отпечаток, которому вы доверились: %1")
+                              .arg(server.trustedKey));
+}
+
+RemoteServer ServerDialog::fieldsServer() const
+{
+    RemoteServer server;
+    server.protocol = RemoteServer::Protocol(protocol->currentData().toInt());
+    server.host = host->text().trimmed();
+    server.port = port->value();
+    server.user = user->text();
+    server.folder = folder->text().trimmed();
+    return server;
+}
+
+void ServerDialog::fieldsEdited()
+{
+    const int row = list->currentRow();
+    if (filling || row < 0 || row >= kept.size())
+        return;
+    RemoteServer edited = fieldsServer();
+    const RemoteServer &before = kept[row];
+    // A trusted key belongs to that host; the FTP warning was read for that login.
+    if (edited.protocol == before.protocol && edited.host == before.host &&
+        edited.port == before.port)
+        edited.trustedKey = before.trustedKey;
+    if (edited.protocol == before.protocol && edited.host == before.host &&
+        edited.user == before.user)
+        edited.clearTextAccepted = before.clearTextAccepted;
+    kept[row] = edited;
+    passwords[row] = password->text();
+    list->item(row)->setText(ServerAddress(edited));
+}
+
+void ServerDialog::protocolChosen()
+{
+    if (filling)
+        return;
+    const int row = list->currentRow();
+    const auto chosen = RemoteServer::Protocol(protocol->currentData().toInt());
+    // The usual port follows the protocol, unless the host gave another.
+    if (row >= 0 && row < kept.size() && port->value() == DefaultPort(kept[row].protocol))
+        port->setValue(DefaultPort(chosen));
+    fieldsEdited();
+}
+
+void ServerDialog::addServer()
+{
+    RemoteServer server;
+    kept << server;
+    passwords << QString();
+    list->addItem(ServerAddress(server));
+    list->setCurrentRow(int(kept.size() - 1));
+    host->setFocus();
+}
+
+void ServerDialog::removeServer()
+{
+    const int row = list->currentRow();
+    if (row < 0 || row >= kept.size())
+        return;
+    kept.removeAt(row);
+    passwords.removeAt(row);
+    delete list->takeItem(row);
+}
+
+void ServerDialog::checkServer()
+{
+    const int row = list->currentRow();
+    if (row < 0 || row >= kept.size() || connection->isBusy())
+        return;
+    if (const QString problem = RemoteServerProblem(kept[row]); !problem.isEmpty()) {
+        status->setText(problem + u'.');
+        return;
+    }
+    check->setEnabled(false);
+    status->setText(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(kept[row])));
+    auto where = std::make_shared<QString>();
+    connection->start(
+        kept[row], passwords[row],
+        [where](RemoteSession &session) {
+            CheckRemoteFolder(session);
+            *where = session.serverPath(QString());
+        },
+        [this, where] {
+            status->setText(QStringLiteral("Всё на месте: в «%1» есть папка plugins и файл "
+                                           "configs/plugins.ini.")
+                                .arg(*where));
+        });
+    // A failure is told in its box; the line keeps no stale "connecting".
+    connect(connection, &RemoteConnection::ended, status, [this] {
+        if (status->text().endsWith(u'…'))
+            status->clear();
+    }, Qt::SingleShotConnection);
+}
+
+void ServerDialog::accept()
+{
+    const int row = list->currentRow();
+    if (row < 0 || row >= kept.size())
+        return;
+    if (const QString problem = RemoteServerProblem(kept[row]); !problem.isEmpty()) {
+        status->setText(problem + u'.');
+        return;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// «Серверы в сети»: the hosted servers the admin keeps, each with its protocol, address, port,
+// user, password and the path of addons/amxmodx on it. «Проверить» connects and looks for
+// plugins/ and configs/plugins.ini there; «Устанавливать сюда» keeps the list and makes the
+// selected server the one «Установить на сервер» installs to. The passwords go to the keyring,
+// the rest to the settings.
+
+#include "RemoteServer.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class RemoteConnection;
+
+class ServerDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `funnel` shows what a check throws, in the program's one place for errors.
+    ServerDialog(QWidget *parent, std::function<void(const std::function<void()> &)> funnel);
+
+    // The kept servers, with `chosen` selected (none: a new one to fill in).
+    void showServers(const QList<RemoteServer> &servers, int chosen);
+    QList<RemoteServer> servers() const { return kept; }
+    int chosenServer() const;
+    // Passwords typed here, by server address: for the keyring once the dialog is accepted.
+    QHash<QString, QString> typedPasswords() const;
+
+    void accept() override;
+
+private:
+    void selectServer(int row);
+    void fieldsEdited();
+    void protocolChosen();
+    void addServer();
+    void removeServer();
+    void checkServer();
+    RemoteServer fieldsServer() const;
+    void refreshRow(int row);
+
+    QListWidget *list;
+    QComboBox *protocol;
+    QLineEdit *host;
+    QSpinBox *port;
+    QLineEdit *user;
+    QLineEdit *password;
+    QLineEdit *folder;
+    QLabel *status;
+    QPushButton *check;
+    QPushButton *remove;
+    RemoteConnection *connection;
+    QList<RemoteServer> kept;
+    // By row: what was typed in the password field.
+    QList<QString> passwords;
+    bool filling = false;
+};
