@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // «Сборка» through the window, offscreen, with the platform's real compiler in a copy of its
 // server folder: F9 and Ctrl+F9, the save that comes first, «Компиляция» and its rows, and the
-// choices of the compiler and the server folder.
+// choices of the compiler and the server folder, on this computer or a hosted server.
 
 #include "CompileWindow.h"
 #include "FileHelpers.h"
@@ -10,9 +10,12 @@
 #include "PluginBuild.h"
 #include "RowHeights.h"
 #include "ServerCopy.h"
+#include "TestServers.h"
 #include "WindowDefaults.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -41,6 +44,7 @@ private slots:
     void messageRows();
     void installEndToEnd();
     void serverFolderWithoutConfigs();
+    void installOnAHostedServer();
 
 private:
     // Offscreen, every window that shows becomes the active one, and none is once a message box
@@ -342,6 +346,91 @@ void BuildTest::serverFolderWithoutConfigs()
     QVERIFY2(answers.told[1].text.contains(u"configs/plugins.ini"_s),
              qPrintable(answers.told[1].text));
     QCOMPARE(PluginBuild::chosenServerFolder(), QString());
+}
+
+void BuildTest::installOnAHostedServer()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    if (const QString why = TestServer::missing(RemoteServer::Sftp); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (qEnvironmentVariable("ZOLVYR_TEST_KEYRING") != u"running")
+        QSKIP("needs a keyring of its own: run by with-keyring.sh, with dbus-run-session and "
+              "gnome-keyring-daemon");
+    chooseCompiler();
+    typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    QTemporaryDir hostRoot, keys;
+    const QString amxmodx = hostRoot.filePath(u"addons/amxmodx"_s);
+    QDir().mkpath(amxmodx + u"/plugins"_s);
+    QDir().mkpath(amxmodx + u"/configs"_s);
+    writeFile(amxmodx + u"/configs/plugins.ini"_s, "admin.amxx\r\n");
+    TestServer host;
+    QVERIFY(host.start(RemoteServer::Sftp, hostRoot.path(), keys.filePath(u"key"_s)));
+
+    // «Папка сервера…» → «Сервер в сети…»: the admin fills in the server, checks it (trusting
+    // its key on the way) and installs there from now on.
+    const auto fillIn = [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog || dialog->objectName() != u"ServerDialog"_s)
+            qFatal("the server dialog was expected");
+        auto *protocol = dialog->findChild<QComboBox *>(u"protocol"_s);
+        protocol->setCurrentIndex(protocol->findData(RemoteServer::Sftp));
+        for (const auto &[name, text] : {std::pair{u"host"_s, host.server.host},
+                                         {u"user"_s, TestUser},
+                                         {u"password"_s, TestPassword},
+                                         {u"folder"_s, host.server.folder}}) {
+            auto *field = dialog->findChild<QLineEdit *>(name);
+            field->clear();
+            QTest::keyClicks(field, text);
+        }
+        auto *port = dialog->findChild<QSpinBox *>(u"port"_s);
+        port->setValue(host.server.port);
+        // The question about the key comes while this step waits, so another timer answers it.
+        QString question;
+        QTimer trust;
+        connect(&trust, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                box && box->isVisible()) {
+                question = box->text();
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == u"Доверять"_s)
+                        button->click();
+            }
+        });
+        trust.start(5);
+        dialog->findChild<QPushButton *>(u"checkServer"_s)->click();
+        auto *status = dialog->findChild<QLabel *>(u"status"_s);
+        if (!QTest::qWaitFor([&] { return status->text().contains(u"Всё на месте"_s); }, 60000))
+            qFatal("the check did not pass: %s", qPrintable(status->text()));
+        if (!question.contains(u"SHA256:"_s))
+            qFatal("the key was trusted without its fingerprint shown: %s", qPrintable(question));
+        dialog->findChild<QPushButton *>(u"useServer"_s)->click();
+    };
+    {
+        ModalSteps answers({ModalSteps::press(u"Сервер в сети…"_s), fillIn, ModalSteps::ok()});
+        driver->trigger("N15");
+        QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 120000));
+        QVERIFY2(answers.told.last().text.contains(u"на сервер в сети"_s),
+                 qPrintable(answers.told.last().text));
+    }
+    QVERIFY(PluginBuild::chosenRemoteServer().has_value());
+    QVERIFY(!PluginBuild::chosenRemoteServer()->trustedKey.isEmpty());
+    const QString settings =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, u"ZOLVYR"_s, u"zolvyr"_s).fileName();
+    QVERIFY2(!readAll(settings).contains(TestPassword.toUtf8()), "the password is in the settings");
+
+    // Ctrl+F9: compiled, then installed over SFTP with the keyring's password; the window tells
+    // when it is done.
+    ModalSteps answers(
+        {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1"), ModalSteps::ok()});
+    activateForm();
+    QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
+    QVERIFY2(QTest::qWaitFor([&] { return answers.done(); }, 120000), "the install did not end");
+    QVERIFY2(answers.told.last().text.contains(u"установлен"_s),
+             qPrintable(answers.told.last().text));
+    QCOMPARE(readAll(amxmodx + u"/plugins/menu.amxx"_s), readAll(folder->filePath(u"menu.amxx"_s)));
+    QCOMPARE(readAll(amxmodx + u"/configs/plugins.ini"_s), "admin.amxx\r\nmenu.amxx\r\n");
+    QVERIFY(!driver->form->findChild<QWidget *>(u"transfer"_s)->isVisible());
 }
 
 QTEST_MAIN(BuildTest)

@@ -18,8 +18,8 @@ bool ask(QWidget *parent, const QString &question)
 
 bool AskReplacePlugin(QWidget *parent, const QString &where, const QString &name)
 {
-    return ask(parent, QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?")
-                           .arg(where, name));
+    return ask(parent,
+               QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?").arg(where, name));
 }
 
 bool AskEnableCommented(QWidget *parent, const QString &name)

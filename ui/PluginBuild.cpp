@@ -5,12 +5,12 @@
 #include "CompileWindow.h"
 #include "CompilerPlatform.h"
 #include "CompilerSearch.h"
+#include "InstallQuestions.h"
 #include "PasswordStore.h"
 #include "PluginError.h"
 #include "ProgramSettings.h"
 #include "RemoteInstaller.h"
 #include "ServerDialog.h"
-#include "InstallQuestions.h"
 #include "ServerInstall.h"
 #include "Unit1.h"
 
@@ -280,8 +280,7 @@ void PluginBuild::chooseServerFolder()
     QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), now,
                     QMessageBox::NoButton, form);
     QPushButton *local = box.addButton(QStringLiteral("Выбрать другую…"), QMessageBox::AcceptRole);
-    QPushButton *remote =
-        box.addButton(QStringLiteral("Сервер в сети…"), QMessageBox::AcceptRole);
+    QPushButton *remote = box.addButton(QStringLiteral("Сервер в сети…"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);
     box.setDefaultButton(local);
     box.exec();
@@ -309,7 +308,8 @@ void PluginBuild::chooseRemoteServer()
 {
     const std::unique_ptr<QSettings> settings = ProgramSettings();
     const QList<RemoteServer> before = KeptServers(*settings);
-    ServerDialog dialog(form, [this](const std::function<void()> &step) { form->runCommand(step); });
+    ServerDialog dialog(form,
+                        [this](const std::function<void()> &step) { form->runCommand(step); });
     dialog.showServers(before, settings->value(remoteServerKey, -1).toInt());
     if (dialog.exec() != QDialog::Accepted)
         return;

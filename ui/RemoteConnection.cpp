@@ -44,8 +44,7 @@ void RemoteConnection::cancel()
 }
 
 void RemoteConnection::start(const RemoteServer &server, const QString &password,
-                             std::function<void(RemoteSession &)> step,
-                             std::function<void()> then)
+                             std::function<void(RemoteSession &)> step, std::function<void()> then)
 {
     Q_ASSERT(!busy);
     this->server = server;
@@ -89,9 +88,8 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
                                  "не сохраняется и нужен при каждом подключении. Пароль для %2:")
                       .arg(answer.problem, account);
         bool given = false;
-        const QString typed =
-            QInputDialog::getText(window, QStringLiteral("Пароль сервера"), why,
-                                  QLineEdit::Password, QString(), &given);
+        const QString typed = QInputDialog::getText(window, QStringLiteral("Пароль сервера"), why,
+                                                    QLineEdit::Password, QString(), &given);
         if (!given || typed.isEmpty())
             return end();
         if (answer.problem.isEmpty())
@@ -102,8 +100,7 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
     });
 }
 
-void RemoteConnection::next(std::function<void(RemoteSession &)> step,
-                            std::function<void()> then)
+void RemoteConnection::next(std::function<void(RemoteSession &)> step, std::function<void()> then)
 {
     this->step = std::move(step);
     this->then = std::move(then);

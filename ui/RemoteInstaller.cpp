@@ -55,8 +55,8 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
             const QString place = QStringLiteral("%1 на %2").arg(*where, ServerAddress(server));
             if (plan->replacesOtherPlugin && !AskReplacePlugin(form, place, name))
                 return;
-            const bool enable = plan->ini.change == PluginsIniEdit::Commented &&
-                                AskEnableCommented(form, name);
+            const bool enable =
+                plan->ini.change == PluginsIniEdit::Commented && AskEnableCommented(form, name);
             if (window)
                 window->showTransfer(QStringLiteral("Передаю %1 на сервер…").arg(name));
             connection->next(

@@ -102,15 +102,16 @@ ServerDialog::ServerDialog(QWidget *parent,
     connect(port, &QSpinBox::valueChanged, this, &ServerDialog::fieldsEdited);
     connect(buttons, &QDialogButtonBox::accepted, this, &ServerDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ServerDialog::reject);
-    connect(connection, &RemoteConnection::serverTrusted, this, [this](const RemoteServer &trusted) {
-        for (RemoteServer &server : kept)
-            if (server.protocol == trusted.protocol && server.host == trusted.host &&
-                server.port == trusted.port) {
-                server.trustedKey = trusted.trustedKey;
-                if (server.user == trusted.user)
-                    server.clearTextAccepted = trusted.clearTextAccepted;
-            }
-    });
+    connect(connection, &RemoteConnection::serverTrusted, this,
+            [this](const RemoteServer &trusted) {
+                for (RemoteServer &server : kept)
+                    if (server.protocol == trusted.protocol && server.host == trusted.host &&
+                        server.port == trusted.port) {
+                        server.trustedKey = trusted.trustedKey;
+                        if (server.user == trusted.user)
+                            server.clearTextAccepted = trusted.clearTextAccepted;
+                    }
+            });
     connect(connection, &RemoteConnection::ended, this, [this] { check->setEnabled(true); });
 }
 
@@ -158,10 +159,10 @@ void ServerDialog::selectServer(int row)
     password->setText(passwords[row]);
     folder->setText(server.folder);
     filling = false;
-    status->setText(server.trustedKey.isEmpty()
-                        ? QString()
-                        : QStringLiteral("Отпечаток, которому вы доверились: %1")
-                              .arg(server.trustedKey));
+    status->setText(
+        server.trustedKey.isEmpty()
+            ? QString()
+            : QStringLiteral("Отпечаток, которому вы доверились: %1").arg(server.trustedKey));
 }
 
 RemoteServer ServerDialog::fieldsServer() const
@@ -250,10 +251,13 @@ void ServerDialog::checkServer()
                                 .arg(*where));
         });
     // A failure is told in its box; the line keeps no stale "connecting".
-    connect(connection, &RemoteConnection::ended, status, [this] {
-        if (status->text().endsWith(u'…'))
-            status->clear();
-    }, Qt::SingleShotConnection);
+    connect(
+        connection, &RemoteConnection::ended, status,
+        [this] {
+            if (status->text().endsWith(u'…'))
+                status->clear();
+        },
+        Qt::SingleShotConnection);
 }
 
 void ServerDialog::accept()
