@@ -5,8 +5,9 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include <wincred.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincred.h>
 
 namespace
 {

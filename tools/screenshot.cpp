@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a picture of the window as a user leaves it after adding three rows and pressing
 // "Создать", and one of the menu preview for a menu of three pages with one item an ordinary
-// player may not pick. Runs without a display (QT_QPA_PLATFORM=offscreen).
+// player may not pick, and one of «Серверы в сети» with two hosted servers. Runs without a
+// display (QT_QPA_PLATFORM=offscreen).
 #include "ProgramSetup.h"
+#include "ServerDialog.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -53,6 +55,22 @@ bool savePreview(const QString &output)
     return preview && save(*preview, output);
 }
 
+// Two servers kept, the SFTP one chosen and its key trusted before.
+bool saveServers(const QString &output)
+{
+    ServerDialog dialog(nullptr, [](const std::function<void()> &step) { step(); });
+    dialog.showServers(
+        {{RemoteServer::Ftp, QStringLiteral("203.0.113.5"), 21, QStringLiteral("gameadmin"),
+          QStringLiteral("/cstrike/addons/amxmodx"), QString(), true},
+         {RemoteServer::Sftp, QStringLiteral("cs.example.com"), 2022, QStringLiteral("admin"),
+          QStringLiteral("/home/hlds/cstrike/addons/amxmodx"),
+          QStringLiteral("SHA256:uNiVztksCsDhcc0u9e8BujQXVUpKZIDTMczCvj3tD2s"), false}},
+        1);
+    dialog.show();
+    QApplication::processEvents();
+    return save(dialog, output);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,6 +81,8 @@ int main(int argc, char *argv[])
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshot.png");
     const QString previewOutput =
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("docs/preview.png");
+    const QString serversOutput =
+        argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("docs/servers.png");
 
     TForm1 form;
     form.show();
@@ -83,5 +103,5 @@ int main(int argc, char *argv[])
     qobject_cast<QPushButton *>(child("Button1"))->click();
     QApplication::processEvents();
 
-    return save(form, output) && savePreview(previewOutput) ? 0 : 1;
+    return save(form, output) && savePreview(previewOutput) && saveServers(serversOutput) ? 0 : 1;
 }

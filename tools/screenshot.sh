@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and writes docs/screenshot.png, the window with three rows added and the source created,
-# and docs/preview.png, the menu preview of a menu of three pages.
+# docs/preview.png, the menu preview of a menu of three pages, and docs/servers.png, the list of
+# hosted servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh
-QT_QPA_PLATFORM=offscreen "${BUILD_DIR:-build}/tools/screenshot" docs/screenshot.png docs/preview.png
-echo "wrote docs/screenshot.png and docs/preview.png"
+QT_QPA_PLATFORM=offscreen "${BUILD_DIR:-build}/tools/screenshot" docs/screenshot.png docs/preview.png \
+    docs/servers.png
+echo "wrote docs/screenshot.png, docs/preview.png and docs/servers.png"

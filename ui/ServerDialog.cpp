@@ -16,6 +16,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace
+{
+
+QString rowText(const RemoteServer &server)
+{
+    return server.host.isEmpty() ? QStringLiteral("Новый сервер") : ServerAddress(server);
+}
+
+} // namespace
+
 ServerDialog::ServerDialog(QWidget *parent,
                            std::function<void(const std::function<void()> &)> funnel)
     : QDialog(parent), connection(new RemoteConnection(this, std::move(funnel), this))
@@ -121,7 +131,7 @@ void ServerDialog::showServers(const QList<RemoteServer> &servers, int chosen)
     passwords = QList<QString>(servers.size());
     list->clear();
     for (const RemoteServer &server : servers)
-        list->addItem(ServerAddress(server));
+        list->addItem(rowText(server));
     if (chosen < 0 || chosen >= servers.size())
         addServer();
     else
@@ -192,7 +202,7 @@ void ServerDialog::fieldsEdited()
         edited.clearTextAccepted = before.clearTextAccepted;
     kept[row] = edited;
     passwords[row] = password->text();
-    list->item(row)->setText(ServerAddress(edited));
+    list->item(row)->setText(rowText(edited));
 }
 
 void ServerDialog::protocolChosen()
@@ -212,7 +222,7 @@ void ServerDialog::addServer()
     RemoteServer server;
     kept << server;
     passwords << QString();
-    list->addItem(ServerAddress(server));
+    list->addItem(rowText(server));
     list->setCurrentRow(int(kept.size() - 1));
     host->setFocus();
 }

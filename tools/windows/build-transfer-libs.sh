@@ -57,7 +57,9 @@ cmake -S "$(source_of libssh2)" -B "$work/libssh2-build" "${cross[@]}" "${openss
     { tail -30 "$work/libssh2.log" >&2; exit 1; }
 
 disabled=()
-for protocol in DICT FILE GOPHER HTTP IMAP LDAP LDAPS MQTT POP3 RTSP SMB SMTP TELNET TFTP; do
+# HTTP stays: Debian's security fixes of 7.88 call its header limit from the FTP code. Its
+# ALTSVC and HSTS go.
+for protocol in DICT FILE GOPHER IMAP LDAP LDAPS MQTT POP3 RTSP SMB SMTP TELNET TFTP ALTSVC HSTS; do
     disabled+=(-DCURL_DISABLE_$protocol=ON)
 done
 cmake -S "$(source_of curl)" -B "$work/curl-build" "${cross[@]}" "${openssl[@]}" "${disabled[@]}" \

@@ -33,4 +33,7 @@ size() { stat -c %s "$1"; }
 program=$(size "$dist/zolvyr.exe")
 bare=$(size "$stage/bare-window.exe")
 echo "zolvyr.exe $program bytes; a bare Qt window $bare bytes; ratio $(awk "BEGIN { printf \"%.3f\", $program / $bare }")"
+x86_64-w64-mingw32-strip -o "$stage/bare-window-transfer.exe" "$build_dir/startup_floor_transfer.exe"
+bare_transfer=$(size "$stage/bare-window-transfer.exe")
+echo "a bare Qt window with the transfer libraries $bare_transfer bytes; ratio $(awk "BEGIN { printf \"%.3f\", $program / $bare_transfer }")"
 echo "$zip_name $(size "$dist/$zip_name") bytes; zolvyr-$version-setup.exe $(size "$dist/zolvyr-$version-setup.exe") bytes"
