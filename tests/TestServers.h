@@ -27,6 +27,9 @@ struct TestServer {
     // Why such a server cannot run here, or an empty text.
     static QString missing(RemoteServer::Protocol protocol)
     {
+        if (QSysInfo::productType() == u"windows")
+            return QStringLiteral("the test servers are Debian's python3 programs, which the "
+                                  "Windows build does not start under Wine");
         if (!QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
             return QStringLiteral("/usr/bin/python3 is missing");
         const QString module = protocol == RemoteServer::Sftp ? QStringLiteral("asyncssh")
