@@ -14,35 +14,33 @@ QString keyring()
     return qEnvironmentVariable("ZOLVYR_TEST_KEYRING");
 }
 
-KeyringAnswer read(const QString &account)
+// The keyring answers through the event loop; one that hangs fails the test.
+template <typename Answer, typename Ask> Answer waitFor(Ask ask)
 {
-    std::optional<KeyringAnswer> answer;
+    std::optional<Answer> answer;
     QObject context;
-    ReadPassword(account, &context, [&](const KeyringAnswer &given) { answer = given; });
-    // The keyring answers through the event loop; a keyring that hangs fails the test.
+    ask(&context, [&](const Answer &given) { answer = given; });
     if (!QTest::qWaitFor([&] { return answer.has_value(); }, 30000))
         qFatal("the keyring did not answer");
     return *answer;
 }
 
+KeyringAnswer read(const QString &account)
+{
+    return waitFor<KeyringAnswer>(
+        [&](QObject *context, auto done) { ReadPassword(account, context, done); });
+}
+
 QString keep(const QString &account, const QString &password)
 {
-    std::optional<QString> problem;
-    QObject context;
-    KeepPassword(account, password, &context, [&](const QString &given) { problem = given; });
-    if (!QTest::qWaitFor([&] { return problem.has_value(); }, 30000))
-        qFatal("the keyring did not answer");
-    return *problem;
+    return waitFor<QString>(
+        [&](QObject *context, auto done) { KeepPassword(account, password, context, done); });
 }
 
 QString forget(const QString &account)
 {
-    std::optional<QString> problem;
-    QObject context;
-    ForgetPassword(account, &context, [&](const QString &given) { problem = given; });
-    if (!QTest::qWaitFor([&] { return problem.has_value(); }, 30000))
-        qFatal("the keyring did not answer");
-    return *problem;
+    return waitFor<QString>(
+        [&](QObject *context, auto done) { ForgetPassword(account, context, done); });
 }
 
 } // namespace
