@@ -7,7 +7,8 @@ test never races another program for a port. Ends on its own after --lifetime se
 --drop NAME closes the connection as soon as data of an upload to a file called NAME arrives: a
 host that goes away in the middle of a transfer. --change-ini appends a line to
 the plugins.ini beside an upload of plugins.ini.part once it is complete: another admin editing the
-file between our download and our rename.
+file between our download and our rename. --short NAME keeps only the first half of an upload to
+a file called NAME and answers that all went well: a full disk or a quota at a host.
 """
 import argparse
 import os
@@ -15,6 +16,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -25,21 +27,35 @@ parser.add_argument("--password", required=True)
 parser.add_argument("--cert", help="certificate and key in one PEM file: FTPS")
 parser.add_argument("--drop")
 parser.add_argument("--change-ini", action="store_true")
+parser.add_argument("--short")
 parser.add_argument("--lifetime", type=float, default=300)
 args = parser.parse_args()
 
 
-def dropping(base):
-    class Dropping(base):
-        def handle_read(self):
-            super().handle_read()
-            name = os.path.basename(getattr(self.file_obj, "name", "") or "")
-            if args.drop and name == args.drop and self.tot_bytes_received > 0:
-                self.cmd_channel.close()
+class DroppingFile:
+    """A file being uploaded whose first data closes the connection, as a host going away."""
 
-        handle_read_event = handle_read  # the base class binds its own handle_read there
+    def __init__(self, file, channel):
+        self.file = file
+        self.channel = channel
 
-    return Dropping
+    def write(self, data):
+        written = self.file.write(data)
+        self.channel.close()
+        return written
+
+    def __getattr__(self, name):
+        return getattr(self.file, name)
+
+
+class Files(AbstractedFS):
+    # The drop goes in the file, not the data channel: the TLS data channel's own reading
+    # (handshake, shutdown) stays as pyftpdlib has it.
+    def open(self, filename, mode):
+        file = super().open(filename, mode)
+        if args.drop and "w" in mode and os.path.basename(filename) == args.drop:
+            return DroppingFile(file, self.cmd_channel)
+        return file
 
 
 if args.cert:
@@ -53,15 +69,19 @@ if args.cert:
                 return True
             return super().readable()
 
-    base_handler, base_dtp = TLS_FTPHandler, dropping(HandshakeFirstDTP)
+    base_handler, base_dtp = TLS_FTPHandler, HandshakeFirstDTP
 else:
-    base_handler, base_dtp = FTPHandler, dropping(DTPHandler)
+    base_handler, base_dtp = FTPHandler, DTPHandler
 
 
 class Handler(base_handler):
     dtp_handler = base_dtp
+    abstracted_fs = Files
 
     def on_file_received(self, file):
+        if args.short and os.path.basename(file) == args.short:
+            with open(file, "r+b") as f:
+                f.truncate(os.path.getsize(file) // 2)
         if args.change_ini and os.path.basename(file) == "plugins.ini.part":
             with open(os.path.join(os.path.dirname(file), "plugins.ini"), "ab") as f:
                 f.write(b"changed_meanwhile.amxx\n")

@@ -6,6 +6,7 @@ that a test can start the same server again, or one with another key. Prints "PO
 listens on a port the system chose. Ends on its own after --lifetime seconds.
 
 --drop NAME closes the connection as soon as data of an upload to a file called NAME arrives.
+--short NAME keeps only the first half of an upload to a file called NAME, and says all went well.
 --change-ini appends a line to the plugins.ini beside an upload of plugins.ini.part once it is
 closed.
 """
@@ -24,6 +25,7 @@ parser.add_argument("--password", required=True)
 parser.add_argument("--host-key", required=True)
 parser.add_argument("--drop")
 parser.add_argument("--change-ini", action="store_true")
+parser.add_argument("--short")
 parser.add_argument("--lifetime", type=float, default=300)
 args = parser.parse_args()
 
@@ -46,7 +48,9 @@ class Files(asyncssh.SFTPServer):
 
     def open(self, path, pflags, attrs):
         file = super().open(path, pflags, attrs)
-        self.names[id(file)] = os.fsdecode(self.map_path(path))
+        # Only uploads: reading a file back changes nothing.
+        if pflags & asyncssh.FXF_WRITE:
+            self.names[id(file)] = os.fsdecode(self.map_path(path))
         return file
 
     def write(self, file_obj, offset, data):
@@ -58,6 +62,9 @@ class Files(asyncssh.SFTPServer):
     def close(self, file_obj):
         super().close(file_obj)
         name = self.names.pop(id(file_obj), "")
+        if args.short and os.path.basename(name) == args.short:
+            with open(name, "r+b") as f:
+                f.truncate(os.path.getsize(name) // 2)
         if args.change_ini and os.path.basename(name) == "plugins.ini.part":
             with open(os.path.join(os.path.dirname(name), "plugins.ini"), "ab") as f:
                 f.write(b"changed_meanwhile.amxx\n")
