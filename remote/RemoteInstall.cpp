@@ -71,15 +71,41 @@ RemoteInstallPlan PlanRemoteInstall(RemoteSession &session, const QString &amxxF
     return plan;
 }
 
+namespace
+{
+
+// Uploads `bytes` as `file` and reads them back: a server with a full disk or over its quota
+// may keep part of a file and still report success.
+void uploadWhole(RemoteSession &session, const QString &file, const QByteArray &bytes,
+                 const QStringList &partsSoFar)
+{
+    session.upload(file, bytes);
+    const QByteArray stored = session.download(file);
+    if (stored == bytes)
+        return;
+    for (const QString &part : partsSoFar)
+        session.remove(part);
+    session.remove(file);
+    throw RemoteError(RemoteError::Failed,
+                      QStringLiteral("Сервер сохранил «%1» не так, как он был передан (%2 байт "
+                                     "из %3): возможно, на нём кончилось место или квота. Ничего "
+                                     "не заменено")
+                          .arg(session.serverPath(file))
+                          .arg(stored.size())
+                          .arg(bytes.size()));
+}
+
+} // namespace
+
 bool CarryOutRemoteInstall(RemoteSession &session, const RemoteInstallPlan &plan,
                            bool enableCommented)
 {
     const QString plugin = pluginsFolder + u'/' + plan.pluginName;
     const bool iniChanges = plan.ini.change == PluginsIniEdit::Added ||
                             (plan.ini.change == PluginsIniEdit::Commented && enableCommented);
-    session.upload(plugin + partEnd, plan.amxx);
+    uploadWhole(session, plugin + partEnd, plan.amxx, {});
     if (iniChanges) {
-        session.upload(pluginsIni + partEnd, plan.ini.bytes);
+        uploadWhole(session, pluginsIni + partEnd, plan.ini.bytes, {plugin + partEnd});
         // Read again rather than compared by size and time: an edit of the same size within the
         // same second is caught too, and plugins.ini is a small file.
         if (session.download(pluginsIni) != plan.iniAsRead) {

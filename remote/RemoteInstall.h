@@ -5,10 +5,10 @@
 // (ServerInstall.h), over a RemoteSession, with the same rules for plugins.ini.
 //
 // Nothing the server has is replaced until all of it is there: the plugin and the new
-// plugins.ini are uploaded beside the old ones as NAME.amxx.part and plugins.ini.part, plugins.ini
-// is read again to see that nobody changed it meanwhile, and only then are both renamed over the
-// old files. A failure before that leaves the server's files as they were; a .part left behind is
-// removed at the next connection.
+// plugins.ini are uploaded beside the old ones as NAME.amxx.part and plugins.ini.part and read
+// back whole, plugins.ini is read again to see that nobody changed it meanwhile, and only then
+// are both renamed over the old files. A failure before that leaves the server's files as they
+// were; a .part left behind is removed at the next connection.
 
 #include "ServerInstall.h"
 

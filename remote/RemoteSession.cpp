@@ -282,6 +282,11 @@ void RemoteSession::perform(Transfer &transfer)
         }
         if (target.protocol == RemoteServer::Ftps) {
             curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            // TLS 1.3 servers send session tickets after the handshake. An upload never reads
+            // them, so libcurl closes the data connection with data unread: the system resets
+            // it, and the server, loaded, loses the end of the file and still answers 226.
+            curl_easy_setopt(curl, CURLOPT_SSLVERSION,
+                             long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
             curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
             if (pinned) {
                 curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);

@@ -40,9 +40,8 @@ struct HostedServer {
         QDir().mkpath(amxmodx + QStringLiteral("/configs"));
         writeFile(amxmodx + QStringLiteral("/configs/plugins.ini"), originalIni);
         writeFile(amxmodx + QStringLiteral("/plugins/admin.amxx"), "admin plugin");
-        // The size of a real menu plugin. pyftpdlib's TLS data channel, loaded, stores a much
-        // larger upload short and still answers 226, which is the test server's fault.
-        amxx.resize(8 * 1024);
+        // Big enough to arrive in several parts, so that a server can drop it halfway.
+        amxx.resize(256 * 1024);
         QRandomGenerator(22).fillRange(reinterpret_cast<quint32 *>(amxx.data()), amxx.size() / 4);
         amxxFile = build.filePath(QStringLiteral("my_menu.amxx"));
         writeFile(amxxFile, amxx);
@@ -115,6 +114,8 @@ private slots:
     void connectionFailures();
     void dropMidUpload_data();
     void dropMidUpload();
+    void storedShort_data() { dropMidUpload_data(); }
+    void storedShort();
     void iniChangedMeanwhile_data() { protocols_data(); }
     void iniChangedMeanwhile();
     void cancel_data() { protocols_data(); }
@@ -315,6 +316,27 @@ void TestRemoteInstall::dropMidUpload()
     QCOMPARE(hosted.files().keys(), (QStringList{QStringLiteral("configs/plugins.ini"),
                                                  QStringLiteral("plugins/admin.amxx"),
                                                  QStringLiteral("plugins/my_menu.amxx")}));
+}
+
+void TestRemoteInstall::storedShort()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(QString, dropped);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    QVERIFY(hosted.start(protocol, {QStringLiteral("--short"), dropped}));
+    const RemoteServer server = trusting(hosted.running.server);
+    const auto before = hosted.files();
+    try {
+        install(server, hosted.amxxFile);
+        QFAIL("a file the server kept short was installed");
+    } catch (const RemoteError &error) {
+        QVERIFY2(error.message().contains(dropped) &&
+                     error.message().contains(QStringLiteral("место")),
+                 qPrintable(error.message()));
+    }
+    // Nothing renamed, and nothing of ours left.
+    QCOMPARE(hosted.files(), before);
 }
 
 void TestRemoteInstall::iniChangedMeanwhile()
