@@ -24,12 +24,30 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--root", required=True)
 parser.add_argument("--user", required=True)
 parser.add_argument("--password", required=True)
-parser.add_argument("--cert", help="certificate and key in one PEM file: FTPS")
+parser.add_argument("--cert", help="certificate and key in one PEM file, made when missing: FTPS")
 parser.add_argument("--drop")
 parser.add_argument("--change-ini", action="store_true")
 parser.add_argument("--short")
 parser.add_argument("--lifetime", type=float, default=300)
 args = parser.parse_args()
+
+if args.cert and not os.path.exists(args.cert):
+    # A self-signed certificate and its key in one file, as a game host's FTPS has.
+    from OpenSSL import crypto
+
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    certificate = crypto.X509()
+    certificate.get_subject().CN = "127.0.0.1"
+    certificate.set_serial_number(1)
+    certificate.gmtime_adj_notBefore(0)
+    certificate.gmtime_adj_notAfter(2 * 86400)
+    certificate.set_issuer(certificate.get_subject())
+    certificate.set_pubkey(key)
+    certificate.sign(key, "sha256")
+    with open(args.cert, "wb") as f:
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, certificate))
 
 
 class DroppingFile:
