@@ -45,6 +45,7 @@ private slots:
     void installEndToEnd();
     void serverFolderWithoutConfigs();
     void installOnAHostedServer();
+    void cancelAHangingUpload();
 
 private:
     // Offscreen, every window that shows becomes the active one, and none is once a message box
@@ -61,6 +62,11 @@ private:
     void build(const std::function<void()> &command, QList<ModalSteps::Step> steps,
                QList<ToldMessage> *told = nullptr);
     void typeRow(const QString &name, const QString &access, const QString &command);
+    // Why a hosted server cannot be tried here, or an empty text.
+    QString hostedServerMissing() const;
+    // «Папка сервера…» → «Сервер в сети…»: `host` filled in, checked (its key trusted on the
+    // way) and chosen, as the admin does it.
+    void chooseHostedServer(const TestServer &host);
     QTreeWidget *messageList() const;
     QString verdict() const;
 
@@ -348,27 +354,20 @@ void BuildTest::serverFolderWithoutConfigs()
     QCOMPARE(PluginBuild::chosenServerFolder(), QString());
 }
 
-void BuildTest::installOnAHostedServer()
+QString BuildTest::hostedServerMissing() const
 {
     if (!skipReason.isEmpty())
-        QSKIP(qPrintable(skipReason));
+        return skipReason;
     if (const QString why = TestServer::missing(RemoteServer::Sftp); !why.isEmpty())
-        QSKIP(qPrintable(why));
+        return why;
     if (qEnvironmentVariable("ZOLVYR_TEST_KEYRING") != u"running")
-        QSKIP("needs a keyring of its own: run by with-keyring.sh, with dbus-run-session and "
-              "gnome-keyring-daemon");
-    chooseCompiler();
-    typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
-    QTemporaryDir hostRoot, keys;
-    const QString amxmodx = hostRoot.filePath(u"addons/amxmodx"_s);
-    QDir().mkpath(amxmodx + u"/plugins"_s);
-    QDir().mkpath(amxmodx + u"/configs"_s);
-    writeFile(amxmodx + u"/configs/plugins.ini"_s, "admin.amxx\r\n");
-    TestServer host;
-    QVERIFY(host.start(RemoteServer::Sftp, hostRoot.path(), keys.filePath(u"key"_s)));
+        return u"needs a keyring of its own: run by with-keyring.sh, with dbus-run-session and "
+               "gnome-keyring-daemon"_s;
+    return QString();
+}
 
-    // «Папка сервера…» → «Сервер в сети…»: the admin fills in the server, checks it (trusting
-    // its key on the way) and installs there from now on.
+void BuildTest::chooseHostedServer(const TestServer &host)
+{
     const auto fillIn = [&](QWidget *modal) {
         auto *dialog = qobject_cast<QDialog *>(modal);
         if (!dialog || dialog->objectName() != u"ServerDialog"_s)
@@ -406,15 +405,29 @@ void BuildTest::installOnAHostedServer()
             qFatal("the key was trusted without its fingerprint shown: %s", qPrintable(question));
         dialog->findChild<QPushButton *>(u"useServer"_s)->click();
     };
-    {
-        ModalSteps answers({ModalSteps::press(u"Сервер в сети…"_s), fillIn, ModalSteps::ok()});
-        driver->trigger("N15");
-        QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 120000));
-        QVERIFY2(answers.told.last().text.contains(u"на сервер в сети"_s),
-                 qPrintable(answers.told.last().text));
-    }
+    ModalSteps answers({ModalSteps::press(u"Сервер в сети…"_s), fillIn, ModalSteps::ok()});
+    driver->trigger("N15");
+    QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 120000));
+    QVERIFY2(answers.told.last().text.contains(u"на сервер в сети"_s),
+             qPrintable(answers.told.last().text));
     QVERIFY(PluginBuild::chosenRemoteServer().has_value());
     QVERIFY(!PluginBuild::chosenRemoteServer()->trustedKey.isEmpty());
+}
+
+void BuildTest::installOnAHostedServer()
+{
+    if (const QString why = hostedServerMissing(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    chooseCompiler();
+    typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    QTemporaryDir hostRoot, keys;
+    const QString amxmodx = hostRoot.filePath(u"addons/amxmodx"_s);
+    QDir().mkpath(amxmodx + u"/plugins"_s);
+    QDir().mkpath(amxmodx + u"/configs"_s);
+    writeFile(amxmodx + u"/configs/plugins.ini"_s, "admin.amxx\r\n");
+    TestServer host;
+    QVERIFY(host.start(RemoteServer::Sftp, hostRoot.path(), keys.filePath(u"key"_s)));
+    chooseHostedServer(host);
     const QString settings =
         QSettings(QSettings::IniFormat, QSettings::UserScope, u"ZOLVYR"_s, u"zolvyr"_s).fileName();
     QVERIFY2(!readAll(settings).contains(TestPassword.toUtf8()), "the password is in the settings");
@@ -431,6 +444,43 @@ void BuildTest::installOnAHostedServer()
     QCOMPARE(readAll(amxmodx + u"/plugins/menu.amxx"_s), readAll(folder->filePath(u"menu.amxx"_s)));
     QCOMPARE(readAll(amxmodx + u"/configs/plugins.ini"_s), "admin.amxx\r\nmenu.amxx\r\n");
     QVERIFY(!driver->form->findChild<QWidget *>(u"transfer"_s)->isVisible());
+}
+
+void BuildTest::cancelAHangingUpload()
+{
+    if (const QString why = hostedServerMissing(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    chooseCompiler();
+    typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    QTemporaryDir hostRoot, keys;
+    const QString amxmodx = hostRoot.filePath(u"addons/amxmodx"_s);
+    QDir().mkpath(amxmodx + u"/plugins"_s);
+    QDir().mkpath(amxmodx + u"/configs"_s);
+    writeFile(amxmodx + u"/configs/plugins.ini"_s, "admin.amxx\r\n");
+    TestServer host;
+    QVERIFY(host.start(RemoteServer::Sftp, hostRoot.path(), keys.filePath(u"key"_s),
+                       {u"--stall"_s, u"menu.amxx.part"_s}));
+    chooseHostedServer(host);
+
+    // The host stops answering in the middle of the plugin's upload; «Отмена» ends it at once,
+    // long before the 30 s limit, and the window stays usable all along.
+    ModalSteps answers(
+        {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1"), ModalSteps::ok()});
+    activateForm();
+    QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
+    auto *transfer = driver->form->findChild<QWidget *>(u"transfer"_s);
+    auto *step = driver->form->findChild<QLabel *>(u"transferStep"_s);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return transfer && transfer->isVisible() && step->text().contains(u"Передаю"_s); },
+        60000));
+    driver->form->findChild<QPushButton *>(u"cancelTransfer"_s)->click();
+    // Well within the 30 s the session would wait for a silent host.
+    QVERIFY2(QTest::qWaitFor([&] { return answers.done(); }, 20000), "the cancel did not end it");
+    QVERIFY2(answers.told.last().text.contains(u"Отменено"_s),
+             qPrintable(answers.told.last().text));
+    QVERIFY(!transfer->isVisible());
+    QCOMPARE(readAll(amxmodx + u"/configs/plugins.ini"_s), "admin.amxx\r\n");
+    QVERIFY(!QFileInfo::exists(amxmodx + u"/plugins/menu.amxx"_s));
 }
 
 QTEST_MAIN(BuildTest)

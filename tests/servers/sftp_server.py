@@ -6,6 +6,7 @@ that a test can start the same server again, or one with another key. Prints "PO
 listens on a port the system chose. Ends on its own after --lifetime seconds.
 
 --drop NAME closes the connection as soon as data of an upload to a file called NAME arrives.
+--stall NAME never answers the writes of an upload to a file called NAME: a host that hangs.
 --short NAME keeps only the first half of an upload to a file called NAME, and says all went well.
 --change-ini appends a line to the plugins.ini beside an upload of plugins.ini.part once it is
 closed.
@@ -26,6 +27,7 @@ parser.add_argument("--host-key", required=True)
 parser.add_argument("--drop")
 parser.add_argument("--change-ini", action="store_true")
 parser.add_argument("--short")
+parser.add_argument("--stall")
 parser.add_argument("--lifetime", type=float, default=300)
 args = parser.parse_args()
 
@@ -54,9 +56,12 @@ class Files(asyncssh.SFTPServer):
         return file
 
     def write(self, file_obj, offset, data):
-        if args.drop and os.path.basename(self.names.get(id(file_obj), "")) == args.drop:
+        name = os.path.basename(self.names.get(id(file_obj), ""))
+        if args.drop and name == args.drop:
             self.connection.abort()
             return
+        if args.stall and name == args.stall:
+            return asyncio.Event().wait()
         return super().write(file_obj, offset, data)
 
     def close(self, file_obj):
