@@ -26,6 +26,21 @@
 
 using namespace Qt::StringLiterals;
 
+// A hosted server's folder: addons/amxmodx with plugins/ and a plugins.ini of one line, and a
+// folder for its key.
+struct HostedFolder {
+    QTemporaryDir root, keys;
+    QString amxmodx = root.filePath(u"addons/amxmodx"_s);
+
+    HostedFolder()
+    {
+        QDir().mkpath(amxmodx + u"/plugins"_s);
+        QDir().mkpath(amxmodx + u"/configs"_s);
+        writeFile(amxmodx + u"/configs/plugins.ini"_s, "admin.amxx\r\n");
+    }
+    QString key() const { return keys.filePath(u"key"_s); }
+};
+
 class BuildTest : public QObject
 {
     Q_OBJECT
@@ -420,13 +435,10 @@ void BuildTest::installOnAHostedServer()
         QSKIP(qPrintable(why));
     chooseCompiler();
     typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
-    QTemporaryDir hostRoot, keys;
-    const QString amxmodx = hostRoot.filePath(u"addons/amxmodx"_s);
-    QDir().mkpath(amxmodx + u"/plugins"_s);
-    QDir().mkpath(amxmodx + u"/configs"_s);
-    writeFile(amxmodx + u"/configs/plugins.ini"_s, "admin.amxx\r\n");
+    const HostedFolder hosted;
+    const QString &amxmodx = hosted.amxmodx;
     TestServer host;
-    QVERIFY(host.start(RemoteServer::Sftp, hostRoot.path(), keys.filePath(u"key"_s)));
+    QVERIFY(host.start(RemoteServer::Sftp, hosted.root.path(), hosted.key()));
     chooseHostedServer(host);
     const QString settings =
         QSettings(QSettings::IniFormat, QSettings::UserScope, u"ZOLVYR"_s, u"zolvyr"_s).fileName();
@@ -452,13 +464,10 @@ void BuildTest::cancelAHangingUpload()
         QSKIP(qPrintable(why));
     chooseCompiler();
     typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
-    QTemporaryDir hostRoot, keys;
-    const QString amxmodx = hostRoot.filePath(u"addons/amxmodx"_s);
-    QDir().mkpath(amxmodx + u"/plugins"_s);
-    QDir().mkpath(amxmodx + u"/configs"_s);
-    writeFile(amxmodx + u"/configs/plugins.ini"_s, "admin.amxx\r\n");
+    const HostedFolder hosted;
+    const QString &amxmodx = hosted.amxmodx;
     TestServer host;
-    QVERIFY(host.start(RemoteServer::Sftp, hostRoot.path(), keys.filePath(u"key"_s),
+    QVERIFY(host.start(RemoteServer::Sftp, hosted.root.path(), hosted.key(),
                        {u"--stall"_s, u"menu.amxx.part"_s}));
     chooseHostedServer(host);
 

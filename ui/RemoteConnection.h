@@ -9,7 +9,6 @@
 #include "RemoteServer.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
