@@ -65,6 +65,8 @@ void TestPasswordStore::keptAndForgotten_data()
 
 void TestPasswordStore::keptAndForgotten()
 {
+    if (keyring() == u"none")
+        QSKIP("this run has no keyring: with-keyring.sh none");
     if (keyring() != u"running")
         QSKIP(
             "needs dbus-run-session and gnome-keyring-daemon (Debian: dbus-daemon, gnome-keyring)");
