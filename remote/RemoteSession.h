@@ -34,8 +34,6 @@ public:
     RemoteSession(const RemoteSession &) = delete;
     RemoteSession &operator=(const RemoteSession &) = delete;
 
-    const RemoteServer &server() const { return target; }
-
     // Called on the worker thread as bytes of a transfer go: done and total of this transfer.
     void setProgress(std::function<void(qint64 done, qint64 total)> progress);
     // Safe from any thread: the step running ends with RemoteError::Cancelled, unless cancelling

@@ -23,13 +23,7 @@ RemoteInstaller::RemoteInstaller(TForm1 *form)
     connect(connection, &RemoteConnection::ended, this, [this] {
         if (window)
             window->hideTransfer();
-        emit ended();
     });
-}
-
-bool RemoteInstaller::isBusy() const
-{
-    return connection->isBusy();
 }
 
 void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &server,

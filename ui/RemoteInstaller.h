@@ -21,11 +21,6 @@ public:
     explicit RemoteInstaller(TForm1 *form);
 
     void install(const QString &amxxFile, const RemoteServer &server, CompileWindow *window);
-    bool isBusy() const;
-
-signals:
-    // The install is over, however it ended.
-    void ended();
 
 private:
     TForm1 *form;

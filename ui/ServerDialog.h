@@ -45,7 +45,6 @@ private:
     void removeServer();
     void checkServer();
     RemoteServer fieldsServer() const;
-    void refreshRow(int row);
 
     QListWidget *list;
     QComboBox *protocol;
