@@ -3,6 +3,7 @@
 
 #include "CompilerPlatform.h"
 #include "PluginError.h"
+#include "PluginsIni.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,20 +18,20 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// C's blanks, as the server's reader of plugins.ini has them.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The first word of a line, blanks before it skipped: what the server takes as a plugin's name.
+// The first word of a line, blanks before it skipped.
 QByteArrayView firstWord(QByteArrayView line)
 {
     qsizetype start = 0;
     while (start < line.size() && isBlank(line[start]))
         ++start;
     qsizetype end = start;
-    while (end < line.size() && !isBlank(line[end]) && line[end] != '\r' && line[end] != '\n' &&
-           line[end] != ';')
+    while (end < line.size() && !isBlank(line[end]) && line[end] != '\n' && line[end] != ';')
         ++end;
     return line.sliced(start, end - start);
 }
@@ -76,33 +77,49 @@ PluginsIniEdit PluginsIniWithPlugin(const QByteArray &ini, const QString &plugin
     const auto isName = [&](QByteArrayView word) {
         return names == Qt::CaseSensitive ? word == name : word.compare(name, names) == 0;
     };
-    // Each line with its line end; the new line ends the way the file's lines do.
+    // Whether the server loads the plugin through a line of `bytes`: every edit is checked so.
+    const auto loads = [&](QByteArrayView bytes) {
+        const QList<PluginsIniEntry> entries = PluginsIniEntries(bytes);
+        return std::any_of(entries.cbegin(), entries.cend(), [&](const PluginsIniEntry &entry) {
+            return isName(entry.name) && !entry.disabled();
+        });
+    };
+    if (loads(ini))
+        return {PluginsIniEdit::AlreadyListed, ini};
+
+    // "NAME.amxx disabled": the word goes, with the blanks before it.
+    for (const PluginsIniEntry &entry : PluginsIniEntries(ini)) {
+        if (!isName(entry.name) || !entry.disabled())
+            continue;
+        const qsizetype from = entry.nameStart + entry.name.size();
+        const qsizetype to = entry.secondWord.data() - ini.constData() + entry.secondWord.size();
+        QByteArray enabled = ini;
+        enabled.remove(from, to - from);
+        if (loads(enabled))
+            return {PluginsIniEdit::Disabled, enabled};
+    }
+
+    // ";NAME.amxx" or "; NAME.amxx": the name is the first word after the semicolon, which goes
+    // with the blanks after it. The new line ends the way the file's lines do.
     QByteArray lineEnd;
-    qsizetype commented = -1;
     for (qsizetype start = 0; start < ini.size();) {
         qsizetype end = ini.indexOf('\n', start);
         end = end < 0 ? ini.size() : end + 1;
         const QByteArrayView line = QByteArrayView(ini).sliced(start, end - start);
         if (lineEnd.isEmpty() && line.endsWith('\n'))
             lineEnd = line.endsWith("\r\n") ? "\r\n" : "\n";
-        if (isName(firstWord(line)))
-            return {PluginsIniEdit::AlreadyListed, ini};
-        const QByteArrayView word = firstWord(line);
-        if (commented < 0 && word.isEmpty()) {
-            // ";NAME.amxx" or "; NAME.amxx": the name is the first word after the semicolon.
-            const qsizetype semicolon = line.indexOf(';');
-            if (semicolon >= 0 && isName(firstWord(line.sliced(semicolon + 1))))
-                commented = start + semicolon;
+        const qsizetype semicolon = line.indexOf(';');
+        if (semicolon >= 0 && firstWord(line).isEmpty() &&
+            isName(firstWord(line.sliced(semicolon + 1)))) {
+            qsizetype nameStart = start + semicolon + 1;
+            while (nameStart < ini.size() && isBlank(ini[nameStart]))
+                ++nameStart;
+            QByteArray enabled = ini;
+            enabled.remove(start + semicolon, nameStart - start - semicolon);
+            if (loads(enabled))
+                return {PluginsIniEdit::Commented, enabled};
         }
         start = end;
-    }
-    if (commented >= 0) {
-        QByteArray enabled = ini;
-        qsizetype nameStart = commented + 1;
-        while (nameStart < enabled.size() && isBlank(enabled[nameStart]))
-            ++nameStart;
-        enabled.remove(commented, nameStart - commented);
-        return {PluginsIniEdit::Commented, enabled};
     }
     if (lineEnd.isEmpty())
         lineEnd = "\n"; // read alike by the servers of both systems
@@ -133,7 +150,6 @@ InstallPlan PlanInstall(const QString &amxxFile, const QString &amxmodxFolder)
 void CarryOutInstall(const InstallPlan &plan, bool enableCommented)
 {
     writeFile(plan.installedPlugin, plan.amxx);
-    if (plan.ini.change == PluginsIniEdit::Added ||
-        (plan.ini.change == PluginsIniEdit::Commented && enableCommented))
+    if (plan.ini.changesFile(enableCommented))
         writeFile(plan.pluginsIni, plan.ini.bytes);
 }

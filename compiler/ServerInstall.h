@@ -17,15 +17,22 @@
 QString ServerFolderProblem(const QString &folder);
 
 struct PluginsIniEdit {
-    enum Change { Added, AlreadyListed, Commented };
+    // Commented: ";NAME.amxx"; Disabled: "NAME.amxx disabled". Either is enabled in place, and
+    // only when the admin agrees.
+    enum Change { Added, AlreadyListed, Commented, Disabled };
     Change change = Added;
     // The file with the plugin's line: added, or enabled where it was commented out. For a
     // plugin already listed, the file as it was.
     QByteArray bytes;
+
+    bool isDisabled() const { return change == Commented || change == Disabled; }
+    // Whether the install writes plugins.ini, with the admin's answer to enabling its line.
+    bool changesFile(bool enable) const { return change == Added || (isDisabled() && enable); }
 };
 
-// plugins.ini with `pluginName` (NAME.amxx) in it. A line names a plugin by its first word; a
-// commented one starts with ";". `names` is how the server's system compares file names.
+// plugins.ini with `pluginName` (NAME.amxx) in it, as the server reads it (PluginsIni.h): every
+// edit is one the server reads as loading the plugin. `names` is how the server's system compares
+// file names.
 PluginsIniEdit PluginsIniWithPlugin(const QByteArray &ini, const QString &pluginName,
                                     Qt::CaseSensitivity names);
 

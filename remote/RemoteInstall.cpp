@@ -101,8 +101,7 @@ bool CarryOutRemoteInstall(RemoteSession &session, const RemoteInstallPlan &plan
                            bool enableCommented)
 {
     const QString plugin = pluginsFolder + u'/' + plan.pluginName;
-    const bool iniChanges = plan.ini.change == PluginsIniEdit::Added ||
-                            (plan.ini.change == PluginsIniEdit::Commented && enableCommented);
+    const bool iniChanges = plan.ini.changesFile(enableCommented);
     uploadWhole(session, plugin + partEnd, plan.amxx, {});
     if (iniChanges) {
         uploadWhole(session, pluginsIni + partEnd, plan.ini.bytes, {plugin + partEnd});

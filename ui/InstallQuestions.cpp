@@ -22,11 +22,13 @@ bool AskReplacePlugin(QWidget *parent, const QString &where, const QString &name
                QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?").arg(where, name));
 }
 
-bool AskEnableCommented(QWidget *parent, const QString &name)
+bool AskEnableCommented(QWidget *parent, const QString &name, PluginsIniEdit::Change change)
 {
-    return ask(parent, QStringLiteral("В configs/plugins.ini плагин %1 отключён: его строка "
-                                      "закомментирована знаком «;». Включить его?")
-                           .arg(name));
+    const QString how = change == PluginsIniEdit::Disabled
+                            ? QStringLiteral("в его строке стоит слово «disabled»")
+                            : QStringLiteral("его строка закомментирована знаком «;»");
+    return ask(parent, QStringLiteral("В configs/plugins.ini плагин %1 отключён: %2. Включить его?")
+                           .arg(name, how));
 }
 
 void TellInstalled(QWidget *parent, const QString &name, const QString &where,
@@ -41,9 +43,10 @@ void TellInstalled(QWidget *parent, const QString &name, const QString &where,
         listed = QStringLiteral("в configs/plugins.ini он уже был");
         break;
     case PluginsIniEdit::Commented:
+    case PluginsIniEdit::Disabled:
         listed = enabled ? QStringLiteral("его строка в configs/plugins.ini включена")
                          : QStringLiteral("его строка в configs/plugins.ini осталась "
-                                          "закомментированной: сервер его не загрузит");
+                                          "отключённой: сервер его не загрузит");
         break;
     }
     QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(),

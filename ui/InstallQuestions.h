@@ -9,8 +9,8 @@ class QWidget;
 
 // Whether to replace another plugin of that name in `where`.
 bool AskReplacePlugin(QWidget *parent, const QString &where, const QString &name);
-// Whether to enable the plugin's commented line in plugins.ini.
-bool AskEnableCommented(QWidget *parent, const QString &name);
+// Whether to enable the plugin's line in plugins.ini, commented out or disabled as `change` says.
+bool AskEnableCommented(QWidget *parent, const QString &name, PluginsIniEdit::Change change);
 // Says the plugin is installed in `where`, and what became of its line in plugins.ini.
 void TellInstalled(QWidget *parent, const QString &name, const QString &where,
                    PluginsIniEdit::Change change, bool enabled);

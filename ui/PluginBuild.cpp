@@ -202,8 +202,7 @@ void PluginBuild::install(const QString &amxxFile)
     const QString pluginsFolder = native(QFileInfo(plan.installedPlugin).path());
     if (plan.replacesOtherPlugin && !AskReplacePlugin(form, pluginsFolder, name))
         return;
-    const bool enable =
-        plan.ini.change == PluginsIniEdit::Commented && AskEnableCommented(form, name);
+    const bool enable = plan.ini.isDisabled() && AskEnableCommented(form, name, plan.ini.change);
     CarryOutInstall(plan, enable);
     TellInstalled(form, name, pluginsFolder, plan.ini.change, enable);
 }

@@ -50,7 +50,7 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
             if (plan->replacesOtherPlugin && !AskReplacePlugin(form, place, name))
                 return;
             const bool enable =
-                plan->ini.change == PluginsIniEdit::Commented && AskEnableCommented(form, name);
+                plan->ini.isDisabled() && AskEnableCommented(form, name, plan->ini.change);
             if (window)
                 window->showTransfer(QStringLiteral("Передаю %1 на сервер…").arg(name));
             connection->next(

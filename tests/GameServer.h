@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The real Half-Life dedicated server with AMX Mod X 1.10 (ZOLVYR_GOLDSRC_DIR), run from a copy in
+// a temporary folder on 127.0.0.1, and asked over RCON: what its AMX Mod X loads is the test of
+// what an install wrote. Its output, which echoes the RCON password, is never read.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+struct GameServer {
+    QTemporaryDir root;
+    QProcess process;
+    quint16 port = 0;
+    QString amxmodx; // <root>/valve/addons/amxmodx
+    const QByteArray password = "zolvyr-test";
+
+    ~GameServer()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    // Why the server cannot run here, or an empty text; the copy is made either way it can.
+    QString copy()
+    {
+        const QString source = QStringLiteral(ZOLVYR_GOLDSRC_DIR);
+        if (!QFileInfo(source + QStringLiteral("/hlds_linux")).isFile())
+            return QStringLiteral("the test game server is not at %1").arg(source);
+        if (!QFileInfo::exists(QStringLiteral("/usr/lib32/libstdc++.so.6")) &&
+            !QFileInfo::exists(QStringLiteral("/usr/lib/i386-linux-gnu/libstdc++.so.6")))
+            return QStringLiteral("the 32-bit C++ runtime is missing (Debian: lib32stdc++6)");
+        for (QDirIterator file(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             file.hasNext();) {
+            const QString from = file.next();
+            const QString to = root.path() + from.mid(source.size());
+            QDir().mkpath(QFileInfo(to).path());
+            if (!QFile::copy(from, to))
+                return QStringLiteral("cannot copy %1").arg(from);
+            QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+        }
+        amxmodx = root.filePath(QStringLiteral("valve/addons/amxmodx"));
+        return QString();
+    }
+
+    static quint16 freePort()
+    {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        return probe.localPort();
+    }
+
+    // Starts it and waits, bounded, until it answers RCON.
+    bool start()
+    {
+        port = freePort();
+        quint16 clientPort = freePort();
+        while (clientPort == port)
+            clientPort = freePort();
+        process.setWorkingDirectory(root.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("."));
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(
+            qEnvironmentVariable("GAMESERVER_LOG", QProcess::nullDevice()));
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(root.filePath(QStringLiteral("hlds_linux")),
+                      {QStringLiteral("-game"), QStringLiteral("valve"),
+                       QStringLiteral("-nomaster"), QStringLiteral("-insecure"),
+                       QStringLiteral("+ip"), QStringLiteral("127.0.0.1"), QStringLiteral("+port"),
+                       QString::number(port), QStringLiteral("+clientport"),
+                       QString::number(clientPort), QStringLiteral("+maxplayers"),
+                       QStringLiteral("8"), QStringLiteral("+sys_ticrate"), QStringLiteral("100"),
+                       QStringLiteral("+rcon_password"), QString::fromLatin1(password),
+                       QStringLiteral("+map"), QStringLiteral("boot")});
+        if (!process.waitForStarted(10000)) {
+            qWarning("the game server does not start: %s", qPrintable(process.errorString()));
+            return false;
+        }
+        // It answers about 1.6 s after it starts; before, its port refuses at once.
+        for (int tries = 0; tries < 60; ++tries) {
+            if (rcon("status").contains("map"))
+                return true;
+            QTest::qWait(250);
+        }
+        return false;
+    }
+
+    // One RCON exchange: the answer's text, gathered until the line has been quiet for `quietMs`
+    // (the server marks no end), within a few seconds; empty where it does not answer.
+    QByteArray rcon(const QByteArray &command, int quietMs = 400)
+    {
+        QUdpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(1000))
+            return {};
+        const QByteArray marker("\xff\xff\xff\xff", 4);
+        socket.write(marker + "challenge rcon\n");
+        if (!socket.waitForReadyRead(500))
+            return {};
+        const QByteArray challenge = socket.receiveDatagram().data().mid(4).replace('\0', "");
+        const QList<QByteArray> words = challenge.trimmed().split(' ');
+        if (words.size() != 3)
+            return {};
+        const QByteArray &number = words[2];
+        socket.write(marker + "rcon " + number + " \"" + password + "\" " + command + "\n");
+        QByteArray answer;
+        QElapsedTimer bound;
+        bound.start();
+        while (bound.elapsed() < 5000 && socket.waitForReadyRead(quietMs)) {
+            while (socket.hasPendingDatagrams()) {
+                const QByteArray datagram = socket.receiveDatagram().data();
+                if (datagram.startsWith(marker + 'l'))
+                    answer += datagram.mid(5).replace('\0', "");
+            }
+        }
+        return answer;
+    }
+
+    // A map change, which makes AMX Mod X read plugins.ini again; waits, bounded, for the new map.
+    bool changeMap()
+    {
+        rcon("changelevel boot");
+        for (int tries = 0; tries < 40; ++tries) {
+            QTest::qWait(250);
+            if (rcon("status").contains("map"))
+                return true;
+        }
+        return false;
+    }
+
+    // `amxx plugins` as rows of the file column (cut to 11 characters by the server) and status.
+    QList<QPair<QByteArray, QByteArray>> plugins()
+    {
+        QList<QPair<QByteArray, QByteArray>> rows;
+        for (const QByteArray &line : rcon("amxx plugins").split('\n')) {
+            if (!line.startsWith(" ["))
+                continue;
+            // The status is the last column, two words for "bad load"; the file is before it.
+            QList<QByteArray> words = line.simplified().split(' ');
+            QByteArray status = words.takeLast();
+            if (status == "load" && words.last() == "bad")
+                status = words.takeLast() + ' ' + status;
+            rows.append({words.last(), status});
+        }
+        return rows;
+    }
+};
+
+// Skips the running test, with the reason shown, where the game server cannot run.
+#define REQUIRE_GAME_SERVER(server)                                                                \
+    do {                                                                                           \
+        if (const QString reason = (server).copy(); !reason.isEmpty())                             \
+            QSKIP(qPrintable(reason));                                                             \
+        QVERIFY2((server).start(), "the game server does not answer RCON");                        \
+    } while (false)
