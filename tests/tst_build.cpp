@@ -58,6 +58,7 @@ private slots:
     void messageRows_data();
     void messageRows();
     void installEndToEnd();
+    void nameTheServerSkips();
     void serverFolderWithoutConfigs();
     void installOnAHostedServer();
     void cancelAHangingUpload();
@@ -352,6 +353,47 @@ void BuildTest::installEndToEnd()
     QCOMPARE(readAll(ini), stock + "menu.amxx\n");
     QCOMPARE(readAll(server.amxmodx + u"/plugins/menu.amxx"_s),
              readAll(folder->filePath(u"menu.amxx"_s)));
+}
+
+void BuildTest::nameTheServerSkips()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    chooseCompiler();
+    typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    const QString ini = server.amxmodx + u"/configs/plugins.ini"_s;
+    const QByteArray stock = readAll(ini);
+
+    // Declined: nothing compiled, nothing installed; the file saved first stays as it is.
+    bool compiled = false;
+    connect(driver->form->pluginBuild()->pluginCompiler(), &PluginCompiler::finished, this,
+            [&] { compiled = true; });
+    {
+        ModalSteps answers({ModalSteps::choose(folder->filePath(u"Моё меню"_s), "SaveDialog1"),
+                            ModalSteps::press(u"Отмена"_s)});
+        activateForm();
+        QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 10000));
+        QTest::qWait(20);
+        QVERIFY(!compiled);
+        QVERIFY2(answers.told[0].text.contains(u"не с латинской буквы"_s) &&
+                     answers.told[0].text.contains(u"«Moyo_menyu.sma»"_s),
+                 qPrintable(answers.told[0].text));
+    }
+    QCOMPARE(readAll(ini), stock);
+    QVERIFY(!QFileInfo::exists(folder->filePath(u"Moyo_menyu.sma"_s)));
+
+    // Accepted: the same plugin under the Latin name, installed so that the server loads it.
+    build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier); },
+          {ModalSteps::press(u"Сохранить как Moyo_menyu.sma"_s), ModalSteps::ok()});
+    QCOMPARE(readAll(folder->filePath(u"Moyo_menyu.sma"_s)),
+             readAll(folder->filePath(u"Моё меню.sma"_s)));
+    QCOMPARE(readAll(server.amxmodx + u"/plugins/Moyo_menyu.amxx"_s),
+             readAll(folder->filePath(u"Moyo_menyu.amxx"_s)));
+    QCOMPARE(readAll(ini), stock + "Moyo_menyu.amxx\n");
+    // Compiling alone asks nothing of the name: it builds the file chosen now.
+    build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9); }, {});
+    QVERIFY(verdict().contains(u"Moyo_menyu.amxx"_s));
 }
 
 void BuildTest::serverFolderWithoutConfigs()

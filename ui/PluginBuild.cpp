@@ -8,6 +8,7 @@
 #include "InstallQuestions.h"
 #include "PasswordStore.h"
 #include "PluginError.h"
+#include "PluginsIni.h"
 #include "ProgramSettings.h"
 #include "RemoteInstaller.h"
 #include "ServerDialog.h"
@@ -120,9 +121,41 @@ void PluginBuild::compileAndInstall()
     start(true);
 }
 
+// A plugin installed as NAME.amxx that the server would skip or misread is not installed: the
+// admin is offered the same plugin under a Latin name, beside the first. Empty when they decline.
+QString PluginBuild::loadableOnServer(const QString &pluginFile)
+{
+    const QFileInfo file(pluginFile);
+    const QString problem =
+        PluginFileNameProblem(QFileInfo(PluginCompiler::AmxxFileName(pluginFile)).fileName());
+    if (problem.isEmpty())
+        return pluginFile;
+    const QString latin =
+        file.dir().filePath(LatinPluginName(file.completeBaseName()) + QStringLiteral(".sma"));
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                    QStringLiteral("Сервер не загрузит этот плагин: %1.\n\nСохранить плагин под "
+                                   "именем «%2» в той же папке и установить его?")
+                        .arg(problem, QFileInfo(latin).fileName()),
+                    QMessageBox::NoButton, form);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *rename =
+        box.addButton(QStringLiteral("Сохранить как %1").arg(QFileInfo(latin).fileName()),
+                      QMessageBox::AcceptRole);
+    box.setDefaultButton(rename);
+    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() != rename || !form->savePluginAs(latin))
+        return QString();
+    return latin;
+}
+
 void PluginBuild::start(bool install)
 {
-    const QString pluginFile = form->pluginFileToBuild();
+    QString pluginFile = form->pluginFileToBuild();
+    if (pluginFile.isEmpty())
+        return;
+    if (install)
+        pluginFile = loadableOnServer(pluginFile);
     if (pluginFile.isEmpty())
         return;
     const std::optional<FoundCompiler> found = FindCompiler(chosenCompiler(), pluginFile);

@@ -54,6 +54,7 @@ signals:
 
 private:
     void start(bool install);
+    QString loadableOnServer(const QString &pluginFile);
     void compileFinished(const CompileResult &result);
     void showResult(const CompileResult &result);
     void install(const QString &amxxFile);

@@ -650,6 +650,24 @@ bool TForm1::saveWithDialog()
     return true;
 }
 
+bool TForm1::savePluginAs(const QString &fileName)
+{
+    const QByteArray content = memoContent();
+    QFile there(fileName);
+    if (there.open(QIODevice::ReadOnly) && there.readAll() != content &&
+        QMessageBox::warning(this, QApplication::applicationDisplayName(),
+                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QFileInfo(fileName).fileName()),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    there.close();
+    SavePluginFile(fileName, content);
+    lastSaveName = fileName;
+    pluginFile = fileName;
+    return true;
+}
+
 QString TForm1::pluginFileToBuild()
 {
     if (Memo1->document()->isEmpty())

@@ -80,6 +80,9 @@ public:
     // The plugin file that holds what "Сохранить как?" would save, saved first where it differs
     // (an empty memo is first filled as "Создать" does): into the file saved or opened last,
     // without a dialog, else through the save dialog. Empty when the dialog is cancelled.
+    // Saves the memo as `fileName` and builds from it from now on; false where a file of that
+    // name with other bytes is there and the user keeps it.
+    bool savePluginAs(const QString &fileName);
     QString pluginFileToBuild();
     // Runs a step that may fail, as the window's own commands run, reporting its failure.
     void runCommand(const std::function<void()> &step);
