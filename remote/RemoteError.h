@@ -24,4 +24,9 @@ public:
 
     Kind kind;
     QString seenKey;
+    // The connection or the login failed: nothing on the server was read or touched.
+    bool connecting = false;
+    // Why the step failed, in Russian, with the library's and the server's words as details:
+    // what a caller that names the step in its own words puts after it.
+    QString reason;
 };

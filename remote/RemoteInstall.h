@@ -7,17 +7,31 @@
 // Nothing the server has is replaced until all of it is there: the plugin and the new
 // plugins.ini are uploaded beside the old ones as NAME.amxx.part and plugins.ini.part and read
 // back whole, plugins.ini is read again to see that nobody changed it meanwhile, and only then
-// are both renamed over the old files. A failure before that leaves the server's files as they
-// were; a .part left behind is removed at the next connection.
+// is each put in place, the plugin first: renamed over the old file where the server allows it,
+// else the old file is put aside as NAME.zolvyr-old first. A failure before that leaves the
+// server's files as they were; whatever a lost connection left, the next connection finishes or
+// removes, so that the server keeps a plugins.ini that loads what it loaded before, or that and
+// the new plugin. Every failure says what the server's files are like now.
 
 #include "ServerInstall.h"
 
+#include <QStringList>
+
 class RemoteSession;
 
+// What an old file is kept as while its replacement is put in place.
+extern const QString RemoteInstallOldEnd;
+
+struct RemoteFolder {
+    QStringList plugins; // the names in plugins/
+    // What an interrupted install left half done and was put right, for the admin.
+    QStringList repaired;
+};
+
 // Checks that the session's folder is a server's addons/amxmodx folder (plugins/ and
-// configs/plugins.ini in it), and removes the .part files an interrupted install left. Returns
-// the names in plugins/. Throws RemoteError.
-QStringList CheckRemoteFolder(RemoteSession &session);
+// configs/plugins.ini in it), finishes a replace a lost connection left half done, and removes
+// the other files an interrupted install left. Throws RemoteError.
+RemoteFolder CheckRemoteFolder(RemoteSession &session);
 
 struct RemoteInstallPlan {
     QString pluginName; // NAME.amxx
@@ -25,6 +39,10 @@ struct RemoteInstallPlan {
     bool replacesOtherPlugin = false;
     QByteArray iniAsRead;
     PluginsIniEdit ini;
+    // The permission bits of the files replaced, kept for their replacements; -1: not known.
+    int pluginPermissions = -1;
+    int iniPermissions = -1;
+    QStringList repaired;
 };
 
 // Reads what the install would change, and changes nothing but leftover .part files.

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QSettings>
+#include <QUrl>
 
 namespace
 {
@@ -55,13 +56,22 @@ QString ServerDescription(const RemoteServer &server)
 
 QString RemoteServerProblem(const RemoteServer &server)
 {
-    // A name or an address, IPv6 too; nothing that would change what the address means.
-    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9._:-]+$"));
+    // A name or an address, IPv6 only in its own form; nothing that would change what the
+    // address means (anchored as a whole: "$" alone also matches before a final line break).
+    static const QRegularExpression hostName(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
+    static const QRegularExpression ipv6(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f:.]+")));
     if (server.host.isEmpty())
         return QStringLiteral("Укажите адрес сервера");
-    if (!hostName.match(server.host).hasMatch())
+    const bool isIpv6 = server.host.contains(u':');
+    QUrl url;
+    url.setHost(server.host, QUrl::StrictMode);
+    if (isIpv6 ? !ipv6.match(server.host).hasMatch() || !url.isValid()
+               : !hostName.match(server.host).hasMatch())
         return QStringLiteral("Адрес сервера «%1» не похож на имя или IP-адрес: в нём могут быть "
-                              "только латинские буквы, цифры, точки, дефисы и двоеточия")
+                              "только латинские буквы, цифры, точки и дефисы, а двоеточия — "
+                              "только в адресе IPv6")
             .arg(server.host);
     if (server.port < 1 || server.port > 65535)
         return QStringLiteral("Порт должен быть числом от 1 до 65535");
@@ -72,6 +82,11 @@ QString RemoteServerProblem(const RemoteServer &server)
     if (hasControlCharacter(server.user) || hasControlCharacter(server.folder))
         return QStringLiteral("В имени пользователя и пути к папке не может быть переводов строк "
                               "и других управляющих знаков");
+    // Transfers would resolve them and renames would not: the same path would name two files.
+    const QStringList segments = server.folder.split(u'/');
+    if (segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral("..")))
+        return QStringLiteral("В пути к папке не может быть частей «.» и «..»: укажите путь "
+                              "к addons/amxmodx прямо, как его показывает файловый клиент");
     return QString();
 }
 

@@ -105,8 +105,38 @@ QString reason(CURLcode code)
     case CURLE_SSH:
         return QStringLiteral("ошибка SSH");
     default:
-        return QString::fromUtf8(curl_easy_strerror(code));
+        // The library's own words go with it as a detail.
+        return QStringLiteral("ошибка связи с сервером (%1)")
+            .arg(QString::fromUtf8(curl_easy_strerror(code)));
     }
+}
+
+// A small send buffer, so that what the progress counts as sent is near what the server took;
+// the system's own would take a whole plugin at once over a slow line.
+int smallSendBuffer(void *, curl_socket_t socket, curlsocktype)
+{
+    const int bytes = 32 * 1024;
+    setsockopt(socket, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char *>(&bytes), sizeof bytes);
+    return CURL_SOCKOPT_OK;
+}
+
+// "-rwxr-xr-x" and the like, as ls -l, FTP servers' LIST and SFTP servers' long names show it.
+int permissionBits(QByteArrayView mode)
+{
+    if (mode.size() != 10)
+        return -1;
+    int bits = 0;
+    for (int i = 0; i < 9; ++i) {
+        const char c = mode[i + 1];
+        const char set = "rwxrwxrwx"[i];
+        // s, S, t and T stand for execution with the set-id or sticky bits, which are kept apart.
+        const bool executable = (i % 3 == 2) && (c == 's' || c == 't');
+        if (c != set && c != '-' && !executable && c != 'S' && c != 'T')
+            return -1;
+        if (c == set || executable)
+            bits |= 1 << (8 - i);
+    }
+    return bits;
 }
 
 QString quoted(const QString &path)
@@ -124,6 +154,8 @@ struct RemoteSession::Handle {
     // The server's last reply line (FTP): its own words for a refusal.
     QByteArray lastReply;
     TrustCheck trust;
+    // A step has gone through on this session: the server answered at least once.
+    bool connected = false;
 };
 
 // One step: what it is called in a message, and what it sends and receives.
@@ -267,6 +299,7 @@ void RemoteSession::perform(Transfer &transfer)
                                 : session->progress(down, downTotal);
                 return 0;
             });
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, smallSendBuffer);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.received);
 
@@ -336,8 +369,10 @@ void RemoteSession::perform(Transfer &transfer)
         // which is refused in the handshake, before the login.
         run(true);
     }
-    if (code == CURLE_OK)
+    if (code == CURLE_OK) {
+        handle->connected = true;
         return;
+    }
 
     const TrustCheck &trust = handle->trust;
     const QString where = ServerAddress(target);
@@ -369,19 +404,24 @@ void RemoteSession::perform(Transfer &transfer)
             RemoteError::Cancelled,
             QStringLiteral("Отменено: %1. Файлы на сервере остались как были").arg(transfer.step));
 
-    QString message =
-        QStringLiteral("Не удалось %1: %2")
-            .arg(failsTheConnection(code) ? QStringLiteral("подключиться к серверу %1").arg(where)
-                                          : transfer.step,
-                 reason(code));
+    // A silence before anything was read is the connection's too.
+    const bool connecting =
+        failsTheConnection(code) || (code == CURLE_OPERATION_TIMEDOUT && !handle->connected);
+    QString why = reason(code);
     const QString details = QString::fromUtf8(handle->error);
     if (!details.isEmpty())
-        message += QStringLiteral(" (%1)").arg(details);
+        why += QStringLiteral(" (%1)").arg(details);
     if (!handle->lastReply.isEmpty() && code != CURLE_COULDNT_CONNECT &&
         code != CURLE_COULDNT_RESOLVE_HOST)
-        message +=
-            QStringLiteral(". Сервер ответил: «%1»").arg(QString::fromUtf8(handle->lastReply));
-    throw RemoteError(RemoteError::Failed, message);
+        why += QStringLiteral(". Сервер ответил: «%1»").arg(QString::fromUtf8(handle->lastReply));
+    RemoteError error(RemoteError::Failed,
+                      QStringLiteral("Не удалось %1: %2")
+                          .arg(connecting ? QStringLiteral("подключиться к серверу %1").arg(where)
+                                          : transfer.step,
+                               why));
+    error.connecting = connecting;
+    error.reason = why;
+    throw error;
 }
 
 QStringList RemoteSession::list(const QString &folder)
@@ -437,11 +477,8 @@ void RemoteSession::rename(const QString &from, const QString &to)
     const QString step = QStringLiteral("переименовать «%1» в «%2» на сервере")
                              .arg(serverPath(from), serverPath(to));
     if (target.protocol == RemoteServer::Sftp) {
-        // An SFTP rename onto an existing file fails: the old one goes first ("*": it may be
-        // missing).
         runCommands(
-            {QStringLiteral("*rm ") + quoted(serverPath(to)),
-             QStringLiteral("rename %1 %2").arg(quoted(serverPath(from)), quoted(serverPath(to)))},
+            {QStringLiteral("rename %1 %2").arg(quoted(serverPath(from)), quoted(serverPath(to)))},
             step);
     } else {
         runCommands(
@@ -457,4 +494,54 @@ void RemoteSession::remove(const QString &file)
                      ? QStringLiteral("rm ") + quoted(serverPath(file))
                      : QStringLiteral("DELE ") + serverPath(file)},
                 step);
+}
+
+QHash<QString, int> RemoteSession::permissions(const QString &folder)
+{
+    Transfer transfer;
+    transfer.step = QStringLiteral("прочитать папку «%1» на сервере").arg(serverPath(folder));
+    transfer.url = urlOf(target, serverPath(folder)) + '/';
+    perform(transfer);
+    QHash<QString, int> found;
+    for (const QByteArray &line : transfer.received.split('\n')) {
+        // mode, links, owner, group, size, month, day, time or year, then the name (which may
+        // hold blanks).
+        const QByteArray fields = line.trimmed();
+        const QList<QByteArray> words = fields.simplified().split(' ');
+        if (words.size() < 9)
+            continue;
+        const int bits = permissionBits(words[0]);
+        if (bits < 0)
+            continue;
+        qsizetype at = 0;
+        for (int word = 0; word < 8; ++word) {
+            at = fields.indexOf(words[word], at) + words[word].size();
+            while (at < fields.size() && (fields[at] == ' ' || fields[at] == '\t'))
+                ++at;
+        }
+        found.insert(QString::fromUtf8(fields.mid(at)), bits);
+    }
+    return found;
+}
+
+void RemoteSession::setPermissions(const QString &file, int permissions)
+{
+    const QString mode = QString::number(permissions, 8);
+    const QString step = QStringLiteral("задать права «%1» на сервере").arg(serverPath(file));
+    // "*": a server that has no such command, or does not let the login, goes on.
+    runCommands({target.protocol == RemoteServer::Sftp
+                     ? QStringLiteral("*chmod %1 %2").arg(mode, quoted(serverPath(file)))
+                     : QStringLiteral("*SITE CHMOD %1 %2").arg(mode, serverPath(file))},
+                step);
+}
+
+void RemoteSession::setStageListener(std::function<void(const QString &)> listener)
+{
+    stageListener = std::move(listener);
+}
+
+void RemoteSession::announce(const QString &stage)
+{
+    if (stageListener)
+        stageListener(stage);
 }

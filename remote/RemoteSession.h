@@ -15,6 +15,7 @@
 #include "RemoteServer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 
 #include <atomic>
@@ -45,9 +46,19 @@ public:
     QStringList list(const QString &folder);
     QByteArray download(const QString &file);
     void upload(const QString &file, const QByteArray &bytes);
-    // `to` is replaced where it exists.
+    // Whether `to` may exist is the server's: FTP servers on Unix replace it in one step, SFTP
+    // servers refuse (RemoteInstall handles both).
     void rename(const QString &from, const QString &to);
     void remove(const QString &file);
+    // The permission bits of the files in a folder, as its long listing shows them ("rwxr-xr-x");
+    // a file the listing gives none for is left out.
+    QHash<QString, int> permissions(const QString &folder);
+    // Sets them where the server lets the login; a server that does not is no failure.
+    void setPermissions(const QString &file, int permissions);
+
+    // What the install is doing now, in the admin's words, for the window.
+    void setStageListener(std::function<void(const QString &stage)> listener);
+    void announce(const QString &stage);
 
     // Where a path lies on the server, as the admin's file client shows it.
     QString serverPath(const QString &path) const;
@@ -60,6 +71,7 @@ private:
     RemoteServer target;
     QString password;
     std::function<void(qint64, qint64)> progress;
+    std::function<void(const QString &)> stageListener;
     std::atomic_bool cancelled = false;
     std::atomic_bool cancellable = true;
     struct Handle;

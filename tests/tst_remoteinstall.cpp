@@ -114,6 +114,12 @@ private slots:
     void connectionFailures();
     void dropMidUpload_data();
     void dropMidUpload();
+    void dropWhilePuttingInPlace_data();
+    void dropWhilePuttingInPlace();
+    void repairsWhatAnEarlierVersionLeft_data() { protocols_data(); }
+    void repairsWhatAnEarlierVersionLeft();
+    void keepsPermissions_data() { protocols_data(); }
+    void keepsPermissions();
     void storedShort_data() { dropMidUpload_data(); }
     void storedShort();
     void iniChangedMeanwhile_data() { protocols_data(); }
@@ -181,7 +187,7 @@ void TestRemoteInstall::asksBeforeTrustingAKey()
     const auto before = hosted.files();
     if (protocol == RemoteServer::Ftp) {
         RemoteSession session(hosted.running.server, TestPassword);
-        QCOMPARE(CheckRemoteFolder(session), QStringList{QStringLiteral("admin.amxx")});
+        QCOMPARE(CheckRemoteFolder(session).plugins, QStringList{QStringLiteral("admin.amxx")});
         return;
     }
     try {
@@ -280,11 +286,14 @@ void TestRemoteInstall::dropMidUpload_data()
 {
     QTest::addColumn<RemoteServer::Protocol>("protocol");
     QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("shown"); // what the message calls it
     for (const auto &[name, protocol] : {std::pair{"FTP", RemoteServer::Ftp},
                                          {"FTPS", RemoteServer::Ftps},
                                          {"SFTP", RemoteServer::Sftp}}) {
-        QTest::addRow("%s, the plugin", name) << protocol << QStringLiteral("my_menu.amxx.part");
-        QTest::addRow("%s, plugins.ini", name) << protocol << QStringLiteral("plugins.ini.part");
+        QTest::addRow("%s, the plugin", name)
+            << protocol << QStringLiteral("my_menu.amxx.part") << QStringLiteral("my_menu.amxx");
+        QTest::addRow("%s, plugins.ini", name) << protocol << QStringLiteral("plugins.ini.part")
+                                               << QStringLiteral("configs/plugins.ini");
     }
 }
 
@@ -292,6 +301,7 @@ void TestRemoteInstall::dropMidUpload()
 {
     QFETCH(RemoteServer::Protocol, protocol);
     QFETCH(QString, dropped);
+    QFETCH(QString, shown);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol, {QStringLiteral("--drop"), dropped}));
@@ -302,7 +312,12 @@ void TestRemoteInstall::dropMidUpload()
         QFAIL("the install went on after the server went away");
     } catch (const RemoteError &error) {
         QCOMPARE(error.kind, RemoteError::Failed);
-        QVERIFY2(error.message().contains(dropped), qPrintable(error.message()));
+        // In the admin's words: which file, and that the server's files are as they were.
+        const QString said = error.message();
+        QVERIFY2(said.contains(QStringLiteral("передать ")) && said.contains(shown) &&
+                     said.contains(QStringLiteral("Файлы на сервере не изменены")) &&
+                     !said.contains(QStringLiteral(".part")),
+                 qPrintable(said));
     }
     // Nothing renamed; only the part that was being sent is left beside the old files.
     auto after = hosted.files();
@@ -318,10 +333,154 @@ void TestRemoteInstall::dropMidUpload()
                                                  QStringLiteral("plugins/my_menu.amxx")}));
 }
 
+void TestRemoteInstall::dropWhilePuttingInPlace_data()
+{
+    QTest::addColumn<RemoteServer::Protocol>("protocol");
+    QTest::addColumn<bool>("olderPlugin"); // an older my_menu.amxx is on the server
+    QTest::addColumn<QString>("verb");     // --drop-rename or --drop-remove
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QString>("state"); // words of the message; empty: the install went through
+    const QString untouched = QStringLiteral("Файлы на сервере не изменены");
+    const QString pluginOnly = QStringLiteral("configs/plugins.ini прежний");
+    const QString iniHalf = QStringLiteral("Замена configs/plugins.ini не закончена");
+    const QString pluginHalf = QStringLiteral("Замена my_menu.amxx не закончена");
+    const QString rename = QStringLiteral("--drop-rename");
+    for (const auto &[name, protocol] : {std::pair{"FTP", RemoteServer::Ftp},
+                                         {"FTPS", RemoteServer::Ftps},
+                                         {"SFTP", RemoteServer::Sftp}}) {
+        QTest::addRow("%s, the plugin", name)
+            << protocol << false << rename << QStringLiteral("my_menu.amxx.part") << 1 << untouched;
+        QTest::addRow("%s, plugins.ini", name)
+            << protocol << false << rename << QStringLiteral("plugins.ini.part") << 1 << pluginOnly;
+    }
+    // SFTP renames onto no existing file: the old one is put aside first, and every moment
+    // between is one a lost connection can leave.
+    const auto sftp = RemoteServer::Sftp;
+    QTest::newRow("SFTP, the older plugin put aside")
+        << sftp << true << rename << QStringLiteral("my_menu.amxx") << 1 << untouched;
+    QTest::newRow("SFTP, the new plugin, its old one aside")
+        << sftp << true << rename << QStringLiteral("my_menu.amxx.part") << 2 << pluginHalf;
+    QTest::newRow("SFTP, plugins.ini put aside")
+        << sftp << false << rename << QStringLiteral("plugins.ini") << 1 << pluginOnly;
+    QTest::newRow("SFTP, the new plugins.ini, the old one aside")
+        << sftp << false << rename << QStringLiteral("plugins.ini.part") << 2 << iniHalf;
+    QTest::newRow("SFTP, the old plugins.ini removed at the end")
+        << sftp << false << QStringLiteral("--drop-remove")
+        << QStringLiteral("plugins.ini.zolvyr-old") << 1 << QString();
+}
+
+// Whatever a lost connection leaves, the server has a plugins.ini that loads what it loaded
+// before, or that and the new plugin, or the admin is told that one is aside and what to do; the
+// next connection finishes, and the install then goes through.
+void TestRemoteInstall::dropWhilePuttingInPlace()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(bool, olderPlugin);
+    QFETCH(QString, verb);
+    QFETCH(QString, asked);
+    QFETCH(int, nth);
+    QFETCH(QString, state);
+    REQUIRE_SERVER(protocol);
+    HostedServer hosted;
+    if (olderPlugin)
+        writeFile(hosted.amxmodx + QStringLiteral("/plugins/my_menu.amxx"), "older build");
+    QVERIFY(
+        hosted.start(protocol, {verb, asked, QStringLiteral("--drop-nth"), QString::number(nth)}));
+    RemoteServer server = trusting(hosted.running.server);
+    const auto before = hosted.files();
+    const QByteArray newIni = originalIni + "my_menu.amxx\r\n";
+    try {
+        install(server, hosted.amxxFile);
+        QVERIFY2(state.isEmpty(), "the install went on after the server went away");
+    } catch (const RemoteError &error) {
+        QVERIFY2(error.message().contains(state), qPrintable(error.message()));
+    }
+    auto after = hosted.files();
+    const QString ini = QStringLiteral("configs/plugins.ini");
+    const QString plugin = QStringLiteral("plugins/my_menu.amxx");
+    if (state == QStringLiteral("Замена configs/plugins.ini не закончена")) {
+        QVERIFY(!after.contains(ini));
+        QCOMPARE(after.value(ini + QStringLiteral(".zolvyr-old")), originalIni);
+        QCOMPARE(after.value(ini + QStringLiteral(".part")), newIni);
+    } else if (state == QStringLiteral("Замена my_menu.amxx не закончена")) {
+        QCOMPARE(after.value(ini), originalIni);
+        QCOMPARE(after.value(plugin + QStringLiteral(".zolvyr-old")), QByteArray("older build"));
+        QCOMPARE(after.value(plugin + QStringLiteral(".part")), hosted.amxx);
+    } else {
+        QVERIFY(after.value(ini) == originalIni || after.value(ini) == newIni);
+        if (after.value(ini) == newIni)
+            QCOMPARE(after.value(plugin), hosted.amxx);
+        if (state == QStringLiteral("Файлы на сервере не изменены")) {
+            after.removeIf([](auto file) { return file.key().endsWith(QStringLiteral(".part")); });
+            QCOMPARE(after, before);
+        }
+    }
+
+    // The next connection finishes what was left, says so where the admin would have missed a
+    // file, and the install goes through.
+    QVERIFY(hosted.start(protocol));
+    server.port = hosted.running.server.port;
+    {
+        RemoteSession session(server, TestPassword);
+        const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
+        QCOMPARE(plan.repaired.isEmpty(), !state.contains(QStringLiteral("не закончена")));
+        CarryOutRemoteInstall(session, plan, false);
+    }
+    const QMap<QString, QByteArray> expected{{ini, newIni},
+                                             {QStringLiteral("plugins/admin.amxx"), "admin plugin"},
+                                             {plugin, hosted.amxx}};
+    QCOMPARE(hosted.files(), expected);
+}
+
+void TestRemoteInstall::repairsWhatAnEarlierVersionLeft()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    REQUIRE_SERVER(protocol);
+    // An earlier version removed plugins.ini before renaming the new one, which it had read back
+    // whole: a connection lost between left only the new one.
+    HostedServer hosted;
+    const QString ini = hosted.amxmodx + QStringLiteral("/configs/plugins.ini");
+    QVERIFY(QFile::rename(ini, ini + QStringLiteral(".part")));
+    QVERIFY(hosted.start(protocol));
+    const RemoteServer server = trusting(hosted.running.server);
+    RemoteSession session(server, TestPassword);
+    const RemoteFolder folder = CheckRemoteFolder(session);
+    QCOMPARE(folder.repaired.size(), 1);
+    QVERIFY2(folder.repaired[0].contains(QStringLiteral("новый configs/plugins.ini поставлен")),
+             qPrintable(folder.repaired[0]));
+    QCOMPARE(hosted.files().value(QStringLiteral("configs/plugins.ini")), originalIni);
+}
+
+void TestRemoteInstall::keepsPermissions()
+{
+    QFETCH(RemoteServer::Protocol, protocol);
+    REQUIRE_SERVER(protocol);
+    if (QSysInfo::productType() == u"windows")
+        QSKIP("the served files' Unix permissions are not seen from Wine");
+    HostedServer hosted;
+    const QString ini = hosted.amxmodx + QStringLiteral("/configs/plugins.ini");
+    const QString plugin = hosted.amxmodx + QStringLiteral("/plugins/my_menu.amxx");
+    const auto rwxr_xr_x = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const auto rw = QFile::ReadOwner | QFile::WriteOwner;
+    writeFile(ini, originalIni, rwxr_xr_x);
+    writeFile(plugin, "older build", rw);
+    QVERIFY(hosted.start(protocol));
+    install(trusting(hosted.running.server), hosted.amxxFile);
+    QCOMPARE(readAll(plugin), hosted.amxx);
+    const auto unix = [](QFile::Permissions permissions) {
+        return permissions & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    QCOMPARE(unix(QFile::permissions(ini)), rwxr_xr_x);
+    QCOMPARE(unix(QFile::permissions(plugin)), rw);
+}
+
 void TestRemoteInstall::storedShort()
 {
     QFETCH(RemoteServer::Protocol, protocol);
     QFETCH(QString, dropped);
+    QFETCH(QString, shown);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol, {QStringLiteral("--short"), dropped}));
@@ -331,7 +490,7 @@ void TestRemoteInstall::storedShort()
         install(server, hosted.amxxFile);
         QFAIL("a file the server kept short was installed");
     } catch (const RemoteError &error) {
-        QVERIFY2(error.message().contains(dropped) &&
+        QVERIFY2(error.message().contains(shown) &&
                      error.message().contains(QStringLiteral("место")),
                  qPrintable(error.message()));
     }
@@ -400,6 +559,14 @@ void TestRemoteInstall::serverProblems_data()
     QTest::newRow("URL as host") << "ftp://game.example.com" << 21 << "admin" << folder
                                  << "не похож";
     QTest::newRow("host with a space") << "game example" << 21 << "admin" << folder << "не похож";
+    QTest::newRow("host with a line break after it") << "game.example.com\n"
+                                                     << 21 << "admin" << folder << "не похож";
+    QTest::newRow("a colon that is no IPv6") << "a:b" << 21 << "admin" << folder << "не похож";
+    QTest::newRow("a port after the host")
+        << "game.example.com:21" << 21 << "admin" << folder << "не похож";
+    QTest::newRow("IPv6 in full") << "2001:db8:0:0:0:0:0:1" << 21 << "admin" << folder << "";
+    QTest::newRow("IPv6 in brackets") << "[::1]" << 21 << "admin" << folder << "не похож";
+    QTest::newRow("IPv4") << "192.0.2.7" << 21 << "admin" << folder << "";
     QTest::newRow("port 0") << "game.example.com" << 0 << "admin" << folder << "Порт";
     QTest::newRow("port too big") << "game.example.com" << 65536 << "admin" << folder << "Порт";
     QTest::newRow("no user") << "game.example.com" << 21 << "" << folder << "пользователя";
@@ -410,6 +577,15 @@ void TestRemoteInstall::serverProblems_data()
     QTest::newRow("line break in folder") << "game.example.com" << 21 << "admin"
                                           << "/x\r\nDELE plugins.ini"
                                           << "управляющих";
+    QTest::newRow("'..' in the folder") << "game.example.com" << 21 << "admin"
+                                        << "/cstrike/addons/amxmodx/../../x"
+                                        << "«..»";
+    QTest::newRow("'.' in the folder") << "game.example.com" << 21 << "admin"
+                                       << "./addons/amxmodx"
+                                       << "«.»";
+    QTest::newRow("dots within names") << "game.example.com" << 21 << "admin"
+                                       << "/srv/..hidden/amxmodx.1"
+                                       << "";
     QTest::newRow("line break in user")
         << "game.example.com" << 21 << "a\ndmin" << folder << "управляющих";
 }

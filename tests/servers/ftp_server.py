@@ -9,6 +9,9 @@ host that goes away in the middle of a transfer. --change-ini appends a line to
 the plugins.ini beside an upload of plugins.ini.part once it is complete: another admin editing the
 file between our download and our rename. --short NAME keeps only the first half of an upload to
 a file called NAME and answers that all went well: a full disk or a quota at a host.
+--drop-rename NAME closes the connection when asked to rename a file called NAME (RNFR), the
+--drop-nth time it is asked (1 by default), and the server ends: a host gone away, which no
+reconnection reaches. --drop-remove NAME likewise for DELE.
 """
 import argparse
 import os
@@ -26,6 +29,9 @@ parser.add_argument("--user", required=True)
 parser.add_argument("--password", required=True)
 parser.add_argument("--cert", help="certificate and key in one PEM file, made when missing: FTPS")
 parser.add_argument("--drop")
+parser.add_argument("--drop-rename")
+parser.add_argument("--drop-remove")
+parser.add_argument("--drop-nth", type=int, default=1)
 parser.add_argument("--change-ini", action="store_true")
 parser.add_argument("--short")
 parser.add_argument("--lifetime", type=float, default=300)
@@ -92,9 +98,30 @@ else:
     base_handler, base_dtp = FTPHandler, DTPHandler
 
 
+asked = {}
+
+
+def drops(path, wanted):
+    """Whether asking for PATH is the time to drop the connection."""
+    if not wanted or os.path.basename(path) != wanted:
+        return False
+    asked[wanted] = asked.get(wanted, 0) + 1
+    return asked[wanted] == args.drop_nth
+
+
 class Handler(base_handler):
     dtp_handler = base_dtp
     abstracted_fs = Files
+
+    def ftp_RNFR(self, path):
+        if drops(path, args.drop_rename):
+            os._exit(0)
+        return super().ftp_RNFR(path)
+
+    def ftp_DELE(self, path):
+        if drops(path, args.drop_remove):
+            os._exit(0)
+        return super().ftp_DELE(path)
 
     def on_file_received(self, file):
         if args.short and os.path.basename(file) == args.short:

@@ -8,6 +8,9 @@ listens on a port the system chose. Ends on its own after --lifetime seconds.
 --drop NAME closes the connection as soon as data of an upload to a file called NAME arrives.
 --stall NAME never answers the writes of an upload to a file called NAME: a host that hangs.
 --short NAME keeps only the first half of an upload to a file called NAME, and says all went well.
+--drop-rename NAME closes the connection when asked to rename a file called NAME, the --drop-nth
+time it is asked (1 by default), before renaming it, and the server ends: a host gone away, which
+no reconnection reaches. --drop-remove NAME likewise for a removal.
 --change-ini appends a line to the plugins.ini beside an upload of plugins.ini.part once it is
 closed.
 """
@@ -25,6 +28,9 @@ parser.add_argument("--user", required=True)
 parser.add_argument("--password", required=True)
 parser.add_argument("--host-key", required=True)
 parser.add_argument("--drop")
+parser.add_argument("--drop-rename")
+parser.add_argument("--drop-remove")
+parser.add_argument("--drop-nth", type=int, default=1)
 parser.add_argument("--change-ini", action="store_true")
 parser.add_argument("--short")
 parser.add_argument("--stall")
@@ -41,6 +47,17 @@ class Server(asyncssh.SSHServer):
 
     def validate_password(self, username, password):
         return username == args.user and password == args.password
+
+
+asked = {}
+
+
+def drops(name, wanted):
+    """Whether asking for NAME is the time to drop the connection."""
+    if not wanted or os.path.basename(os.fsdecode(name)) != wanted:
+        return False
+    asked[wanted] = asked.get(wanted, 0) + 1
+    return asked[wanted] == args.drop_nth
 
 
 class Files(asyncssh.SFTPServer):
@@ -63,6 +80,18 @@ class Files(asyncssh.SFTPServer):
         if args.stall and name == args.stall:
             return asyncio.Event().wait()
         return super().write(file_obj, offset, data)
+
+    def rename(self, oldpath, newpath):
+        if drops(oldpath, args.drop_rename):
+            self.connection.abort()
+            os._exit(0)
+        return super().rename(oldpath, newpath)
+
+    def remove(self, path):
+        if drops(path, args.drop_remove):
+            self.connection.abort()
+            os._exit(0)
+        return super().remove(path)
 
     def close(self, file_obj):
         super().close(file_obj)
