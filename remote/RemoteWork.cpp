@@ -24,6 +24,7 @@ void RemoteWork::open(const RemoteServer &server, const QString &password)
             emit progress(done, total);
         last = done;
     });
+    session->setStageListener([this](const QString &now) { emit stage(now); });
 }
 
 void RemoteWork::run(std::function<void(RemoteSession &)> work)

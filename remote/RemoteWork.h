@@ -36,6 +36,8 @@ public:
 
 signals:
     void progress(qint64 done, qint64 total);
+    // What the run is doing now, in the admin's words.
+    void stage(const QString &stage);
     void finished();
 
 private:

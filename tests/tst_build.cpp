@@ -15,7 +15,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QSpinBox>
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -439,8 +438,9 @@ void BuildTest::chooseHostedServer(const TestServer &host)
             field->clear();
             QTest::keyClicks(field, text);
         }
-        auto *port = dialog->findChild<QSpinBox *>(u"port"_s);
-        port->setValue(host.server.port);
+        auto *port = dialog->findChild<QLineEdit *>(u"port"_s);
+        port->clear();
+        QTest::keyClicks(port, QString::number(host.server.port));
         // The question about the key comes while this step waits, so another timer answers it.
         QString question;
         QTimer trust;

@@ -274,9 +274,13 @@ void TestRemoteInstall::connectionFailures()
         QFAIL("the install went on");
     } catch (const RemoteError &error) {
         QCOMPARE(error.kind, RemoteError::Failed);
-        QVERIFY2(error.message().contains(said) &&
-                     error.message().contains(QStringLiteral("подключиться к серверу")),
-                 qPrintable(error.message()));
+        // Said as what it is, not first as a folder that is no server's.
+        QVERIFY2(
+            error.message().contains(said) &&
+                error.message().startsWith(QStringLiteral("Не удалось подключиться к серверу")) &&
+                !error.message().contains(QStringLiteral("не папка")) &&
+                error.message().endsWith(QStringLiteral("Файлы на сервере не изменены")),
+            qPrintable(error.message()));
         QVERIFY2(!error.message().contains(TestPassword), "the password is in a message");
     }
     QCOMPARE(hosted.files(), before);

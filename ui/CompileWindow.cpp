@@ -54,6 +54,8 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     verdict = new QLabel(this);
     verdict->setObjectName(QStringLiteral("verdict"));
+    // Compiler output and file names are outside text, never markup.
+    verdict->setTextFormat(Qt::PlainText);
     verdict->setWordWrap(true);
     verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = verdict->font();
@@ -89,6 +91,7 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     transfer->setObjectName(QStringLiteral("transfer"));
     transferStep = new QLabel(transfer);
     transferStep->setObjectName(QStringLiteral("transferStep"));
+    transferStep->setTextFormat(Qt::PlainText);
     transferStep->setWordWrap(true);
     transferProgress = new QProgressBar(transfer);
     transferProgress->setObjectName(QStringLiteral("transferProgress"));
@@ -184,6 +187,11 @@ void CompileWindow::showTransferProgress(qint64 done, qint64 total)
 {
     if (total <= 0)
         return;
+    // Everything handed over, the server's answer still to come: busy, not full.
+    if (done >= total) {
+        transferProgress->setRange(0, 0);
+        return;
+    }
     transferProgress->setRange(0, 1000);
     transferProgress->setValue(int(done * 1000 / total));
 }

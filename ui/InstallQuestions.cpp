@@ -9,9 +9,12 @@ namespace
 
 bool ask(QWidget *parent, const QString &question)
 {
-    return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    // Names of files and folders are outside text: never read as markup.
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace
@@ -32,7 +35,7 @@ bool AskEnableCommented(QWidget *parent, const QString &name, PluginsIniEdit::Ch
 }
 
 void TellInstalled(QWidget *parent, const QString &name, const QString &where,
-                   PluginsIniEdit::Change change, bool enabled)
+                   PluginsIniEdit::Change change, bool enabled, const QStringList &repaired)
 {
     QString listed;
     switch (change) {
@@ -49,10 +52,13 @@ void TellInstalled(QWidget *parent, const QString &name, const QString &where,
                                           "отключённой: сервер его не загрузит");
         break;
     }
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(),
-                    QStringLiteral("Плагин %1 установлен в «%2», %3. Сервер загрузит его при "
-                                   "следующей смене карты или перезапуске.")
-                        .arg(name, where, listed),
+    QString told = QStringLiteral("Плагин %1 установлен в «%2», %3. Сервер загрузит его при "
+                                  "следующей смене карты или перезапуске.")
+                       .arg(name, where, listed);
+    for (const QString &repair : repaired)
+        told += QStringLiteral("\n\nПрежде этого: %1.").arg(repair);
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), told,
                     QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

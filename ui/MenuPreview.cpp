@@ -42,6 +42,8 @@ MenuPreview::MenuPreview(QWidget *parent) : QWidget(parent, Qt::Window)
 
     verdict = new QLabel(this);
     verdict->setObjectName(QStringLiteral("verdict"));
+    // The form's texts and the compiler's words, never markup.
+    verdict->setTextFormat(Qt::PlainText);
     QFont bold = verdict->font();
     bold.setBold(true);
     verdict->setFont(bold);
@@ -84,9 +86,11 @@ MenuPreview::MenuPreview(QWidget *parent) : QWidget(parent, Qt::Window)
 
     notes = new QLabel(this);
     notes->setObjectName(QStringLiteral("notes"));
+    notes->setTextFormat(Qt::PlainText);
     notes->setWordWrap(true);
     action = new QLabel(this);
     action->setObjectName(QStringLiteral("action"));
+    action->setTextFormat(Qt::PlainText);
     action->setWordWrap(true);
     action->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

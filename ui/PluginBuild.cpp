@@ -49,6 +49,7 @@ QString native(const QString &path)
 void tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -57,6 +58,7 @@ bool offerOther(QWidget *parent, const QString &text, const QString &chooseText)
 {
     QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text,
                     QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *choose = box.addButton(chooseText, QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);
     box.setDefaultButton(choose);
@@ -311,6 +313,7 @@ void PluginBuild::chooseServerFolder()
                           "configs/plugins.ini — его имя.");
     QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), now,
                     QMessageBox::NoButton, form);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *local = box.addButton(QStringLiteral("Выбрать другую…"), QMessageBox::AcceptRole);
     QPushButton *remote = box.addButton(QStringLiteral("Сервер в сети…"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -57,15 +58,18 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
     };
 
     if (server.protocol == RemoteServer::Ftp && !server.clearTextAccepted) {
-        const auto answer = QMessageBox::warning(
-            window, QApplication::applicationDisplayName(),
+        QMessageBox warning(
+            QMessageBox::Warning, QApplication::applicationDisplayName(),
             QStringLiteral("FTP передаёт пароль и файлы открытым текстом: их может прочитать "
                            "любой, через чью сеть идёт соединение (Wi-Fi, провайдер, хостинг). "
                            "Если хостинг даёт FTPS или SFTP, выберите их в «Сборка» → «Папка "
-                           "сервера…».\n\nПодключиться к %1 по FTP? Больше об этом сервере "
-                           "спрашивать не буду.")
+                           "сервера…» → «Сервер в сети…».\n\nПодключиться к %1 по FTP? Больше "
+                           "об этом сервере спрашивать не буду.")
                 .arg(ServerAddress(server)),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            QMessageBox::Yes | QMessageBox::No, window);
+        warning.setTextFormat(Qt::PlainText);
+        warning.setDefaultButton(QMessageBox::No);
+        const int answer = warning.exec();
         if (answer != QMessageBox::Yes)
             return end();
         this->server.clearTextAccepted = true;
@@ -87,9 +91,15 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
                 : QStringLiteral("Системное хранилище паролей не ответило (%1), поэтому пароль "
                                  "не сохраняется и нужен при каждом подключении. Пароль для %2:")
                       .arg(answer.problem, account);
-        bool given = false;
-        const QString typed = QInputDialog::getText(window, QStringLiteral("Пароль сервера"), why,
-                                                    QLineEdit::Password, QString(), &given);
+        QInputDialog question(window);
+        question.setWindowTitle(QStringLiteral("Пароль сервера"));
+        question.setLabelText(why);
+        question.setTextEchoMode(QLineEdit::Password);
+        // The account and the keyring's words are outside text, never markup.
+        for (QLabel *label : question.findChildren<QLabel *>())
+            label->setTextFormat(Qt::PlainText);
+        const bool given = question.exec() == QDialog::Accepted;
+        const QString typed = question.textValue();
         if (!given || typed.isEmpty())
             return end();
         if (answer.problem.isEmpty())
@@ -168,6 +178,7 @@ bool RemoteConnection::trustKey(const QString &seenKey)
                            "запомнит отпечаток и при каждом подключении будет проверять, что он "
                            "не сменился. Пароль ещё не отправлен."),
         QMessageBox::NoButton, window);
+    box.setTextFormat(Qt::PlainText);
     QPushButton *trust = box.addButton(QStringLiteral("Доверять"), QMessageBox::AcceptRole);
     box.setDefaultButton(box.addButton(QStringLiteral("Не подключаться"), QMessageBox::RejectRole));
     box.exec();

@@ -20,6 +20,10 @@ RemoteInstaller::RemoteInstaller(TForm1 *form)
         if (window)
             window->showTransferProgress(done, total);
     });
+    connect(connection->work(), &RemoteWork::stage, this, [this](const QString &stage) {
+        if (window)
+            window->showTransfer(stage);
+    });
     connect(connection, &RemoteConnection::ended, this, [this] {
         if (window)
             window->hideTransfer();
@@ -51,14 +55,12 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
                 return;
             const bool enable =
                 plan->ini.isDisabled() && AskEnableCommented(form, name, plan->ini.change);
-            if (window)
-                window->showTransfer(QStringLiteral("Передаю %1 на сервер…").arg(name));
             connection->next(
                 [plan, enable](RemoteSession &session) {
                     CarryOutRemoteInstall(session, *plan, enable);
                 },
                 [this, plan, place, name, enable] {
-                    TellInstalled(form, name, place, plan->ini.change, enable);
+                    TellInstalled(form, name, place, plan->ini.change, enable, plan->repaired);
                 });
         });
 }

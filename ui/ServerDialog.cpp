@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace
@@ -48,9 +47,8 @@ ServerDialog::ServerDialog(QWidget *parent,
     host = new QLineEdit(this);
     host->setObjectName(QStringLiteral("host"));
     host->setPlaceholderText(QStringLiteral("например, 203.0.113.5 или game.example.com"));
-    port = new QSpinBox(this);
+    port = new QLineEdit(this);
     port->setObjectName(QStringLiteral("port"));
-    port->setRange(1, 65535);
     user = new QLineEdit(this);
     user->setObjectName(QStringLiteral("user"));
     password = new QLineEdit(this);
@@ -62,6 +60,8 @@ ServerDialog::ServerDialog(QWidget *parent,
     folder->setPlaceholderText(QStringLiteral("например, /cstrike/addons/amxmodx"));
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("status"));
+    // It shows the server's own words and the names typed here.
+    status->setTextFormat(Qt::PlainText);
     status->setWordWrap(true);
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     check = new QPushButton(QStringLiteral("Проверить"), this);
@@ -107,9 +107,8 @@ ServerDialog::ServerDialog(QWidget *parent,
     connect(remove, &QPushButton::clicked, this, &ServerDialog::removeServer);
     connect(check, &QPushButton::clicked, this, &ServerDialog::checkServer);
     connect(protocol, &QComboBox::currentIndexChanged, this, &ServerDialog::protocolChosen);
-    for (QLineEdit *edit : {host, user, password, folder})
+    for (QLineEdit *edit : {host, port, user, password, folder})
         connect(edit, &QLineEdit::textEdited, this, &ServerDialog::fieldsEdited);
-    connect(port, &QSpinBox::valueChanged, this, &ServerDialog::fieldsEdited);
     connect(buttons, &QDialogButtonBox::accepted, this, &ServerDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ServerDialog::reject);
     connect(connection, &RemoteConnection::serverTrusted, this,
@@ -158,13 +157,18 @@ void ServerDialog::selectServer(int row)
     for (QWidget *field : std::initializer_list<QWidget *>{protocol, host, port, user, password,
                                                            folder, check, remove})
         field->setEnabled(any);
-    if (!any)
+    if (!any) {
+        // No fields of a server that is no longer in the list.
+        for (QLineEdit *field : {host, port, user, password, folder})
+            field->clear();
+        status->clear();
         return;
+    }
     const RemoteServer &server = kept[row];
     filling = true;
     protocol->setCurrentIndex(protocol->findData(server.protocol));
     host->setText(server.host);
-    port->setValue(server.port);
+    port->setText(QString::number(server.port));
     user->setText(server.user);
     password->setText(passwords[row]);
     folder->setText(server.folder);
@@ -180,10 +184,17 @@ RemoteServer ServerDialog::fieldsServer() const
     RemoteServer server;
     server.protocol = RemoteServer::Protocol(protocol->currentData().toInt());
     server.host = host->text().trimmed();
-    server.port = port->value();
+    server.port = typedPort();
     server.user = user->text();
     server.folder = folder->text().trimmed();
     return server;
+}
+
+int ServerDialog::typedPort() const
+{
+    bool number = false;
+    const int typed = port->text().trimmed().toInt(&number);
+    return number && typed >= 1 && typed <= 65535 ? typed : 0;
 }
 
 void ServerDialog::fieldsEdited()
@@ -203,6 +214,11 @@ void ServerDialog::fieldsEdited()
     kept[row] = edited;
     passwords[row] = password->text();
     list->item(row)->setText(rowText(edited));
+    if (edited.port == 0)
+        status->setText(
+            QStringLiteral("«%1» — не порт: порт — это число от 1 до 65535.").arg(port->text()));
+    else if (status->text().contains(QStringLiteral("не порт")))
+        status->clear();
 }
 
 void ServerDialog::protocolChosen()
@@ -212,8 +228,8 @@ void ServerDialog::protocolChosen()
     const int row = list->currentRow();
     const auto chosen = RemoteServer::Protocol(protocol->currentData().toInt());
     // The usual port follows the protocol, unless the host gave another.
-    if (row >= 0 && row < kept.size() && port->value() == DefaultPort(kept[row].protocol))
-        port->setValue(DefaultPort(chosen));
+    if (row >= 0 && row < kept.size() && typedPort() == DefaultPort(kept[row].protocol))
+        port->setText(QString::number(DefaultPort(chosen)));
     fieldsEdited();
 }
 
@@ -235,6 +251,8 @@ void ServerDialog::removeServer()
     kept.removeAt(row);
     passwords.removeAt(row);
     delete list->takeItem(row);
+    // The row number may stay the same and then no signal says that another server is shown.
+    selectServer(list->currentRow());
 }
 
 void ServerDialog::checkServer()
@@ -249,16 +267,20 @@ void ServerDialog::checkServer()
     check->setEnabled(false);
     status->setText(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(kept[row])));
     auto where = std::make_shared<QString>();
+    auto repaired = std::make_shared<QStringList>();
     connection->start(
         kept[row], passwords[row],
-        [where](RemoteSession &session) {
-            CheckRemoteFolder(session);
+        [where, repaired](RemoteSession &session) {
+            *repaired = CheckRemoteFolder(session).repaired;
             *where = session.serverPath(QString());
         },
-        [this, where] {
-            status->setText(QStringLiteral("Всё на месте: в «%1» есть папка plugins и файл "
-                                           "configs/plugins.ini.")
-                                .arg(*where));
+        [this, where, repaired] {
+            QString said = QStringLiteral("Всё на месте: в «%1» есть папка plugins и файл "
+                                          "configs/plugins.ini.")
+                               .arg(*where);
+            for (const QString &repair : std::as_const(*repaired))
+                said += QStringLiteral(" Исправлено: %1.").arg(repair);
+            status->setText(said);
         });
     // A failure is told in its box; the line keeps no stale "connecting".
     connect(

@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 class RemoteConnection;
 
 class ServerDialog : public QDialog
@@ -45,11 +44,14 @@ private:
     void removeServer();
     void checkServer();
     RemoteServer fieldsServer() const;
+    // The port typed, or 0 where the text is no port: nothing is ever connected to a port the
+    // admin did not type.
+    int typedPort() const;
 
     QListWidget *list;
     QComboBox *protocol;
     QLineEdit *host;
-    QSpinBox *port;
+    QLineEdit *port;
     QLineEdit *user;
     QLineEdit *password;
     QLineEdit *folder;

@@ -113,6 +113,7 @@ void ShowMessage(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -419,6 +420,9 @@ void TForm1::showError(const QString &message)
     const bool endsAfterFullStop = !message.isEmpty() && message.back() > u'.';
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
                     endsAfterFullStop ? message + u'.' : message, QMessageBox::Ok, this);
+    // Errors carry outside text (server replies, compiler output, names of files and folders),
+    // which is never read as markup: a reply with <a href=…> makes no link here.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -654,13 +658,16 @@ bool TForm1::savePluginAs(const QString &fileName)
 {
     const QByteArray content = memoContent();
     QFile there(fileName);
-    if (there.open(QIODevice::ReadOnly) && there.readAll() != content &&
-        QMessageBox::warning(this, QApplication::applicationDisplayName(),
-                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                 .arg(QFileInfo(fileName).fileName()),
-                             QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) != QMessageBox::Yes)
-        return false;
+    if (there.open(QIODevice::ReadOnly) && there.readAll() != content) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                        QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                            .arg(QFileInfo(fileName).fileName()),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return false;
+    }
     there.close();
     SavePluginFile(fileName, content);
     lastSaveName = fileName;
