@@ -574,6 +574,10 @@ private:
             return {};
         }
         next();
+        // id=id=…: each one further down, and counted as a bracket is.
+        if (!goDeeper())
+            return {};
+        const auto leave = qScopeGuard([this] { --depth; });
         const Operand assigned = value(assignment());
         if (stopped())
             return {};
@@ -604,6 +608,10 @@ private:
         const bool outerTags = tagsAllowed;
         tagsAllowed = false;
         next();
+        // 1?1:1?…: each branch one further down, counted as a bracket is.
+        if (!goDeeper())
+            return {};
+        const auto leave = qScopeGuard([this] { --depth; });
         const Operand yes = value(conditional());
         tagsAllowed = outerTags;
         if (stopped())
@@ -800,15 +808,26 @@ private:
         return combined;
     }
 
+    // One level deeper into the text; past MaxDepth the text is unsure and nothing goes deeper.
+    // The caller leaves the level (--depth) whichever way it ends.
+    bool goDeeper()
+    {
+        if (++depth <= MaxDepth)
+            return true;
+        --depth;
+        beUnsure(QStringLiteral("в правах больше %1 вложенных скобок, знаков, присваиваний и "
+                                "условий «?:»")
+                     .arg(MaxDepth));
+        return false;
+    }
+
     Operand unary()
     {
         // Each unary operator and bracket goes one level deeper. The compiler takes as many
         // brackets as a line holds; a text that goes deeper (over several lines) is past what
         // this reading follows, and must not exhaust the stack.
-        if (++depth > MaxDepth) {
-            beUnsure(QStringLiteral("в правах больше %1 вложенных скобок и знаков").arg(MaxDepth));
+        if (!goDeeper())
             return {};
-        }
         const auto leave = qScopeGuard([this] { --depth; });
         if (token.kind == Kind::Operator &&
             (token.text == u"-" || token.text == u"~" || token.text == u"!")) {

@@ -4,6 +4,7 @@
 // replace the user's work, and leave the form as it was when the file cannot be opened.
 #include "FileHelpers.h"
 #include "FormDriver.h"
+#include "PluginCheck.h"
 #include "PluginSource.h"
 #include "WindowDefaults.h"
 
@@ -91,6 +92,8 @@ private slots:
     void opensADroppedFile();
     void opensTheCommandLinesFile();
     void fieldsShowTheirStart();
+    void deepAccessTexts_data();
+    void deepAccessTexts();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -310,6 +313,31 @@ void OpenPluginTest::fieldsShowTheirStart()
                  empty.inputMethodQuery(Qt::ImCursorRectangle).toRect().left());
     }
     QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+
+void OpenPluginTest::deepAccessTexts_data()
+{
+    QTest::addColumn<QString>("access");
+    // Made to overflow the stack of a reader without bounds: a Windows main thread has 2 MB.
+    QTest::newRow("assignments") << u"id="_s.repeated(60'000) + u"1"_s;
+    QTest::newRow("conditionals") << u"1?1:"_s.repeated(60'000) + u"1"_s;
+}
+
+// A plugin from someone else whose access text goes deeper than the checks follow opens, and its
+// access is said to be unsure.
+void OpenPluginTest::deepAccessTexts()
+{
+    QFETCH(QString, access);
+    PluginMenuInput input = fileInput();
+    input.itemAccess[0] = access;
+    writeFile(path(u"deep.sma"_s), PluginOutputText(input));
+    open(u"deep.sma"_s);
+    QCOMPARE(driver->form->itemCount(), input.rowCount);
+    const QList<PluginProblem> problems = CheckPluginInput(driver->form->formInput());
+    QVERIFY(std::any_of(problems.cbegin(), problems.cend(), [](const PluginProblem &problem) {
+        return problem.row == 0 && problem.message.contains(u"вложенных"_s);
+    }));
 }
 
 QTEST_MAIN(OpenPluginTest)

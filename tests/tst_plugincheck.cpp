@@ -257,6 +257,10 @@ void TestPluginCheck::accessText_data()
     // Deeper than the reading follows; line breaks keep every line short.
     unsure("a wall of brackets", u"(\n"_s.repeated(100'000), u"вложенных"_s);
     unsure("a wall of tildes", u"~\n"_s.repeated(100'000) + u"1"_s, u"вложенных"_s);
+    // Deeper than a Windows main thread's stack would take, had these no bound of their own.
+    unsure("a chain of assignments", u"id=\n"_s.repeated(60'000) + u"1"_s, u"вложенных"_s);
+    unsure("a chain of conditionals", u"1?1:\n"_s.repeated(60'000) + u"1"_s, u"вложенных"_s);
+    unsure("conditionals in the first branch", u"1?\n"_s.repeated(60'000) + u"1"_s, u"вложенных"_s);
     compiles("brackets a person writes", QString(20, u'(') + u"1"_s + QString(20, u')'));
 }
 
