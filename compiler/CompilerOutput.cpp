@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <climits>
+
 namespace
 {
 
@@ -13,23 +16,31 @@ constexpr int LineTooLong = 75;
 
 } // namespace
 
-QList<CompilerMessage> ParseCompilerOutput(const QString &output)
+QList<CompilerMessage> ParseCompilerOutput(const QString &output, const QString &fileGiven)
 {
-    static const QRegularExpression messageLine(
-        QStringLiteral(
-            R"(^.*\((\d+)(?: -- (\d+))?\) : (error|fatal error|warning) (\d+): (.*?)\r?$)"),
-        QRegularExpression::MultilineOption);
+    // What follows the file's name: greedy before it, for the lines that name another file (an
+    // include file's); after the name given, for the lines that name it, whose folders may hold
+    // anything, "(3) : warning 204:" too.
+    static const QRegularExpression anyFile(QStringLiteral(
+        R"(^.*\((\d+)(?: -- (\d+))?\) : (error|fatal error|warning) (\d+): (.*?)\r?$)"));
+    static const QRegularExpression afterName(QStringLiteral(
+        R"(^\((\d+)(?: -- (\d+))?\) : (error|fatal error|warning) (\d+): (.*?)\r?$)"));
     QList<CompilerMessage> messages;
-    for (auto match = messageLine.globalMatch(output); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
+    for (const QStringView line : QStringView(output).split(u'\n')) {
+        const bool namesIt = !fileGiven.isEmpty() && line.startsWith(fileGiven);
+        const QRegularExpressionMatch found =
+            namesIt ? afterName.match(line.sliced(fileGiven.size())) : anyFile.match(line);
+        if (!found.hasMatch())
+            continue;
         CompilerMessage message;
-        const QString kind = found.captured(3);
+        const QStringView kind = found.capturedView(3);
         message.kind = kind == u"warning"       ? CompilerMessage::Warning
                        : kind == u"fatal error" ? CompilerMessage::FatalError
                                                 : CompilerMessage::Error;
-        message.number = found.captured(4).toInt();
-        message.firstLine = found.captured(1).toInt();
-        message.lastLine = found.hasCaptured(2) ? found.captured(2).toInt() : message.firstLine;
+        // Past what a line number can be, the number reads as 0: no line of the plugin.
+        message.number = found.capturedView(4).toInt();
+        message.firstLine = found.capturedView(1).toInt();
+        message.lastLine = found.hasCaptured(2) ? found.capturedView(2).toInt() : message.firstLine;
         message.text = found.captured(5);
         messages << message;
     }
@@ -118,10 +129,15 @@ CompilerMessagePlace PlaceOfCompilerMessage(const CompilerMessage &message,
 {
     CompilerMessagePlace place;
     const bool tooLong = message.number == LineTooLong;
-    const qint32 first = message.firstLine + (tooLong ? 1 : 0);
-    const qint32 last = message.lastLine + (tooLong ? 1 : 0);
+    // The compiler's numbers are outside text: a line past the plugin's last holds no text of
+    // the form, and no arithmetic on them may overflow.
+    const qint32 first =
+        qint32(std::clamp<qint64>(qint64(message.firstLine) + (tooLong ? 1 : 0), 0, INT_MAX));
+    const qint32 last =
+        qint32(std::clamp<qint64>(qint64(message.lastLine) + (tooLong ? 1 : 0), 0, INT_MAX));
     place.line = input ? last : first;
-    for (qint32 line = last; input && line >= first; --line) {
+    const qint32 lastOfPlugin = input ? 50 + 5 * qMax(input->rowCount, 0) : 0;
+    for (qint32 line = qMin(last, lastOfPlugin); input && line >= first; --line) {
         const PluginLinePlace texts = PluginLineFields(*input, line);
         if (texts.fields.isEmpty())
             continue;

@@ -28,8 +28,10 @@ struct CompilerMessage {
 };
 
 // Every message line of the output, in order; the banner, the sizes and the counts are not
-// messages.
-QList<CompilerMessage> ParseCompilerOutput(const QString &output);
+// messages. A line that starts with `fileGiven` (the plugin's file as the compiler was given it)
+// is read after it, whatever its folders hold.
+QList<CompilerMessage> ParseCompilerOutput(const QString &output,
+                                           const QString &fileGiven = QString());
 
 // How many of the messages keep the plugin from compiling.
 qsizetype CompilerErrorCount(const QList<CompilerMessage> &messages);

@@ -145,7 +145,7 @@ void PluginCompiler::processFinished(int exitCode, QProcess::ExitStatus status)
     running.output = QString::fromLocal8Bit(process->readAll());
     if (pluginArgument != running.pluginFile)
         running.output.replace(native(pluginArgument), native(running.pluginFile));
-    running.messages = ParseCompilerOutput(running.output);
+    running.messages = ParseCompilerOutput(running.output, native(running.pluginFile));
 
     if (timeLimitReached)
         return finish(

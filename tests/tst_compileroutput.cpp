@@ -20,6 +20,8 @@ class CompilerOutputTest : public QObject
 private slots:
     void messages_data();
     void messages();
+    void messagesAfterTheFileGiven_data();
+    void messagesAfterTheFileGiven();
     void places_data();
     void places();
     void explanations();
@@ -83,6 +85,35 @@ void CompilerOutputTest::messages()
              }));
 }
 
+void CompilerOutputTest::messagesAfterTheFileGiven_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("fileGiven");
+    QTest::addColumn<QList<CompilerMessage>>("expected");
+    using M = CompilerMessage;
+    const QString odd = u"/tmp/x(3) : warning 204: y/menu.sma"_s;
+    QTest::newRow("a folder that reads as a message")
+        << odd + u"(0) : fatal error 100: cannot read from file: \"menu.sma\"\n"_s << odd
+        << QList<M>{message(M::FatalError, 100, 0, 0, u"cannot read from file: \"menu.sma\""_s)};
+    QTest::newRow("an include file's line beside it")
+        << u"/srv/include/amxmodx.inc(12) : error 021: symbol already defined\n"_s + odd +
+               u"(17) : warning 213: tag mismatch\r\n"_s
+        << odd
+        << QList<M>{message(M::Error, 21, 12, 12, u"symbol already defined"_s),
+                    message(M::Warning, 213, 17, 17, u"tag mismatch"_s)};
+    QTest::newRow("a line number past what a number holds")
+        << odd + u"(99999999999) : error 029: invalid expression\n"_s << odd
+        << QList<M>{message(M::Error, 29, 0, 0, u"invalid expression"_s)};
+}
+
+void CompilerOutputTest::messagesAfterTheFileGiven()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, fileGiven);
+    QFETCH(QList<CompilerMessage>, expected);
+    QCOMPARE(ParseCompilerOutput(output, fileGiven), expected);
+}
+
 void CompilerOutputTest::places_data()
 {
     QTest::addColumn<PluginMenuInput>("input");
@@ -142,6 +173,17 @@ void CompilerOutputTest::places_data()
     QTest::newRow("a line of the template alone")
         << twoCompilingRows() << message(M::Warning, 215, 20, 20, u"expression has no effect"_s)
         << 20 << QList<F>() << -1;
+    // The compiler's numbers are outside text: none overflows or walks two billion lines.
+    QTest::newRow("the last line a number holds")
+        << twoCompilingRows()
+        << message(M::Error, 29, 2147483647, 2147483647, u"invalid expression"_s) << 2147483647
+        << QList<F>() << -1;
+    QTest::newRow("a range to the last line a number holds")
+        << twoCompilingRows() << message(M::Error, 29, 1, 2147483647, u"invalid expression"_s) << 51
+        << QList<F>{F::ItemCommand} << 1;
+    QTest::newRow("a line too long at the last line a number holds")
+        << twoCompilingRows() << message(M::Error, 75, 2147483647, 2147483647, u"line too long"_s)
+        << 2147483647 << QList<F>() << -1;
 }
 
 void CompilerOutputTest::places()
@@ -159,7 +201,8 @@ void CompilerOutputTest::places()
 
     // A plugin the form did not write has only the compiler's line to go by, the first of a range.
     const CompilerMessagePlace byHand = PlaceOfCompilerMessage(message, nullptr, {});
-    QCOMPARE(byHand.line, message.firstLine + (message.number == 75 ? 1 : 0));
+    QCOMPARE(byHand.line,
+             qMin<qint64>(qint64(message.firstLine) + (message.number == 75 ? 1 : 0), INT_MAX));
     QVERIFY(byHand.fields.isEmpty());
 }
 

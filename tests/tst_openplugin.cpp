@@ -315,7 +315,6 @@ void OpenPluginTest::fieldsShowTheirStart()
     QCOMPARE(QApplication::focusWidget(), focused);
 }
 
-
 void OpenPluginTest::deepAccessTexts_data()
 {
     QTest::addColumn<QString>("access");
