@@ -71,6 +71,9 @@ QString PluginFileNameProblem(const QString &pluginFile)
                               "configs/plugins.ini сервер AMX Mod X пропускает, ничего не сообщая")
             .arg(pluginFile);
     for (const char c : name) {
+        // NUL ends the name for the server's C code; the others are no name's.
+        if ((uchar(c) < 0x20 || c == 0x7f) && !isCBlank(c))
+            return QStringLiteral("в имени «%1» есть управляющие знаки").arg(pluginFile);
         if (isCBlank(c))
             return QStringLiteral("в имени «%1» есть пробел, а сервер AMX Mod X читает из строки "
                                   "configs/plugins.ini только первое слово, «%2», и такого файла "

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AccessNames.h"
 
+#include <QHash>
+
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -186,16 +188,27 @@ QString LikelyAccessFlag(QStringView name)
 {
     if (name.size() > 40)
         return QString();
+    // The same unknown name comes back with every check of the form, after each keystroke: each
+    // is measured against the flags once. Bounded, as the names come from anyone's files.
+    thread_local QHash<QString, QString> known;
     const QString upper = name.toString().toUpper();
+    if (const auto found = known.constFind(upper); found != known.cend())
+        return *found;
     QStringView best;
     int bestDistance = upper.size() >= 12 ? 3 : 2;
     for (int i = 0; i < accessFlagCount; ++i) {
         const QStringView flag(knownValues[i].first);
+        // Lengths alone set the least distance: most flags need no measuring.
+        if (std::abs(flag.size() - upper.size()) >= bestDistance)
+            continue;
         const int d = flag == upper ? 0 : typingDistance(upper, flag);
         if (d < bestDistance) {
             best = flag;
             bestDistance = d;
         }
     }
+    if (known.size() >= 4096)
+        known.clear();
+    known.insert(upper, best.toString());
     return best.toString();
 }

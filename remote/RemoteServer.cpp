@@ -67,8 +67,9 @@ QString RemoteServerProblem(const RemoteServer &server)
     const bool isIpv6 = server.host.contains(u':');
     QUrl url;
     url.setHost(server.host, QUrl::StrictMode);
-    if (isIpv6 ? !ipv6.match(server.host).hasMatch() || !url.isValid()
-               : !hostName.match(server.host).hasMatch())
+    // What a URL does not take as its host, libcurl would read otherwise.
+    if (!url.isValid() || url.host().isEmpty() ||
+        !(isIpv6 ? ipv6.match(server.host).hasMatch() : hostName.match(server.host).hasMatch()))
         return QStringLiteral("Адрес сервера «%1» не похож на имя или IP-адрес: в нём могут быть "
                               "только латинские буквы, цифры, точки и дефисы, а двоеточия — "
                               "только в адресе IPv6")

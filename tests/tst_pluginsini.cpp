@@ -99,6 +99,8 @@ void PluginsIniTest::fileNames_data()
     QTest::newRow("a semicolon") << u"a;b"_s << false << u"a_b"_s;
     QTest::newRow("nothing Latin") << u"№ !"_s << false << u"menu"_s;
     QTest::newRow("Ukrainian") << u"Їжак меню"_s << false << u"Yizhak_menyu"_s;
+    QTest::newRow("a control character") << u"a\u0001b"_s << false << u"a_b"_s;
+    QTest::newRow("NUL, which ends a name for the server") << u"a\u0000b"_s << false << u"a_b"_s;
     QTest::newRow("too long") << QString(260, u'a') << false << QString(250, u'a');
 }
 

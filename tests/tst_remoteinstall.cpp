@@ -571,6 +571,7 @@ void TestRemoteInstall::serverProblems_data()
     QTest::newRow("IPv6 in full") << "2001:db8:0:0:0:0:0:1" << 21 << "admin" << folder << "";
     QTest::newRow("IPv6 in brackets") << "[::1]" << 21 << "admin" << folder << "не похож";
     QTest::newRow("IPv4") << "192.0.2.7" << 21 << "admin" << folder << "";
+    QTest::newRow("a name URLs refuse") << "-ZS_ZC" << 21 << "admin" << folder << "не похож";
     QTest::newRow("port 0") << "game.example.com" << 0 << "admin" << folder << "Порт";
     QTest::newRow("port too big") << "game.example.com" << 65536 << "admin" << folder << "Порт";
     QTest::newRow("no user") << "game.example.com" << 21 << "" << folder << "пользователя";

@@ -84,11 +84,30 @@ QString accessText(FuzzedDataProvider &data)
                                              u";",
                                              u"#",
                                              u"\\",
-                                             u"€"};
+                                             u"€",
+                                             u"id=",
+                                             u"id+=",
+                                             u"1?1:",
+                                             u"1?",
+                                             u"clamp(1,2,3)",
+                                             u"clamp(",
+                                             u"max(id,",
+                                             u"floatclamp(1.0,",
+                                             u"equal(\"a\",\"b\",2)",
+                                             u"\u00a0",
+                                             u"\u3000"};
+    const auto piece = [&] {
+        return QStringView(pieces[data.ConsumeIntegralInRange<size_t>(0, std::size(pieces) - 1)]);
+    };
     QString text;
     const int count = data.ConsumeIntegralInRange(0, 12);
-    for (int i = 0; i < count; ++i)
-        text += QStringView(pieces[data.ConsumeIntegralInRange<size_t>(0, std::size(pieces) - 1)]);
+    for (int i = 0; i < count; ++i) {
+        // Now and then one piece many times over: chains deeper than the reader follows.
+        if (data.ConsumeIntegralInRange(0, 63) == 63)
+            text += piece().toString().repeated(data.ConsumeIntegralInRange(100, 3000));
+        else
+            text += piece();
+    }
     return text;
 }
 

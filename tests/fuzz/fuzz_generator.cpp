@@ -11,11 +11,12 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// Now and then one text grows to about a million units.
+// Now and then one text grows to about a million units: rarely, as each such input costs the
+// time of hundreds of others.
 void maybeLengthen(FuzzedDataProvider &data, PluginMenuInput &input)
 {
     // Exhausted data reads as 0, so the rare case must be another value.
-    if (data.ConsumeIntegralInRange(0, 31) != 31)
+    if (data.ConsumeIntegralInRange(0, 255) != 255)
         return;
     QList<QString *> texts{&input.pluginName, &input.version, &input.author, &input.menuTitle,
                            &input.openCommand};
