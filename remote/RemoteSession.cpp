@@ -112,7 +112,8 @@ QString reason(CURLcode code)
 }
 
 // A small send buffer, so that what the progress counts as sent is near what the server took;
-// the system's own would take a whole plugin at once over a slow line.
+// the system's own would take a whole plugin at once over a slow line. FTP only: an SFTP write
+// cancelled while half of it waits for room leaves libssh2 a session it cannot free.
 int smallSendBuffer(void *, curl_socket_t socket, curlsocktype)
 {
     const int bytes = 32 * 1024;
@@ -299,7 +300,8 @@ void RemoteSession::perform(Transfer &transfer)
                                 : session->progress(down, downTotal);
                 return 0;
             });
-        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, smallSendBuffer);
+        if (target.protocol != RemoteServer::Sftp)
+            curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, smallSendBuffer);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.received);
 

@@ -11,8 +11,9 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// Now and then one text grows to about a million units: rarely, as each such input costs the
-// time of hundreds of others.
+// Now and then one text grows to 64 Ki units, far past any line the compiler reads. Not more, and
+// not often: an input that takes this path keeps taking it under mutation, and a million units
+// made every such input cost the time of a thousand others.
 void maybeLengthen(FuzzedDataProvider &data, PluginMenuInput &input)
 {
     // Exhausted data reads as 0, so the rare case must be another value.
@@ -24,7 +25,7 @@ void maybeLengthen(FuzzedDataProvider &data, PluginMenuInput &input)
         for (QString &text : *column)
             texts << &text;
     QString &text = *texts[data.ConsumeIntegralInRange<qsizetype>(0, texts.size() - 1)];
-    text = text.isEmpty() ? QString(1 << 20, u'\t') : text.repeated((1 << 20) / text.size());
+    text = text.isEmpty() ? QString(1 << 16, u'\t') : text.repeated((1 << 16) / text.size());
 }
 
 void requireLine(const QString &line, const QString &prefix, const QString &value,
