@@ -9,6 +9,7 @@ host that goes away in the middle of a transfer. --change-ini appends a line to
 the plugins.ini beside an upload of plugins.ini.part once it is complete: another admin editing the
 file between our download and our rename. --short NAME keeps only the first half of an upload to
 a file called NAME and answers that all went well: a full disk or a quota at a host.
+--login-reply TEXT is what the server answers a wrong password with.
 --drop-rename NAME closes the connection when asked to rename a file called NAME (RNFR), the
 --drop-nth time it is asked (1 by default), and the server ends: a host gone away, which no
 reconnection reaches. --drop-remove NAME likewise for DELE.
@@ -18,7 +19,7 @@ import os
 import sys
 import threading
 
-from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -29,6 +30,7 @@ parser.add_argument("--user", required=True)
 parser.add_argument("--password", required=True)
 parser.add_argument("--cert", help="certificate and key in one PEM file, made when missing: FTPS")
 parser.add_argument("--drop")
+parser.add_argument("--login-reply", help="what the server says to a wrong password")
 parser.add_argument("--drop-rename")
 parser.add_argument("--drop-remove")
 parser.add_argument("--drop-nth", type=int, default=1)
@@ -132,7 +134,14 @@ class Handler(base_handler):
                 f.write(b"changed_meanwhile.amxx\n")
 
 
-authorizer = DummyAuthorizer()
+class Authorizer(DummyAuthorizer):
+    def validate_authentication(self, username, password, handler):
+        if args.login_reply and password != args.password:
+            raise AuthenticationFailed(args.login_reply)
+        return super().validate_authentication(username, password, handler)
+
+
+authorizer = Authorizer()
 authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
 Handler.authorizer = authorizer
 Handler.passive_ports = None

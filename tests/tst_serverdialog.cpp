@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// «Серверы в сети» through its widgets: the port box takes only ports, a removed server's fields
+// go with it, and a server's reply reaches the admin as plain text, whatever markup it holds.
+
+#include "RemoteServer.h"
+#include "ServerDialog.h"
+#include "Unit1.h"
+
+#include "TestServers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class ServerDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName(u"ZOLVYR"_s); }
+    void portBox_data();
+    void portBox();
+    void removedServerLeavesNoFields();
+    void replyWithMarkup();
+
+private:
+    static RemoteServer server(const QString &host)
+    {
+        return {RemoteServer::Sftp, host, 22, u"admin"_s, u"/cstrike/addons/amxmodx"_s, {}, false};
+    }
+};
+
+void ServerDialogTest::portBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("port"); // 0: refused
+    QTest::newRow("a port") << u"2222"_s << 2222;
+    QTest::newRow("blanks around it") << u" 27015 "_s << 27015;
+    QTest::newRow("zero") << u"0"_s << 0;
+    QTest::newRow("letters") << u"ftp"_s << 0;
+    QTest::newRow("a number and letters") << u"21a"_s << 0;
+    QTest::newRow("past 65535") << u"70000"_s << 0;
+    QTest::newRow("negative") << u"-21"_s << 0;
+    QTest::newRow("empty") << u""_s << 0;
+}
+
+void ServerDialogTest::portBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, port);
+    ServerDialog dialog(nullptr, [](const std::function<void()> &step) { step(); });
+    dialog.showServers({server(u"game.example.com"_s)}, 0);
+    auto *box = dialog.findChild<QLineEdit *>(u"port"_s);
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    if (typed.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    const RemoteServer kept = dialog.servers().constFirst();
+    QCOMPARE(kept.port, port);
+    auto *status = dialog.findChild<QLabel *>(u"status"_s);
+    QCOMPARE(status->text().contains(u"не порт"_s), port == 0);
+    // Nothing connects to a port the admin did not type: the dialog is not accepted either.
+    QCOMPARE(RemoteServerProblem(kept).isEmpty(), port != 0);
+    dialog.accept();
+    QCOMPARE(dialog.result() == QDialog::Accepted, port != 0);
+}
+
+void ServerDialogTest::removedServerLeavesNoFields()
+{
+    ServerDialog dialog(nullptr, [](const std::function<void()> &step) { step(); });
+    dialog.showServers({server(u"first.example.com"_s), server(u"second.example.com"_s)}, 0);
+    auto *host = dialog.findChild<QLineEdit *>(u"host"_s);
+    auto *remove = dialog.findChild<QPushButton *>(u"removeServer"_s);
+    QCOMPARE(host->text(), u"first.example.com"_s);
+    // The row number stays 0, and the fields show the server now in it.
+    remove->click();
+    QCOMPARE(dialog.servers().size(), 1);
+    QCOMPARE(host->text(), u"second.example.com"_s);
+    remove->click();
+    QVERIFY(dialog.servers().isEmpty());
+    QCOMPARE(host->text(), QString());
+    QVERIFY(!host->isEnabled());
+}
+
+void ServerDialogTest::replyWithMarkup()
+{
+    if (const QString why = TestServer::missing(RemoteServer::Ftp); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath(u"addons/amxmodx/plugins"_s));
+    const QString reply = u"<b>Bold</b> <a href=\"http://example.com\">here</a>"_s;
+    TestServer host;
+    QVERIFY(host.start(RemoteServer::Ftp, root.path(), QString(), {u"--login-reply"_s, reply}));
+    RemoteServer ftp = host.server;
+    ftp.clearTextAccepted = true;
+
+    TForm1 form;
+    ServerDialog dialog(&form,
+                        [&form](const std::function<void()> &step) { form.runCommand(step); });
+    dialog.showServers({ftp}, 0);
+    dialog.findChild<QLineEdit *>(u"password"_s)->setText(u"wrong"_s);
+    QMetaObject::invokeMethod(dialog.findChild<QLineEdit *>(u"password"_s), "textEdited",
+                              Q_ARG(QString, u"wrong"_s));
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            format = box->textFormat();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(5);
+    dialog.findChild<QPushButton *>(u"checkServer"_s)->click();
+    QVERIFY2(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 30000), "no box came");
+    QVERIFY2(shown.contains(u"<a href=\"http://example.com\">here</a>"_s), qPrintable(shown));
+    QCOMPARE(format, Qt::PlainText);
+}
+
+QTEST_MAIN(ServerDialogTest)
+#include "tst_serverdialog.moc"
