@@ -87,8 +87,7 @@ QString PluginFileNameProblem(const QString &pluginFile)
     }
     if (name.size() > LongestName)
         return QStringLiteral("имя «%1» длиннее %2 байт, а длиннее сервер AMX Mod X не читает")
-            .arg(pluginFile)
-            .arg(LongestName);
+            .arg(pluginFile, QString::number(LongestName));
     return QString();
 }
 

@@ -181,12 +181,11 @@ void uploadWhole(RemoteSession &session, const QString &file, const QString &sho
         for (const QString &part : partsSoFar)
             session.remove(part);
         session.remove(file);
-        throw RemoteError(RemoteError::Failed,
-                          QStringLiteral("Сервер сохранил %1 не так, как он был передан (%2 байт "
-                                         "из %3): возможно, на нём кончилось место или квота")
-                              .arg(shownName)
-                              .arg(stored.size())
-                              .arg(bytes.size()));
+        throw RemoteError(
+            RemoteError::Failed,
+            QStringLiteral("Сервер сохранил %1 не так, как он был передан (%2 байт "
+                           "из %3): возможно, на нём кончилось место или квота")
+                .arg(shownName, QString::number(stored.size()), QString::number(bytes.size())));
     }
     // A replaced file keeps the permissions the admin gave it.
     if (permissions >= 0)

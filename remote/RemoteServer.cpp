@@ -43,10 +43,9 @@ int DefaultPort(RemoteServer::Protocol protocol)
 QString ServerAddress(const RemoteServer &server)
 {
     const QString host = server.host.contains(u':') ? u'[' + server.host + u']' : server.host;
+    // One arg() for all: a "%3" in the user's name must stay as typed, not become the port.
     return QStringLiteral("%1@%2:%3 (%4)")
-        .arg(server.user, host)
-        .arg(server.port)
-        .arg(ProtocolName(server.protocol));
+        .arg(server.user, host, QString::number(server.port), ProtocolName(server.protocol));
 }
 
 QString ServerDescription(const RemoteServer &server)

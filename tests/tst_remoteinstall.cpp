@@ -632,6 +632,15 @@ void TestRemoteInstall::keptServers()
                         QStringLiteral("addons/amxmodx"),
                         QString(),
                         true};
+    // A "%" in a user's name stays as typed: the address names the keyring's entry.
+    const RemoteServer percent{RemoteServer::Ftp,
+                               QStringLiteral("game.example.com"),
+                               2121,
+                               QStringLiteral("a%3b%2"),
+                               QStringLiteral("x"),
+                               QString(),
+                               false};
+    QCOMPARE(ServerAddress(percent), QStringLiteral("a%3b%2@game.example.com:2121 (FTP)"));
     KeepServers(settings, {first, second, first});
     KeepServers(settings, {second, first});
     QCOMPARE(KeptServers(settings), (QList<RemoteServer>{second, first}));
