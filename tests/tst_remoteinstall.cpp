@@ -112,6 +112,7 @@ private slots:
     void refusesAChangedKey();
     void connectionFailures_data();
     void connectionFailures();
+    void silentServer();
     void dropMidUpload_data();
     void dropMidUpload();
     void dropWhilePuttingInPlace_data();
@@ -284,6 +285,26 @@ void TestRemoteInstall::connectionFailures()
         QVERIFY2(!error.message().contains(TestPassword), "the password is in a message");
     }
     QCOMPARE(hosted.files(), before);
+}
+
+// A host that takes the connection and never answers is said as such, within the time limit to
+// connect, and not as a folder that is no server's.
+void TestRemoteInstall::silentServer()
+{
+    REQUIRE_SERVER(RemoteServer::Ftp);
+    HostedServer hosted;
+    QVERIFY(hosted.start(RemoteServer::Ftp, {QStringLiteral("--silent")}));
+    try {
+        RemoteSession session(hosted.running.server, TestPassword);
+        PlanRemoteInstall(session, hosted.amxxFile);
+        QFAIL("a silent server was taken for one that answered");
+    } catch (const RemoteError &error) {
+        QVERIFY(error.connecting);
+        QVERIFY2(error.message().startsWith(QStringLiteral("Не удалось подключиться к серверу")) &&
+                     error.message().contains(QStringLiteral("не ответил вовремя")) &&
+                     error.message().endsWith(QStringLiteral("Файлы на сервере не изменены")),
+                 qPrintable(error.message()));
+    }
 }
 
 void TestRemoteInstall::dropMidUpload_data()

@@ -102,9 +102,10 @@ QString accessText(FuzzedDataProvider &data)
     QString text;
     const int count = data.ConsumeIntegralInRange(0, 12);
     for (int i = 0; i < count; ++i) {
-        // Now and then one piece many times over: chains deeper than the reader follows.
-        if (data.ConsumeIntegralInRange(0, 63) == 63)
-            text += piece().toString().repeated(data.ConsumeIntegralInRange(100, 3000));
+        // Now and then one piece many times over: chains deeper than the reader follows (1,000
+        // levels). Rarely: an input that takes this path keeps taking it under mutation.
+        if (data.ConsumeIntegralInRange(0, 255) == 255)
+            text += piece().toString().repeated(data.ConsumeIntegralInRange(100, 1200));
         else
             text += piece();
     }

@@ -9,7 +9,8 @@ host that goes away in the middle of a transfer. --change-ini appends a line to
 the plugins.ini beside an upload of plugins.ini.part once it is complete: another admin editing the
 file between our download and our rename. --short NAME keeps only the first half of an upload to
 a file called NAME and answers that all went well: a full disk or a quota at a host.
---login-reply TEXT is what the server answers a wrong password with.
+--login-reply TEXT is what the server answers a wrong password with. --silent takes connections
+and never says a word: a host whose server hangs.
 --drop-rename NAME closes the connection when asked to rename a file called NAME (RNFR), the
 --drop-nth time it is asked (1 by default), and the server ends: a host gone away, which no
 reconnection reaches. --drop-remove NAME likewise for DELE.
@@ -31,6 +32,7 @@ parser.add_argument("--password", required=True)
 parser.add_argument("--cert", help="certificate and key in one PEM file, made when missing: FTPS")
 parser.add_argument("--drop")
 parser.add_argument("--login-reply", help="what the server says to a wrong password")
+parser.add_argument("--silent", action="store_true", help="take connections and never answer")
 parser.add_argument("--drop-rename")
 parser.add_argument("--drop-remove")
 parser.add_argument("--drop-nth", type=int, default=1)
@@ -38,6 +40,24 @@ parser.add_argument("--change-ini", action="store_true")
 parser.add_argument("--short")
 parser.add_argument("--lifetime", type=float, default=300)
 args = parser.parse_args()
+
+if args.silent:
+    import socket
+    import time
+
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    print("PORT", listener.getsockname()[1], flush=True)
+    held = []
+    listener.settimeout(0.5)
+    end = time.monotonic() + args.lifetime
+    while time.monotonic() < end:
+        try:
+            held.append(listener.accept()[0])
+        except socket.timeout:
+            pass
+    sys.exit(0)
 
 if args.cert and not os.path.exists(args.cert):
     # A self-signed certificate and its key in one file, as a game host's FTPS has.
