@@ -8,6 +8,7 @@
 #include "FuzzText.h"
 
 #include <QByteArrayList>
+#include <QSet>
 
 #include <cctype>
 #include <cstdio>
@@ -100,8 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         break;
     }
     // Every other plugin the server loaded it still loads.
+    QSet<QByteArray> loadedAfter;
+    for (const Read &read : serverReads(edit.bytes))
+        if (read.second != "disabled")
+            loadedAfter.insert(read.name);
     for (const Read &read : reads)
         if (read.second != "disabled")
-            require(loads(edit.bytes, read.name), "the other plugins still load");
+            require(loadedAfter.contains(read.name), "the other plugins still load");
     return 0;
 }
