@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginCompiler.h"
 
+#include "NativePath.h"
+
 #include "CompilerPlatform.h"
 #include "CompilerSearch.h"
 
@@ -13,14 +15,9 @@
 namespace
 {
 
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
 QString quoted(const QString &path)
 {
-    return QStringLiteral("«%1»").arg(native(path));
+    return QStringLiteral("«%1»").arg(NativePath(path));
 }
 
 } // namespace
@@ -89,7 +86,8 @@ void PluginCompiler::start(const QString &compiler, const QString &pluginFile)
     compilerPath = compiler;
     process = new QProcess(this);
     process->setProgram(compiler);
-    process->setArguments({native(pluginArgument), QStringLiteral("-o") + native(amxxWritten)});
+    process->setArguments(
+        {NativePath(pluginArgument), QStringLiteral("-o") + NativePath(amxxWritten)});
     process->setWorkingDirectory(QFileInfo(compiler).absolutePath());
     process->setProcessChannelMode(QProcess::MergedChannels);
     // Without its arguments, and on some failures, the compiler waits for a key before it ends.
@@ -144,8 +142,8 @@ void PluginCompiler::processFinished(int exitCode, QProcess::ExitStatus status)
     limit->stop();
     running.output = QString::fromLocal8Bit(process->readAll());
     if (pluginArgument != running.pluginFile)
-        running.output.replace(native(pluginArgument), native(running.pluginFile));
-    running.messages = ParseCompilerOutput(running.output, native(running.pluginFile));
+        running.output.replace(NativePath(pluginArgument), NativePath(running.pluginFile));
+    running.messages = ParseCompilerOutput(running.output, NativePath(running.pluginFile));
 
     if (timeLimitReached)
         return finish(

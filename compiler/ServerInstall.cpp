@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ServerInstall.h"
 
+#include "NativePath.h"
+
 #include "CompilerPlatform.h"
 #include "PluginError.h"
 #include "PluginsIni.h"
@@ -12,11 +14,6 @@
 
 namespace
 {
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
 
 // C's blanks, as the server's reader of plugins.ini has them.
 bool isBlank(char c)
@@ -41,7 +38,7 @@ QByteArray readFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw PluginError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
-                              .arg(native(fileName), file.errorString()));
+                              .arg(NativePath(fileName), file.errorString()));
     return file.readAll();
 }
 
@@ -50,7 +47,7 @@ void writeFile(const QString &fileName, const QByteArray &bytes)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw PluginError(QStringLiteral("Не удалось записать файл «%1»: %2")
-                              .arg(native(fileName), file.errorString()));
+                              .arg(NativePath(fileName), file.errorString()));
 }
 
 } // namespace
@@ -67,7 +64,7 @@ QString ServerFolderProblem(const QString &folder)
         return QString();
     return QStringLiteral("В папке «%1» нет %2: это не папка addons/amxmodx сервера. Выберите её "
                           "в «Сборка» → «Папка сервера…»")
-        .arg(native(folder), missing.join(QStringLiteral(" и ")));
+        .arg(NativePath(folder), missing.join(QStringLiteral(" и ")));
 }
 
 PluginsIniEdit PluginsIniWithPlugin(const QByteArray &ini, const QString &pluginName,

@@ -2,6 +2,7 @@
 #include "PluginFile.h"
 
 #include "FileAccess.h"
+#include "NativePath.h"
 #include "PluginError.h"
 
 #include <QDir>
@@ -26,8 +27,7 @@ QString reasonText(const QString &systemText)
 [[noreturn]] void throwCannotCreate(const QString &fileName, const QString &systemText)
 {
     throw PluginError(QStringLiteral("Cannot create file \"%1\". %2")
-                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
-                               reasonText(systemText)));
+                          .arg(NativePath(fileName), reasonText(systemText)));
 }
 
 // A replace through a temporary file would slip past a read-only target, and would put a new file

@@ -261,120 +261,135 @@ int keepReply(CURL *, curl_infotype type, char *data, size_t size, void *handle)
 
 void RemoteSession::perform(Transfer &transfer)
 {
-    CURL *curl = handle->curl;
-    const auto run = [&](bool pinned) {
-        // A reset keeps the open connection; every step sets all it needs.
-        curl_easy_reset(curl);
-        transfer.received.clear();
-        transfer.sentSoFar = 0;
-        handle->error[0] = 0;
-        handle->lastReply.clear();
-        handle->trust.seen.clear();
-        handle->trust.refused = false;
-
-        curl_easy_setopt(curl, CURLOPT_URL, transfer.url.constData());
-        const QByteArray user = target.user.toUtf8();
-        const QByteArray secret = password.toUtf8();
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.constData());
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle->error);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(ConnectSeconds));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(IdleSeconds));
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(IdleSeconds));
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, keepReply);
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &handle->lastReply);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(
-            curl, CURLOPT_XFERINFOFUNCTION,
-            +[](void *self, curl_off_t downTotal, curl_off_t down, curl_off_t upTotal,
-                curl_off_t up) -> int {
-                auto *session = static_cast<RemoteSession *>(self);
-                if (session->cancelled && session->cancellable)
-                    return 1;
-                if (session->progress && (upTotal > 0 || downTotal > 0))
-                    upTotal > 0 ? session->progress(up, upTotal)
-                                : session->progress(down, downTotal);
-                return 0;
-            });
-        if (target.protocol != RemoteServer::Sftp)
-            curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, smallSendBuffer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.received);
-
-        if (target.protocol == RemoteServer::Sftp) {
-            curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES,
-                             long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
-            curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYFUNCTION, checkHostKey);
-            curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYDATA, &handle->trust);
-        } else {
-            // Paths go whole in each command, so that renames and removals name the same files
-            // the transfers did, whatever folder the server is in.
-            curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-        }
-        if (target.protocol == RemoteServer::Ftps) {
-            curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-            // TLS 1.3 servers send session tickets after the handshake. An upload never reads
-            // them, so libcurl closes the data connection with data unread: the system resets
-            // it, and the server, loaded, loses the end of the file and still answers 226.
-            curl_easy_setopt(curl, CURLOPT_SSLVERSION,
-                             long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
-            curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
-            if (pinned) {
-                curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-                curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-                curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, pinCertificate);
-                curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &handle->trust);
-            }
-        }
-
-        if (transfer.upload) {
-            curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(transfer.sent.size()));
-            curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
-            curl_easy_setopt(
-                curl, CURLOPT_READFUNCTION,
-                +[](char *buffer, size_t size, size_t count, void *data) -> size_t {
-                    auto *sending = static_cast<Transfer *>(data);
-                    const qsizetype part = std::min<qsizetype>(
-                        qsizetype(size * count), sending->sent.size() - sending->sentSoFar);
-                    memcpy(buffer, sending->sent.constData() + sending->sentSoFar, size_t(part));
-                    sending->sentSoFar += part;
-                    return size_t(part);
-                });
-        }
-        if (transfer.listOnly)
-            curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
-        if (transfer.noBody)
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        curl_slist *commands = nullptr;
-        for (const QByteArray &command : transfer.commands)
-            commands = curl_slist_append(commands, command.constData());
-        if (commands)
-            curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
-        const CURLcode code = curl_easy_perform(curl);
-        curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
-        curl_slist_free_all(commands);
-        return code;
-    };
-
     const bool trustedCertificate =
         target.protocol == RemoteServer::Ftps && !target.trustedKey.isEmpty();
-    CURLcode code = run(trustedCertificate);
+    const auto code = CURLcode(attempt(transfer, trustedCertificate));
     QString verification = QString::fromUtf8(handle->error);
     if (code == CURLE_PEER_FAILED_VERIFICATION && target.protocol == RemoteServer::Ftps &&
         !trustedCertificate) {
         // The authorities do not vouch for it: connect once more only to see the certificate,
         // which is refused in the handshake, before the login.
-        run(true);
+        attempt(transfer, true);
     }
     if (code == CURLE_OK) {
         handle->connected = true;
         return;
     }
+    fail(transfer, code, verification);
+}
+
+// One try of a step: the options every step has, those of the protocol, those of the step.
+int RemoteSession::attempt(Transfer &transfer, bool pinned)
+{
+    CURL *curl = handle->curl;
+    // A reset keeps the open connection; every step sets all it needs.
+    curl_easy_reset(curl);
+    transfer.received.clear();
+    transfer.sentSoFar = 0;
+    handle->error[0] = 0;
+    handle->lastReply.clear();
+    handle->trust.seen.clear();
+    handle->trust.refused = false;
+
+    curl_easy_setopt(curl, CURLOPT_URL, transfer.url.constData());
+    const QByteArray user = target.user.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle->error);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(ConnectSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(IdleSeconds));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(IdleSeconds));
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, keepReply);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &handle->lastReply);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(
+        curl, CURLOPT_XFERINFOFUNCTION,
+        +[](void *self, curl_off_t downTotal, curl_off_t down, curl_off_t upTotal,
+            curl_off_t up) -> int {
+            auto *session = static_cast<RemoteSession *>(self);
+            if (session->cancelled && session->cancellable)
+                return 1;
+            if (session->progress && (upTotal > 0 || downTotal > 0))
+                upTotal > 0 ? session->progress(up, upTotal) : session->progress(down, downTotal);
+            return 0;
+        });
+    if (target.protocol != RemoteServer::Sftp)
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, smallSendBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.received);
+
+    setProtocolOptions(pinned);
+
+    if (transfer.upload) {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(transfer.sent.size()));
+        curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(
+            curl, CURLOPT_READFUNCTION,
+            +[](char *buffer, size_t size, size_t count, void *data) -> size_t {
+                auto *sending = static_cast<Transfer *>(data);
+                const qsizetype part = std::min<qsizetype>(
+                    qsizetype(size * count), sending->sent.size() - sending->sentSoFar);
+                memcpy(buffer, sending->sent.constData() + sending->sentSoFar, size_t(part));
+                sending->sentSoFar += part;
+                return size_t(part);
+            });
+    }
+    if (transfer.listOnly)
+        curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
+    if (transfer.noBody)
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_slist *commands = nullptr;
+    for (const QByteArray &command : transfer.commands)
+        commands = curl_slist_append(commands, command.constData());
+    if (commands)
+        curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(commands);
+    return code;
+}
+
+void RemoteSession::setProtocolOptions(bool pinned)
+{
+    CURL *curl = handle->curl;
+    if (target.protocol == RemoteServer::Sftp) {
+        curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES,
+                         long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+        curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYFUNCTION, checkHostKey);
+        curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYDATA, &handle->trust);
+    } else {
+        // Paths go whole in each command, so that renames and removals name the same files
+        // the transfers did, whatever folder the server is in.
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    }
+    if (target.protocol == RemoteServer::Ftps) {
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        // TLS 1.3 servers send session tickets after the handshake. An upload never reads
+        // them, so libcurl closes the data connection with data unread: the system resets
+        // it, and the server, loaded, loses the end of the file and still answers 226.
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION,
+                         long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+        curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+        if (pinned) {
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, pinCertificate);
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &handle->trust);
+        }
+    }
+}
+
+// A step that failed, as the admin is told it: an unknown or changed key, a cancel, or what
+// failed and why, in Russian, with the library's and the server's words as details.
+void RemoteSession::fail(const Transfer &transfer, int failure, const QString &verification)
+{
+    const auto code = CURLcode(failure);
 
     const TrustCheck &trust = handle->trust;
     const QString where = ServerAddress(target);

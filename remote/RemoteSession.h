@@ -66,6 +66,9 @@ public:
 private:
     struct Transfer;
     void perform(Transfer &transfer);
+    int attempt(Transfer &transfer, bool pinned);
+    void setProtocolOptions(bool pinned);
+    [[noreturn]] void fail(const Transfer &transfer, int code, const QString &verification);
     void runCommands(const QStringList &commands, const QString &step);
 
     RemoteServer target;

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -163,8 +164,9 @@ void CompileWindow::showResult(const CompileResult &result,
                                           CompilerMessageExplanation(message)});
         item->setIcon(FieldColumn,
                       message.kind == CompilerMessage::Warning ? warningIcon : errorIcon);
-        item->setToolTip(TextColumn, compilerText);
-        item->setToolTip(MeaningColumn, item->text(MeaningColumn));
+        // The compiler's words are outside text: a tool tip would read markup in them.
+        item->setToolTip(TextColumn, Qt::convertFromPlainText(compilerText));
+        item->setToolTip(MeaningColumn, Qt::convertFromPlainText(item->text(MeaningColumn)));
         item->setData(FieldColumn, PlaceRole, int(i));
         items << item;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InstallQuestions.h"
 
+#include "Tell.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -9,12 +11,7 @@ namespace
 
 bool ask(QWidget *parent, const QString &question)
 {
-    // Names of files and folders are outside text: never read as markup.
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return Ask(parent, question);
 }
 
 } // namespace
@@ -57,8 +54,5 @@ void TellInstalled(QWidget *parent, const QString &name, const QString &where,
                        .arg(name, where, listed);
     for (const QString &repair : repaired)
         told += QStringLiteral("\n\nПрежде этого: %1.").arg(repair);
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), told,
-                    QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    Tell(parent, QMessageBox::Information, told);
 }

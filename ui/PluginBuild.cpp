@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginBuild.h"
 
+#include "NativePath.h"
+
 #include "BesideForm.h"
 #include "CompileWindow.h"
 #include "CompilerPlatform.h"
@@ -13,6 +15,7 @@
 #include "RemoteInstaller.h"
 #include "ServerDialog.h"
 #include "ServerInstall.h"
+#include "Tell.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -39,18 +42,6 @@ QString setting(const QString &key)
 void keepSetting(const QString &key, const QVariant &value)
 {
     ProgramSettings()->setValue(key, value);
-}
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-void tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
-{
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
 }
 
 // A box that says what is used now and offers to choose another; true when the user asks to.
@@ -162,7 +153,7 @@ void PluginBuild::start(bool install)
         return;
     const std::optional<FoundCompiler> found = FindCompiler(chosenCompiler(), pluginFile);
     if (!found) {
-        tell(form, QMessageBox::Information,
+        Tell(form, QMessageBox::Information,
              QStringLiteral("Компилятор плагинов AMX Mod X не найден. Это программа %1 из базового "
                             "пакета AMX Mod X: на сервере она лежит в addons/amxmodx/scripting/, "
                             "рядом с папкой include/. Укажите её в «Сборка» → «Компилятор…».")
@@ -215,7 +206,7 @@ QString PluginBuild::serverFolder() const
 
 void PluginBuild::serverFolderMissing(const QString &problem)
 {
-    tell(form, QMessageBox::Warning, problem);
+    Tell(form, QMessageBox::Warning, problem);
     chooseServerFolder();
 }
 
@@ -234,7 +225,7 @@ void PluginBuild::install(const QString &amxxFile)
 
     const InstallPlan plan = PlanInstall(amxxFile, folder);
     const QString name = QFileInfo(amxxFile).fileName();
-    const QString pluginsFolder = native(QFileInfo(plan.installedPlugin).path());
+    const QString pluginsFolder = NativePath(QFileInfo(plan.installedPlugin).path());
     if (plan.replacesOtherPlugin && !AskReplacePlugin(form, pluginsFolder, name))
         return;
     const bool enable = plan.ini.isDisabled() && AskEnableCommented(form, name, plan.ini.change);
@@ -261,7 +252,7 @@ void PluginBuild::chooseCompiler()
     const std::optional<FoundCompiler> found =
         FindCompiler(chosenCompiler(), form->pluginFileName());
     const QString now = found ? QStringLiteral("Компилятор: «%1» (%2).")
-                                    .arg(native(found->path), CompilerSourceText(found->source))
+                                    .arg(NativePath(found->path), CompilerSourceText(found->source))
                               : QStringLiteral("Компилятор не найден.");
     if (!offerOther(form, now, QStringLiteral("Выбрать другой…")))
         return;
@@ -288,8 +279,8 @@ void PluginBuild::compilerProbed(const QString &program, const QString &failure)
         if (!failure.isEmpty())
             throw PluginError(failure);
         setChosenCompiler(program);
-        tell(form, QMessageBox::Information,
-             QStringLiteral("Компилятор выбран: «%1».").arg(native(program)));
+        Tell(form, QMessageBox::Information,
+             QStringLiteral("Компилятор выбран: «%1».").arg(NativePath(program)));
     });
     emit buildDone();
 }
@@ -303,10 +294,10 @@ void PluginBuild::chooseServerFolder()
                   .arg(ServerDescription(*server));
     else if (!chosen.isEmpty())
         now = QStringLiteral("Плагины устанавливаются в папку сервера «%1» (выбрана вами).")
-                  .arg(native(chosen));
+                  .arg(NativePath(chosen));
     else if (const QString beside = AmxmodxFolderOfCompiler(compilerUsed); !beside.isEmpty())
         now = QStringLiteral("Плагины устанавливаются в папку «%1», в которой лежит компилятор.")
-                  .arg(native(beside));
+                  .arg(NativePath(beside));
     else
         now = QStringLiteral("Папка сервера не выбрана.");
     now += QStringLiteral(" Это папка addons/amxmodx сервера: в её plugins/ ложится плагин, в "
@@ -335,8 +326,8 @@ void PluginBuild::chooseServerFolder()
         throw PluginError(problem);
     keepSetting(serverFolderKey, QDir(folder).absolutePath());
     ProgramSettings()->remove(remoteServerKey);
-    tell(form, QMessageBox::Information,
-         QStringLiteral("Папка сервера выбрана: «%1».").arg(native(folder)));
+    Tell(form, QMessageBox::Information,
+         QStringLiteral("Папка сервера выбрана: «%1».").arg(NativePath(folder)));
 }
 
 void PluginBuild::chooseRemoteServer()
@@ -364,13 +355,13 @@ void PluginBuild::chooseRemoteServer()
         KeepPassword(password.key(), password.value(), this,
                      [this, account = password.key()](const QString &problem) {
                          if (!problem.isEmpty())
-                             tell(form, QMessageBox::Warning,
+                             Tell(form, QMessageBox::Warning,
                                   QStringLiteral("Пароль для %1 не сохранён: системное хранилище "
                                                  "паролей не ответило (%2). Он будет спрошен при "
                                                  "каждом подключении.")
                                       .arg(account, problem));
                      });
-    tell(form, QMessageBox::Information,
+    Tell(form, QMessageBox::Information,
          QStringLiteral("Плагины будут устанавливаться на сервер в сети %1.")
              .arg(ServerDescription(servers[dialog.chosenServer()])));
 }

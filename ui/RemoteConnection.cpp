@@ -5,6 +5,7 @@
 #include "ProgramSettings.h"
 #include "RemoteError.h"
 #include "RemoteWork.h"
+#include "Tell.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -58,19 +59,16 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
     };
 
     if (server.protocol == RemoteServer::Ftp && !server.clearTextAccepted) {
-        QMessageBox warning(
-            QMessageBox::Warning, QApplication::applicationDisplayName(),
-            QStringLiteral("FTP передаёт пароль и файлы открытым текстом: их может прочитать "
-                           "любой, через чью сеть идёт соединение (Wi-Fi, провайдер, хостинг). "
-                           "Если хостинг даёт FTPS или SFTP, выберите их в «Сборка» → «Папка "
-                           "сервера…» → «Сервер в сети…».\n\nПодключиться к %1 по FTP? Больше "
-                           "об этом сервере спрашивать не буду.")
-                .arg(ServerAddress(server)),
-            QMessageBox::Yes | QMessageBox::No, window);
-        warning.setTextFormat(Qt::PlainText);
-        warning.setDefaultButton(QMessageBox::No);
-        const int answer = warning.exec();
-        if (answer != QMessageBox::Yes)
+        const bool agreed =
+            Ask(window,
+                QStringLiteral("FTP передаёт пароль и файлы открытым текстом: их может прочитать "
+                               "любой, через чью сеть идёт соединение (Wi-Fi, провайдер, хостинг). "
+                               "Если хостинг даёт FTPS или SFTP, выберите их в «Сборка» → «Папка "
+                               "сервера…» → «Сервер в сети…».\n\nПодключиться к %1 по FTP? Больше "
+                               "об этом сервере спрашивать не буду.")
+                    .arg(ServerAddress(server)),
+                QMessageBox::Warning);
+        if (!agreed)
             return end();
         this->server.clearTextAccepted = true;
         KeepTrust(this->server);

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "MenuPreview.h"
+#include "NativePath.h"
 #include "Platform.h"
 #include "PluginBuild.h"
 #include "PluginCheck.h"
@@ -10,6 +11,7 @@
 #include "PluginParse.h"
 #include "PluginSource.h"
 #include "TPanel.h"
+#include "Tell.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -111,10 +113,7 @@ QString memoCharacters(const QPlainTextEdit *memo)
 
 void ShowMessage(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    Tell(parent, QMessageBox::NoIcon, text);
 }
 
 } // namespace
@@ -418,12 +417,9 @@ void TForm1::runCommand(const std::function<void()> &step)
 void TForm1::showError(const QString &message)
 {
     const bool endsAfterFullStop = !message.isEmpty() && message.back() > u'.';
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    endsAfterFullStop ? message + u'.' : message, QMessageBox::Ok, this);
     // Errors carry outside text (server replies, compiler output, names of files and folders),
-    // which is never read as markup: a reply with <a href=…> makes no link here.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // which Tell never reads as markup: a reply with <a href=…> makes no link here.
+    Tell(this, QMessageBox::Critical, endsAfterFullStop ? message + u'.' : message);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -658,16 +654,12 @@ bool TForm1::savePluginAs(const QString &fileName)
 {
     const QByteArray content = memoContent();
     QFile there(fileName);
-    if (there.open(QIODevice::ReadOnly) && there.readAll() != content) {
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                        QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                            .arg(QFileInfo(fileName).fileName()),
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.setTextFormat(Qt::PlainText);
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
-            return false;
-    }
+    if (there.open(QIODevice::ReadOnly) && there.readAll() != content &&
+        !Ask(this,
+             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                 .arg(QFileInfo(fileName).fileName()),
+             QMessageBox::Warning))
+        return false;
     there.close();
     SavePluginFile(fileName, content);
     lastSaveName = fileName;
@@ -726,8 +718,7 @@ void TForm1::openPlugin(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw PluginError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()),
-                                   file.errorString()));
+                              .arg(NativePath(fileName), file.errorString()));
     // A larger file is refused unread.
     const QByteArray bytes = file.read(MaxPluginFileSize + 1);
     const PluginMenuInput input = ParsePluginSource(bytes);
