@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace
 {
@@ -61,6 +62,28 @@ QList<PluginsIniEntry> PluginsIniEntries(QByteArrayView ini)
         start = end;
     }
     return entries;
+}
+
+QList<QByteArrayView> PluginsIniLoaded(QByteArrayView ini, Qt::CaseSensitivity names)
+{
+    const auto key = [&](QByteArrayView name) {
+        return names == Qt::CaseSensitive ? name.toByteArray() : name.toByteArray().toLower();
+    };
+    const QList<PluginsIniEntry> entries = PluginsIniEntries(ini);
+    QSet<QByteArray> blocked;
+    for (const PluginsIniEntry &entry : entries)
+        if (entry.disabled())
+            blocked.insert(key(entry.name));
+    QList<QByteArrayView> loaded;
+    QSet<QByteArray> seen;
+    for (const PluginsIniEntry &entry : entries) {
+        const QByteArray name = key(entry.name);
+        if (!entry.disabled() && !blocked.contains(name) && !seen.contains(name)) {
+            seen.insert(name);
+            loaded << entry.name;
+        }
+    }
+    return loaded;
 }
 
 QString PluginFileNameProblem(const QString &pluginFile)

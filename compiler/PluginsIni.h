@@ -8,6 +8,7 @@
 // only; a name that does not start with a Latin letter or a digit is skipped without a word, and
 // one whose second word is "disabled" is skipped too. Seen so on the real server.
 
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -26,6 +27,10 @@ struct PluginsIniEntry {
 
 // Every line the server takes as a plugin's, disabled ones included, in the file's order.
 QList<PluginsIniEntry> PluginsIniEntries(QByteArrayView ini);
+
+// The names the server loads from `ini`, each once, in the order it loads them. `names` is how
+// the server's system compares file names.
+QList<QByteArrayView> PluginsIniLoaded(QByteArrayView ini, Qt::CaseSensitivity names);
 
 // Why AMX Mod X would not load a plugin file of that name (NAME.amxx) through its line in
 // plugins.ini, in Russian; empty where it would.

@@ -74,27 +74,42 @@ PluginsIniEdit PluginsIniWithPlugin(const QByteArray &ini, const QString &plugin
     const auto isName = [&](QByteArrayView word) {
         return names == Qt::CaseSensitive ? word == name : word.compare(name, names) == 0;
     };
-    // Whether the server loads the plugin through a line of `bytes`: every edit is checked so.
+    // Whether the server loads the plugin from `bytes`, and every other plugin it loads, in its
+    // order: every edit is checked to load the plugin and to change nothing else the server reads
+    // (an edit in a line longer than one read moves where its later reads start).
     const auto loads = [&](QByteArrayView bytes) {
-        const QList<PluginsIniEntry> entries = PluginsIniEntries(bytes);
-        return std::any_of(entries.cbegin(), entries.cend(), [&](const PluginsIniEntry &entry) {
-            return isName(entry.name) && !entry.disabled();
-        });
+        const QList<QByteArrayView> loaded = PluginsIniLoaded(bytes, names);
+        return std::any_of(loaded.cbegin(), loaded.cend(), isName);
+    };
+    const auto others = [&](QByteArrayView bytes) {
+        QList<QByteArrayView> loaded = PluginsIniLoaded(bytes, names);
+        loaded.removeIf(isName);
+        return loaded;
     };
     if (loads(ini))
         return {PluginsIniEdit::AlreadyListed, ini};
+    const QList<QByteArrayView> loadedBefore = others(ini);
+    const auto enables = [&](QByteArrayView edited) {
+        return loads(edited) && others(edited) == loadedBefore;
+    };
 
-    // "NAME.amxx disabled": the word goes, with the blanks before it.
-    for (const PluginsIniEntry &entry : PluginsIniEntries(ini)) {
-        if (!isName(entry.name) || !entry.disabled())
-            continue;
-        const qsizetype from = entry.nameStart + entry.name.size();
-        const qsizetype to = entry.secondWord.data() - ini.constData() + entry.secondWord.size();
-        QByteArray enabled = ini;
-        enabled.remove(from, to - from);
-        if (loads(enabled))
-            return {PluginsIniEdit::Disabled, enabled};
+    // "NAME.amxx disabled" keeps the plugin from loading by any line: the word gives way to
+    // blanks in every such line, so that no byte after it moves.
+    // "NAME.amxx disabled disabled" has another after it: until no line says it.
+    QByteArray unblocked = ini;
+    for (bool blanked = true; blanked;) {
+        blanked = false;
+        const QByteArray before = unblocked;
+        for (const PluginsIniEntry &entry : PluginsIniEntries(before))
+            if (isName(entry.name) && entry.disabled()) {
+                unblocked.replace(entry.secondWord.data() - before.constData(),
+                                  entry.secondWord.size(),
+                                  QByteArray(entry.secondWord.size(), ' '));
+                blanked = true;
+            }
     }
+    if (unblocked != ini && enables(unblocked))
+        return {PluginsIniEdit::Disabled, unblocked};
 
     // ";NAME.amxx" or "; NAME.amxx": the name is the first word after the semicolon, which goes
     // with the blanks after it. The new line ends the way the file's lines do.
@@ -113,7 +128,12 @@ PluginsIniEdit PluginsIniWithPlugin(const QByteArray &ini, const QString &plugin
                 ++nameStart;
             QByteArray enabled = ini;
             enabled.remove(start + semicolon, nameStart - start - semicolon);
-            if (loads(enabled))
+            if (enables(enabled))
+                return {PluginsIniEdit::Commented, enabled};
+            // In a line longer than one read, the ';' gives way to a blank: nothing moves.
+            enabled = ini;
+            enabled[start + semicolon] = ' ';
+            if (enables(enabled))
                 return {PluginsIniEdit::Commented, enabled};
         }
         start = end;

@@ -130,15 +130,17 @@ GameServer *PluginsIniTest::gameServer()
 QList<QPair<QByteArray, QByteArray>> PluginsIniTest::expectedRows(const QByteArray &ini,
                                                                   const QStringList &files)
 {
+    const QList<PluginsIniEntry> entries = PluginsIniEntries(ini);
     QList<QPair<QByteArray, QByteArray>> rows;
-    for (const PluginsIniEntry &entry : PluginsIniEntries(ini)) {
-        if (entry.disabled())
-            continue;
-        const QByteArray name = entry.name.toByteArray();
+    for (const QByteArrayView name : PluginsIniLoaded(ini, Qt::CaseSensitive)) {
+        // The line that loads it is its first that is not disabled.
+        const auto line = std::find_if(entries.cbegin(), entries.cend(), [&](const auto &entry) {
+            return entry.name == name && !entry.disabled();
+        });
         const QByteArray status = !files.contains(QString::fromUtf8(name)) ? "bad load"
-                                  : entry.secondWord == "debug"            ? "debug"
+                                  : line->secondWord == "debug"            ? "debug"
                                                                            : "running";
-        rows.append({name.left(11), status});
+        rows.append({name.toByteArray().left(11), status});
     }
     return rows;
 }
@@ -162,7 +164,10 @@ void PluginsIniTest::serverReadsAsTheModel()
                            "semi;x.amxx\n;"_ba +
                            QByteArray(510, 'x') +
                            "long.amxx\ndbg.amxx debug\t; mine\n\xc2\xa0sp.amxx\n"
-                           "Menyu.amxx\nmy_menu.amxx\nmenu.amxx\nMENU.amxx\n"_ba;
+                           "Menyu.amxx\nmy_menu.amxx\nmenu.amxx\nMENU.amxx\n"
+                           // "disabled" anywhere keeps a name from loading; a second line, once.
+                           "bb.amxx disabled\nbb.amxx\nxx.amxx\nxx.amxx disabled\n"
+                           "cc.amxx debug\ncc.amxx\n"_ba;
     writeFile(game->amxmodx + u"/configs/plugins.ini"_s, ini);
     QVERIFY(game->changeMap());
     QCOMPARE(game->plugins(), expectedRows(ini, files));
@@ -172,22 +177,38 @@ void PluginsIniTest::editsLoadOnTheServer_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<PluginsIniEdit::Change>("change");
+    QTest::addColumn<QByteArray>("alsoRunning"); // another plugin the edit must keep, as listed
     using E = PluginsIniEdit;
 
     QTest::newRow("added after a last line without its end")
-        << "admin.amxx\r\ntimeleft.amxx"_ba << E::Added;
-    QTest::newRow("added after lines of lone CRs") << "admin.amxx\rtimeleft.amxx\r"_ba << E::Added;
-    QTest::newRow("listed after a VT") << "admin.amxx\n\vzz.amxx\n"_ba << E::AlreadyListed;
-    QTest::newRow("commented") << "admin.amxx\n; zz.amxx debug\n"_ba << E::Commented;
-    QTest::newRow("disabled, with a remark") << "zz.amxx disabled ; later\n"_ba << E::Disabled;
-    QTest::newRow("commented and disabled: a new line") << ";zz.amxx disabled\n"_ba << E::Added;
-    QTest::newRow("after a long remark") << ";" + QByteArray(600, 'x') << E::Added;
+        << "admin.amxx\r\ntimeleft.amxx"_ba << E::Added << QByteArray();
+    QTest::newRow("added after lines of lone CRs")
+        << "admin.amxx\rtimeleft.amxx\r"_ba << E::Added << QByteArray();
+    QTest::newRow("listed after a VT")
+        << "admin.amxx\n\vzz.amxx\n"_ba << E::AlreadyListed << QByteArray();
+    QTest::newRow("commented") << "admin.amxx\n; zz.amxx debug\n"_ba << E::Commented
+                               << QByteArray();
+    QTest::newRow("disabled, with a remark")
+        << "zz.amxx disabled ; later\n"_ba << E::Disabled << QByteArray();
+    QTest::newRow("disabled twice over")
+        << "zz.amxx disabled disabled\n"_ba << E::Disabled << QByteArray();
+    QTest::newRow("listed, and disabled in another line")
+        << "zz.amxx\nadmin.amxx\nzz.amxx disabled\n"_ba << E::Disabled << QByteArray();
+    QTest::newRow("commented and disabled: a new line")
+        << ";zz.amxx disabled\n"_ba << E::Added << QByteArray();
+    QTest::newRow("after a long remark") << ";" + QByteArray(600, 'x') << E::Added << QByteArray();
+    // Removing the word would move where the server's second read of the line starts, and the
+    // plugin named there would be lost: blanks take its place.
+    QTest::newRow("disabled in a line another read of which names a plugin")
+        << "zz.amxx disabled" + QByteArray(511 - 16, ' ') + "timeleft.amxx\n"
+        << E::Disabled << QByteArray("timeleft.am");
 }
 
 void PluginsIniTest::editsLoadOnTheServer()
 {
     QFETCH(QByteArray, ini);
     QFETCH(PluginsIniEdit::Change, change);
+    QFETCH(QByteArray, alsoRunning);
     const PluginsIniEdit edit = PluginsIniWithPlugin(ini, u"zz.amxx"_s, Qt::CaseSensitive);
     QCOMPARE(edit.change, change);
     GameServer *game = gameServer();
@@ -200,6 +221,8 @@ void PluginsIniTest::editsLoadOnTheServer()
     QVERIFY(game->changeMap());
     const auto rows = game->plugins();
     QCOMPARE(rows.count({"zz.amxx", "running"}) + rows.count({"zz.amxx", "debug"}), 1);
+    if (!alsoRunning.isEmpty())
+        QVERIFY(rows.contains({alsoRunning, "running"}));
 }
 
 QTEST_GUILESS_MAIN(PluginsIniTest)

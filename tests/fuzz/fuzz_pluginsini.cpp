@@ -50,12 +50,24 @@ QList<Read> serverReads(const QByteArray &ini)
     return reads;
 }
 
-bool loads(const QByteArray &ini, const QByteArray &name)
+// The names the server loads, each once: none with a "disabled" line anywhere.
+QList<QByteArray> serverLoads(const QByteArray &ini)
 {
     const QList<Read> reads = serverReads(ini);
-    return std::any_of(reads.cbegin(), reads.cend(), [&](const Read &read) {
-        return read.name == name && read.second != "disabled";
-    });
+    QSet<QByteArray> blocked;
+    for (const Read &read : reads)
+        if (read.second == "disabled")
+            blocked.insert(read.name);
+    QList<QByteArray> loaded;
+    for (const Read &read : reads)
+        if (!blocked.contains(read.name) && !loaded.contains(read.name))
+            loaded << read.name;
+    return loaded;
+}
+
+bool loads(const QByteArray &ini, const QByteArray &name)
+{
+    return serverLoads(ini).contains(name);
 }
 
 } // namespace
@@ -86,6 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
                 "where the name stands");
     }
 
+    QList<QByteArrayView> modelLoads = PluginsIniLoaded(ini, Qt::CaseSensitive);
+    QList<QByteArray> serverLoaded = serverLoads(ini);
+    require(modelLoads.size() == serverLoaded.size(), "as many plugins loaded as the server loads");
+    for (qsizetype i = 0; i < modelLoads.size(); ++i)
+        require(modelLoads[i] == serverLoaded[i], "the plugins the server loads, in its order");
+
     const PluginsIniEdit edit = PluginsIniWithPlugin(ini, pluginName, Qt::CaseSensitive);
     require(loads(edit.bytes, name), "the edited file loads the plugin");
     switch (edit.change) {
@@ -96,17 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         require(edit.bytes.startsWith(ini) && !loads(ini, name), "added: only at the end");
         break;
     case PluginsIniEdit::Commented:
+        require(edit.bytes.size() <= ini.size() && !loads(ini, name), "enabled: bytes removed");
+        break;
     case PluginsIniEdit::Disabled:
-        require(edit.bytes.size() < ini.size() && !loads(ini, name), "enabled: bytes removed");
+        require(edit.bytes.size() == ini.size() && !loads(ini, name), "enabled: blanks for a word");
         break;
     }
-    // Every other plugin the server loaded it still loads.
-    QSet<QByteArray> loadedAfter;
-    for (const Read &read : serverReads(edit.bytes))
-        if (read.second != "disabled")
-            loadedAfter.insert(read.name);
-    for (const Read &read : reads)
-        if (read.second != "disabled")
-            require(loadedAfter.contains(read.name), "the other plugins still load");
+    // Every other plugin the server loaded it still loads, in the same order.
+    QList<QByteArray> after = serverLoads(edit.bytes);
+    after.removeAll(name);
+    serverLoaded.removeAll(name);
+    require(after == serverLoaded, "the other plugins still load");
     return 0;
 }
