@@ -24,6 +24,7 @@ private slots:
     void pluginsIni();
     void installIntoStockServer();
     void commentedLine();
+    void keepsPermissions();
     void notAServerFolder();
     void pluginNotWritten();
 
@@ -154,6 +155,26 @@ void ServerInstallTest::commentedLine()
     QCOMPARE(readAll(folder + u"/plugins/menu.amxx"_s), "XXMA"_ba);
     CarryOutInstall(plan, true);
     QCOMPARE(readAll(folder + u"/configs/plugins.ini"_s), "admin.amxx\r\nmenu.amxx\r\n"_ba);
+}
+
+// The files replaced keep the permissions the admin gave them.
+void ServerInstallTest::keepsPermissions()
+{
+    if (QSysInfo::productType() == u"windows")
+        QSKIP("Windows files have no Unix permissions");
+    const QString folder = serverFolder("admin.amxx\n");
+    const QString ini = folder + u"/configs/plugins.ini"_s;
+    const QString plugin = folder + u"/plugins/menu.amxx"_s;
+    const auto rwxr_xr_x = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const auto rw = QFile::ReadOwner | QFile::WriteOwner;
+    writeFile(ini, "admin.amxx\n", rwxr_xr_x);
+    writeFile(plugin, "older", rw);
+    CarryOutInstall(PlanInstall(compiled("XXMA"), folder), false);
+    QCOMPARE(readAll(ini), "admin.amxx\nmenu.amxx\n"_ba);
+    const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QCOMPARE(QFile::permissions(ini) & ~user, rwxr_xr_x);
+    QCOMPARE(QFile::permissions(plugin) & ~user, rw);
 }
 
 void ServerInstallTest::notAServerFolder()
