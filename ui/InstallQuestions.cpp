@@ -3,22 +3,11 @@
 
 #include "Tell.h"
 
-#include <QApplication>
 #include <QMessageBox>
-
-namespace
-{
-
-bool ask(QWidget *parent, const QString &question)
-{
-    return Ask(parent, question);
-}
-
-} // namespace
 
 bool AskReplacePlugin(QWidget *parent, const QString &where, const QString &name)
 {
-    return ask(parent,
+    return Ask(parent,
                QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?").arg(where, name));
 }
 
@@ -27,7 +16,7 @@ bool AskEnableCommented(QWidget *parent, const QString &name, PluginsIniEdit::Ch
     const QString how = change == PluginsIniEdit::Disabled
                             ? QStringLiteral("в его строке стоит слово «disabled»")
                             : QStringLiteral("его строка закомментирована знаком «;»");
-    return ask(parent, QStringLiteral("В configs/plugins.ini плагин %1 отключён: %2. Включить его?")
+    return Ask(parent, QStringLiteral("В configs/plugins.ini плагин %1 отключён: %2. Включить его?")
                            .arg(name, how));
 }
 
