@@ -7,6 +7,7 @@
 #include "PluginBuild.h"
 #include "PluginFile.h"
 #include "PluginSource.h"
+#include "ProgramSettings.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ void compileFromWindow(benchmark::State &state)
     QTemporaryDir folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        folder.filePath(QStringLiteral("settings")));
-    PluginBuild::setChosenCompiler(compiler);
+    ProgramSettings().setCompiler(compiler);
     const QString file = folder.filePath(QStringLiteral("menu.sma"));
     const auto form = formWithPlugin(int(state.range(0)), file);
     auto *memo = form->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));

@@ -2,26 +2,10 @@
 #include "RemoteServer.h"
 
 #include <QRegularExpression>
-#include <QSettings>
 #include <QUrl>
 
 namespace
 {
-
-const QString serversKey = QStringLiteral("servers");
-
-QString protocolKey(RemoteServer::Protocol protocol)
-{
-    switch (protocol) {
-    case RemoteServer::Ftp:
-        return QStringLiteral("ftp");
-    case RemoteServer::Ftps:
-        return QStringLiteral("ftps");
-    case RemoteServer::Sftp:
-        return QStringLiteral("sftp");
-    }
-    return QString();
-}
 
 bool hasControlCharacter(const QString &text)
 {
@@ -32,7 +16,15 @@ bool hasControlCharacter(const QString &text)
 
 QString ProtocolName(RemoteServer::Protocol protocol)
 {
-    return protocolKey(protocol).toUpper();
+    switch (protocol) {
+    case RemoteServer::Ftp:
+        return QStringLiteral("FTP");
+    case RemoteServer::Ftps:
+        return QStringLiteral("FTPS");
+    case RemoteServer::Sftp:
+        return QStringLiteral("SFTP");
+    }
+    return QString();
 }
 
 int DefaultPort(RemoteServer::Protocol protocol)
@@ -90,45 +82,20 @@ QString RemoteServerProblem(const RemoteServer &server)
     return QString();
 }
 
-QList<RemoteServer> KeptServers(const QSettings &settings)
+bool SameHost(const RemoteServer &a, const RemoteServer &b)
 {
-    // QSettings reads arrays only through its non-const interface.
-    QSettings &reader = const_cast<QSettings &>(settings);
-    QList<RemoteServer> servers;
-    const int count = reader.beginReadArray(serversKey);
-    for (int i = 0; i < count; ++i) {
-        reader.setArrayIndex(i);
-        RemoteServer server;
-        const QString protocol = reader.value(QStringLiteral("protocol")).toString();
-        for (const auto known : {RemoteServer::Ftp, RemoteServer::Ftps, RemoteServer::Sftp})
-            if (protocol == protocolKey(known))
-                server.protocol = known;
-        server.host = reader.value(QStringLiteral("host")).toString();
-        server.port = reader.value(QStringLiteral("port"), DefaultPort(server.protocol)).toInt();
-        server.user = reader.value(QStringLiteral("user")).toString();
-        server.folder = reader.value(QStringLiteral("folder")).toString();
-        server.trustedKey = reader.value(QStringLiteral("trustedKey")).toString();
-        server.clearTextAccepted = reader.value(QStringLiteral("clearTextAccepted")).toBool();
-        servers << server;
-    }
-    reader.endArray();
-    return servers;
+    return a.protocol == b.protocol && a.host == b.host && a.port == b.port;
 }
 
-void KeepServers(QSettings &settings, const QList<RemoteServer> &servers)
+bool SameLogin(const RemoteServer &a, const RemoteServer &b)
 {
-    settings.remove(serversKey);
-    settings.beginWriteArray(serversKey, int(servers.size()));
-    for (int i = 0; i < servers.size(); ++i) {
-        const RemoteServer &server = servers[i];
-        settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("protocol"), protocolKey(server.protocol));
-        settings.setValue(QStringLiteral("host"), server.host);
-        settings.setValue(QStringLiteral("port"), server.port);
-        settings.setValue(QStringLiteral("user"), server.user);
-        settings.setValue(QStringLiteral("folder"), server.folder);
-        settings.setValue(QStringLiteral("trustedKey"), server.trustedKey);
-        settings.setValue(QStringLiteral("clearTextAccepted"), server.clearTextAccepted);
-    }
-    settings.endArray();
+    return SameHost(a, b) && a.user == b.user;
+}
+
+void CarryTrust(RemoteServer &to, const RemoteServer &from)
+{
+    if (SameHost(to, from))
+        to.trustedKey = from.trustedKey;
+    if (SameLogin(to, from))
+        to.clearTextAccepted = from.clearTextAccepted;
 }

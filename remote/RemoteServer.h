@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A game server the admin rents, reached over FTP, FTPS (explicit TLS) or SFTP, and the kept list
-// of them. What is kept lives in the program's settings file; the password never does (it lives
-// in the system's keyring, PasswordStore).
+// A game server the admin rents, reached over FTP, FTPS (explicit TLS) or SFTP. The kept list of
+// them lives in the program's settings (ProgramSettings); the password never does (it lives in
+// the system's keyring, PasswordStore).
 
 #include <QList>
 #include <QString>
-
-class QSettings;
 
 struct RemoteServer {
     enum Protocol { Ftp, Ftps, Sftp };
@@ -40,5 +38,10 @@ QString ServerDescription(const RemoteServer &server);
 // What is wrong with the server's fields, in Russian; empty when it can be connected to.
 QString RemoteServerProblem(const RemoteServer &server);
 
-QList<RemoteServer> KeptServers(const QSettings &settings);
-void KeepServers(QSettings &settings, const QList<RemoteServer> &servers);
+// What the admin agreed to holds for more than the one server they agreed for: a trusted key is
+// the host's (the same protocol, host and port), whoever logs in; plain FTP's warning was read
+// for one login there (the same and the same user), as its question names it.
+bool SameHost(const RemoteServer &a, const RemoteServer &b);
+bool SameLogin(const RemoteServer &a, const RemoteServer &b);
+// Gives `to` what the admin agreed to for `from`, where it holds for `to`.
+void CarryTrust(RemoteServer &to, const RemoteServer &from);

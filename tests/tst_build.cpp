@@ -8,6 +8,7 @@
 #include "FormDriver.h"
 #include "ModalSteps.h"
 #include "PluginBuild.h"
+#include "ProgramSettings.h"
 #include "RowHeights.h"
 #include "ServerCopy.h"
 #include "TestServers.h"
@@ -131,7 +132,7 @@ void BuildTest::chooseCompiler()
     build([this] { driver->trigger("N14"); },
           {ModalSteps::press(u"Выбрать другой…"_s),
            ModalSteps::choose(server.compiler, "CompilerDialog"), ModalSteps::ok()});
-    QCOMPARE(PluginBuild::chosenCompiler(), server.compiler);
+    QCOMPARE(ProgramSettings().compiler(), server.compiler);
 }
 
 void BuildTest::typeRow(const QString &name, const QString &access, const QString &command)
@@ -407,7 +408,7 @@ void BuildTest::serverFolderWithoutConfigs()
     QCOMPARE(answers.told[1].icon, QMessageBox::Critical);
     QVERIFY2(answers.told[1].text.contains(u"configs/plugins.ini"_s),
              qPrintable(answers.told[1].text));
-    QCOMPARE(PluginBuild::chosenServerFolder(), QString());
+    QCOMPARE(ProgramSettings().serverFolder(), QString());
 }
 
 QString BuildTest::hostedServerMissing() const
@@ -467,8 +468,8 @@ void BuildTest::chooseHostedServer(const TestServer &host)
     QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 120000));
     QVERIFY2(answers.told.last().text.contains(u"на сервер в сети"_s),
              qPrintable(answers.told.last().text));
-    QVERIFY(PluginBuild::chosenRemoteServer().has_value());
-    QVERIFY(!PluginBuild::chosenRemoteServer()->trustedKey.isEmpty());
+    QVERIFY(ProgramSettings().chosenServer().has_value());
+    QVERIFY(!ProgramSettings().chosenServer()->trustedKey.isEmpty());
 }
 
 void BuildTest::installOnAHostedServer()

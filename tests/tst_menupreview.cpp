@@ -4,7 +4,7 @@
 #include "HudMenuView.h"
 #include "MenuPreview.h"
 #include "OffscreenScreens.h"
-#include "PluginBuild.h"
+#include "ProgramSettings.h"
 #include "RowHeights.h"
 #include "ServerCopy.h"
 
@@ -350,7 +350,7 @@ void MenuPreviewTest::unsureAsksTheCompiler()
 {
     ServerCopy server;
     REQUIRE_SERVER_COPY(server);
-    PluginBuild::setChosenCompiler(server.compiler);
+    ProgramSettings().setCompiler(server.compiler);
     driver->addRow(u"Кик"_s, u"0) + (1"_s, u"amx_kick"_s);
     MenuPreview *preview = openPreview();
     QCOMPARE(verdict(preview), u"Проверит только компилятор: спрашиваю его…"_s);

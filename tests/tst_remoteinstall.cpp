@@ -10,7 +10,6 @@
 
 #include <QDirIterator>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,7 +128,6 @@ private slots:
     void cancel();
     void serverProblems_data();
     void serverProblems();
-    void keptServers();
 };
 
 void TestRemoteInstall::protocols_data()
@@ -633,40 +631,6 @@ void TestRemoteInstall::serverProblems()
         QCOMPARE(found, QString());
     else
         QVERIFY2(found.contains(problem), qPrintable(found));
-}
-
-void TestRemoteInstall::keptServers()
-{
-    QTemporaryDir folder;
-    QSettings settings(folder.filePath(QStringLiteral("zolvyr.ini")), QSettings::IniFormat);
-    RemoteServer first{RemoteServer::Sftp,
-                       QStringLiteral("game.example.com"),
-                       2222,
-                       QStringLiteral("admin"),
-                       QStringLiteral("/cstrike/addons/amxmodx"),
-                       QStringLiteral("SHA256:abc"),
-                       false};
-    RemoteServer second{RemoteServer::Ftp,
-                        QStringLiteral("::1"),
-                        21,
-                        QStringLiteral("пользователь"),
-                        QStringLiteral("addons/amxmodx"),
-                        QString(),
-                        true};
-    // A "%" in a user's name stays as typed: the address names the keyring's entry.
-    const RemoteServer percent{RemoteServer::Ftp,
-                               QStringLiteral("game.example.com"),
-                               2121,
-                               QStringLiteral("a%3b%2"),
-                               QStringLiteral("x"),
-                               QString(),
-                               false};
-    QCOMPARE(ServerAddress(percent), QStringLiteral("a%3b%2@game.example.com:2121 (FTP)"));
-    KeepServers(settings, {first, second, first});
-    KeepServers(settings, {second, first});
-    QCOMPARE(KeptServers(settings), (QList<RemoteServer>{second, first}));
-    QVERIFY2(!QFile(settings.fileName()).exists() || !readAll(settings.fileName()).contains("pass"),
-             "a password in the settings");
 }
 
 QTEST_GUILESS_MAIN(TestRemoteInstall)

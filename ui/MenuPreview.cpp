@@ -7,6 +7,7 @@
 #include "MenuPage.h"
 #include "PawnAccess.h"
 #include "PawnLiteral.h"
+#include "ProgramSettings.h"
 #include "WrappedRows.h"
 
 #include <QComboBox>
@@ -49,7 +50,7 @@ MenuPreview::MenuPreview(QWidget *parent) : QWidget(parent, Qt::Window)
     verdict->setFont(bold);
     verdict->setWordWrap(true);
     verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    compilerCheck = new CompilerCheck(this);
+    compilerCheck = new CompilerCheck([] { return ProgramSettings().compiler(); }, this);
     connect(compilerCheck, &CompilerCheck::changed, this, &MenuPreview::showVerdict);
 
     problemList = new QTreeWidget(this);

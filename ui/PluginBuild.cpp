@@ -16,7 +16,6 @@
 #include "ServerDialog.h"
 #include "ServerInstall.h"
 #include "Tell.h"
-#include "Unit1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,25 +23,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 
 namespace
 {
-
-const QString compilerKey = QStringLiteral("build/compiler");
-const QString serverFolderKey = QStringLiteral("build/serverFolder");
-// Which of the kept hosted servers plugins go to; none: the server folder on this computer.
-const QString remoteServerKey = QStringLiteral("build/server");
-
-QString setting(const QString &key)
-{
-    return ProgramSettings()->value(key).toString();
-}
-
-void keepSetting(const QString &key, const QVariant &value)
-{
-    ProgramSettings()->setValue(key, value);
-}
 
 // A box that says what is used now and offers to choose another; true when the user asks to.
 bool offerOther(QWidget *parent, const QString &text, const QString &chooseText)
@@ -59,65 +42,41 @@ bool offerOther(QWidget *parent, const QString &text, const QString &chooseText)
 
 } // namespace
 
-PluginBuild::PluginBuild(TForm1 *form, const QList<QAction *> &keys)
-    : QObject(form), form(form), keys(keys), compiler(new PluginCompiler(this)),
-      remoteInstaller(new RemoteInstaller(form))
+PluginBuild::PluginBuild(QWidget *window, ErrorFunnel funnel, const QList<QAction *> &keys)
+    : QObject(window), window(window), funnel(funnel), keys(keys),
+      compiler(new PluginCompiler(this)), remoteInstaller(new RemoteInstaller(window, funnel, this))
 {
     connect(compiler, &PluginCompiler::finished, this, &PluginBuild::compileFinished);
 }
 
-std::optional<RemoteServer> PluginBuild::chosenRemoteServer()
-{
-    const std::unique_ptr<QSettings> settings = ProgramSettings();
-    bool chosen = false;
-    const int index = settings->value(remoteServerKey).toInt(&chosen);
-    const QList<RemoteServer> servers = KeptServers(*settings);
-    if (!chosen || index < 0 || index >= servers.size())
-        return std::nullopt;
-    return servers[index];
-}
-
-QString PluginBuild::chosenCompiler()
-{
-    return setting(compilerKey);
-}
-
-void PluginBuild::setChosenCompiler(const QString &compiler)
-{
-    keepSetting(compilerKey, compiler);
-}
-
-QString PluginBuild::chosenServerFolder()
-{
-    return setting(serverFolderKey);
-}
-
 CompileWindow *PluginBuild::resultWindow()
 {
-    if (!window) {
-        window = new CompileWindow(form);
-        window->addActions(keys);
-        connect(window, &CompileWindow::closed, compiler, &PluginCompiler::stop);
-        connect(window, &CompileWindow::closed, window, &CompileWindow::cancelRequested);
-        connect(window, &CompileWindow::messageActivated, form, &TForm1::showCompilerMessagePlace);
+    if (!shownResult) {
+        shownResult = new CompileWindow(window);
+        shownResult->addActions(keys);
+        connect(shownResult, &CompileWindow::closed, compiler, &PluginCompiler::stop);
+        connect(shownResult, &CompileWindow::closed, shownResult, &CompileWindow::cancelRequested);
+        connect(shownResult, &CompileWindow::messageActivated, this,
+                &PluginBuild::messagePlaceChosen);
     }
-    return window;
+    return shownResult;
 }
 
-void PluginBuild::compile()
+void PluginBuild::compile(const BuildRequest &request)
 {
-    start(false);
+    start(request, false);
 }
 
-void PluginBuild::compileAndInstall()
+void PluginBuild::compileAndInstall(const BuildRequest &request)
 {
-    start(true);
+    start(request, true);
 }
 
 // A plugin installed as NAME.amxx that the server would skip or misread is not installed: the
 // admin is offered the same plugin under a Latin name, beside the first. Empty when they decline.
-QString PluginBuild::loadableOnServer(const QString &pluginFile)
+QString PluginBuild::loadableOnServer(const BuildRequest &request)
 {
+    const QString &pluginFile = request.pluginFile;
     const QFileInfo file(pluginFile);
     const QString problem =
         PluginFileNameProblem(QFileInfo(PluginCompiler::AmxxFileName(pluginFile)).fileName());
@@ -129,7 +88,7 @@ QString PluginBuild::loadableOnServer(const QString &pluginFile)
                     QStringLiteral("Сервер не загрузит этот плагин: %1.\n\nСохранить плагин под "
                                    "именем «%2» в той же папке и установить его?")
                         .arg(problem, QFileInfo(latin).fileName()),
-                    QMessageBox::NoButton, form);
+                    QMessageBox::NoButton, window);
     box.setTextFormat(Qt::PlainText);
     QPushButton *rename =
         box.addButton(QStringLiteral("Сохранить как %1").arg(QFileInfo(latin).fileName()),
@@ -137,41 +96,42 @@ QString PluginBuild::loadableOnServer(const QString &pluginFile)
     box.setDefaultButton(rename);
     box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
     box.exec();
-    if (box.clickedButton() != rename || !form->savePluginAs(latin))
+    if (box.clickedButton() != rename || !request.saveAs(latin))
         return QString();
     return latin;
 }
 
-void PluginBuild::start(bool install)
+void PluginBuild::start(const BuildRequest &request, bool install)
 {
-    QString pluginFile = form->pluginFileToBuild();
+    QString pluginFile = request.pluginFile;
     if (pluginFile.isEmpty())
         return;
     if (install)
-        pluginFile = loadableOnServer(pluginFile);
+        pluginFile = loadableOnServer(request);
     if (pluginFile.isEmpty())
         return;
-    const std::optional<FoundCompiler> found = FindCompiler(chosenCompiler(), pluginFile);
+    const std::optional<FoundCompiler> found =
+        FindCompiler(ProgramSettings().compiler(), pluginFile);
     if (!found) {
-        Tell(form, QMessageBox::Information,
+        Tell(window, QMessageBox::Information,
              QStringLiteral("Компилятор плагинов AMX Mod X не найден. Это программа %1 из базового "
                             "пакета AMX Mod X: на сервере она лежит в addons/amxmodx/scripting/, "
                             "рядом с папкой include/. Укажите её в «Сборка» → «Компилятор…».")
                  .arg(compilerFileName()));
-        chooseCompiler();
+        chooseCompiler(pluginFile);
         return;
     }
     compilerUsed = found->path;
     installAfterCompile = install;
-    compiledInput = form->formInput();
-    compiledBytes = form->memoContent();
+    compiledInput = request.input;
+    compiledBytes = request.bytes;
 
     CompileWindow *shown = resultWindow();
     shown->showRunning(pluginFile, compilerUsed);
     shown->show();
     // Placed once its frame is known; later the user's place is kept.
     if (!windowPlaced)
-        placeBesideForm(shown, form);
+        placeBesideForm(shown, window);
     windowPlaced = true;
     shown->raise();
     compiler->start(compilerUsed, pluginFile);
@@ -179,7 +139,7 @@ void PluginBuild::start(bool install)
 
 void PluginBuild::compileFinished(const CompileResult &result)
 {
-    form->runCommand([this, &result] {
+    funnel([this, &result] {
         showResult(result);
         if (result.outcome == CompileResult::Compiled && installAfterCompile)
             install(result.amxxFile);
@@ -200,19 +160,19 @@ void PluginBuild::showResult(const CompileResult &result)
 
 QString PluginBuild::serverFolder() const
 {
-    const QString chosen = chosenServerFolder();
+    const QString chosen = ProgramSettings().serverFolder();
     return chosen.isEmpty() ? AmxmodxFolderOfCompiler(compilerUsed) : chosen;
 }
 
 void PluginBuild::serverFolderMissing(const QString &problem)
 {
-    Tell(form, QMessageBox::Warning, problem);
+    Tell(window, QMessageBox::Warning, problem);
     chooseServerFolder();
 }
 
 void PluginBuild::install(const QString &amxxFile)
 {
-    if (const std::optional<RemoteServer> server = chosenRemoteServer())
+    if (const std::optional<RemoteServer> server = ProgramSettings().chosenServer())
         return remoteInstaller->install(amxxFile, *server, resultWindow());
     const QString folder = serverFolder();
     if (folder.isEmpty())
@@ -226,16 +186,16 @@ void PluginBuild::install(const QString &amxxFile)
     const InstallPlan plan = PlanInstall(amxxFile, folder);
     const QString name = QFileInfo(amxxFile).fileName();
     const QString pluginsFolder = NativePath(QFileInfo(plan.installedPlugin).path());
-    if (plan.replacesOtherPlugin && !AskReplacePlugin(form, pluginsFolder, name))
+    if (plan.replacesOtherPlugin && !AskReplacePlugin(window, pluginsFolder, name))
         return;
-    const bool enable = plan.ini.isDisabled() && AskEnableCommented(form, name, plan.ini.change);
+    const bool enable = plan.ini.isDisabled() && AskEnableCommented(window, name, plan.ini.change);
     CarryOutInstall(plan, enable);
-    TellInstalled(form, name, pluginsFolder, plan.ini.change, enable);
+    TellInstalled(window, name, pluginsFolder, plan.ini.change, enable);
 }
 
 QFileDialog *PluginBuild::fileDialog(const char *name, bool folders)
 {
-    auto *dialog = new QFileDialog(form);
+    auto *dialog = new QFileDialog(window);
     dialog->setObjectName(QLatin1StringView(name));
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -247,14 +207,14 @@ QFileDialog *PluginBuild::fileDialog(const char *name, bool folders)
     return dialog;
 }
 
-void PluginBuild::chooseCompiler()
+void PluginBuild::chooseCompiler(const QString &pluginFile)
 {
     const std::optional<FoundCompiler> found =
-        FindCompiler(chosenCompiler(), form->pluginFileName());
+        FindCompiler(ProgramSettings().compiler(), pluginFile);
     const QString now = found ? QStringLiteral("Компилятор: «%1» (%2).")
                                     .arg(NativePath(found->path), CompilerSourceText(found->source))
                               : QStringLiteral("Компилятор не найден.");
-    if (!offerOther(form, now, QStringLiteral("Выбрать другой…")))
+    if (!offerOther(window, now, QStringLiteral("Выбрать другой…")))
         return;
     const std::unique_ptr<QFileDialog> dialog(fileDialog("CompilerDialog", false));
     dialog->setWindowTitle(QStringLiteral("Компилятор плагинов AMX Mod X"));
@@ -275,11 +235,11 @@ void PluginBuild::chooseCompiler()
 void PluginBuild::compilerProbed(const QString &program, const QString &failure)
 {
     probe->deleteLater();
-    form->runCommand([&] {
+    funnel([&] {
         if (!failure.isEmpty())
             throw PluginError(failure);
-        setChosenCompiler(program);
-        Tell(form, QMessageBox::Information,
+        ProgramSettings().setCompiler(program);
+        Tell(window, QMessageBox::Information,
              QStringLiteral("Компилятор выбран: «%1».").arg(NativePath(program)));
     });
     emit buildDone();
@@ -287,9 +247,10 @@ void PluginBuild::compilerProbed(const QString &program, const QString &failure)
 
 void PluginBuild::chooseServerFolder()
 {
-    const QString chosen = chosenServerFolder();
+    const ProgramSettings settings;
+    const QString chosen = settings.serverFolder();
     QString now;
-    if (const std::optional<RemoteServer> server = chosenRemoteServer())
+    if (const std::optional<RemoteServer> server = settings.chosenServer())
         now = QStringLiteral("Плагины устанавливаются на сервер в сети %1 (выбран вами).")
                   .arg(ServerDescription(*server));
     else if (!chosen.isEmpty())
@@ -303,7 +264,7 @@ void PluginBuild::chooseServerFolder()
     now += QStringLiteral(" Это папка addons/amxmodx сервера: в её plugins/ ложится плагин, в "
                           "configs/plugins.ini — его имя.");
     QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), now,
-                    QMessageBox::NoButton, form);
+                    QMessageBox::NoButton, window);
     box.setTextFormat(Qt::PlainText);
     QPushButton *local = box.addButton(QStringLiteral("Выбрать другую…"), QMessageBox::AcceptRole);
     QPushButton *remote = box.addButton(QStringLiteral("Сервер в сети…"), QMessageBox::AcceptRole);
@@ -324,25 +285,23 @@ void PluginBuild::chooseServerFolder()
     const QString folder = dialog->selectedFiles().constFirst();
     if (const QString problem = ServerFolderProblem(folder); !problem.isEmpty())
         throw PluginError(problem);
-    keepSetting(serverFolderKey, QDir(folder).absolutePath());
-    ProgramSettings()->remove(remoteServerKey);
-    Tell(form, QMessageBox::Information,
+    ProgramSettings().setServerFolder(QDir(folder).absolutePath());
+    Tell(window, QMessageBox::Information,
          QStringLiteral("Папка сервера выбрана: «%1».").arg(NativePath(folder)));
 }
 
 void PluginBuild::chooseRemoteServer()
 {
-    const std::unique_ptr<QSettings> settings = ProgramSettings();
-    const QList<RemoteServer> before = KeptServers(*settings);
-    ServerDialog dialog(form,
-                        [this](const std::function<void()> &step) { form->runCommand(step); });
-    dialog.showServers(before, settings->value(remoteServerKey, -1).toInt());
+    ProgramSettings settings;
+    const QList<RemoteServer> before = settings.servers();
+    ServerDialog dialog(window, funnel);
+    dialog.showServers(before, settings.chosenServerRow());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QList<RemoteServer> servers = dialog.servers();
-    KeepServers(*settings, servers);
-    settings->setValue(remoteServerKey, dialog.chosenServer());
-    settings->sync();
+    settings.setServers(servers);
+    settings.setChosenServer(servers[dialog.chosenServer()]);
+    settings.sync();
 
     QStringList addresses;
     for (const RemoteServer &server : servers)
@@ -355,13 +314,13 @@ void PluginBuild::chooseRemoteServer()
         KeepPassword(password.key(), password.value(), this,
                      [this, account = password.key()](const QString &problem) {
                          if (!problem.isEmpty())
-                             Tell(form, QMessageBox::Warning,
+                             Tell(window, QMessageBox::Warning,
                                   QStringLiteral("Пароль для %1 не сохранён: системное хранилище "
                                                  "паролей не ответило (%2). Он будет спрошен при "
                                                  "каждом подключении.")
                                       .arg(account, problem));
                      });
-    Tell(form, QMessageBox::Information,
+    Tell(window, QMessageBox::Information,
          QStringLiteral("Плагины будут устанавливаться на сервер в сети %1.")
              .arg(ServerDescription(servers[dialog.chosenServer()])));
 }

@@ -5,8 +5,8 @@
 // their server's addons/amxmodx folder, on this computer or on a hosted server (RemoteInstaller),
 // from the form.
 //
-// A compile saves first, as an IDE does: what is compiled is what «Сохранить как?» would save
-// (the form's part in TForm1::pluginFileToBuild). The compiler runs in the background
+// A compile saves first, as an IDE does: what is compiled is what «Сохранить как?» would save,
+// which the window puts in the BuildRequest. The compiler runs in the background
 // (PluginCompiler); its result shows in «Компиляция» (CompileWindow), whose rows lead back to the
 // form's fields and the memo's lines. The compiler and the server folder the user chose are
 // remembered between runs.
@@ -15,6 +15,8 @@
 #include "PluginSource.h"
 #include "RemoteServer.h"
 
+#include "ErrorFunnel.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -22,28 +24,37 @@ class CompileWindow;
 class CompilerProbe;
 class QAction;
 class QFileDialog;
+class QWidget;
 class RemoteInstaller;
-class TForm1;
+enum class PluginField;
+
+// What the window gives a build: the plugin as saved for it, and what the form holds.
+struct BuildRequest {
+    // The saved plugin file to compile; empty when the admin cancelled saving.
+    QString pluginFile;
+    // The form's fields, and the bytes saved: a compiler message leads to a field only when they
+    // are the bytes the form writes.
+    PluginMenuInput input;
+    QByteArray bytes;
+    // Saves the plugin under another name, to build from it from now on; false where the admin
+    // keeps a file of that name.
+    std::function<bool(const QString &fileName)> saveAs;
+};
 
 class PluginBuild : public QObject
 {
     Q_OBJECT
 
 public:
-    // `keys` are the form's commands whose keys also work in «Компиляция»: compile, install.
-    PluginBuild(TForm1 *form, const QList<QAction *> &keys);
+    // Its windows and questions appear over `window`, its failures go to `funnel`. `keys` are the
+    // window's commands whose keys also work in «Компиляция»: compile, install.
+    PluginBuild(QWidget *window, ErrorFunnel funnel, const QList<QAction *> &keys);
 
-    void compile();
-    void compileAndInstall();
-    void chooseCompiler();
+    void compile(const BuildRequest &request);
+    void compileAndInstall(const BuildRequest &request);
+    // `pluginFile` is the plugin the form holds, beside which a compiler may lie.
+    void chooseCompiler(const QString &pluginFile);
     void chooseServerFolder();
-
-    // The remembered choices; empty where none was made.
-    static QString chosenCompiler();
-    static void setChosenCompiler(const QString &compiler);
-    static QString chosenServerFolder();
-    // The hosted server plugins are installed to, where one was chosen last.
-    static std::optional<RemoteServer> chosenRemoteServer();
 
     CompileWindow *resultWindow();
     PluginCompiler *pluginCompiler() const { return compiler; }
@@ -51,10 +62,13 @@ public:
 signals:
     // A compile's result is shown, and an install asked for after it is over.
     void buildDone();
+    // A row of «Компиляция» was chosen: the form's fields it names (the first of several), the
+    // item's row and the memo's line.
+    void messagePlaceChosen(const QList<PluginField> &fields, qint32 row, qint32 line);
 
 private:
-    void start(bool install);
-    QString loadableOnServer(const QString &pluginFile);
+    void start(const BuildRequest &request, bool install);
+    QString loadableOnServer(const BuildRequest &request);
     void compileFinished(const CompileResult &result);
     void showResult(const CompileResult &result);
     void install(const QString &amxxFile);
@@ -64,11 +78,12 @@ private:
     QFileDialog *fileDialog(const char *name, bool folders);
     QString serverFolder() const;
 
-    TForm1 *form;
+    QWidget *window;
+    ErrorFunnel funnel;
     QList<QAction *> keys;
     PluginCompiler *compiler;
     RemoteInstaller *remoteInstaller;
-    CompileWindow *window = nullptr;
+    CompileWindow *shownResult = nullptr;
     bool windowPlaced = false;
     QPointer<CompilerProbe> probe;
     QString compilerUsed;

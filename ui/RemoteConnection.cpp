@@ -13,23 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-void KeepTrust(const RemoteServer &server)
-{
-    const std::unique_ptr<QSettings> settings = ProgramSettings();
-    QList<RemoteServer> kept = KeptServers(*settings);
-    for (RemoteServer &same : kept) {
-        // The key is the host's, whoever logs in; the warning was read for this login.
-        if (same.protocol == server.protocol && same.host == server.host &&
-            same.port == server.port) {
-            same.trustedKey = server.trustedKey;
-            if (same.user == server.user)
-                same.clearTextAccepted = server.clearTextAccepted;
-        }
-    }
-    KeepServers(*settings, kept);
-}
-
-RemoteConnection::RemoteConnection(QWidget *window, Funnel funnel, QObject *parent)
+RemoteConnection::RemoteConnection(QWidget *window, ErrorFunnel funnel, QObject *parent)
     : QObject(parent), window(window), funnel(std::move(funnel)), running(new RemoteWork(this))
 {
     connect(running, &RemoteWork::finished, this, &RemoteConnection::stepEnded);
@@ -71,7 +55,7 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
         if (!agreed)
             return end();
         this->server.clearTextAccepted = true;
-        KeepTrust(this->server);
+        ProgramSettings().keepTrust(this->server);
         emit serverTrusted(this->server);
     }
     if (!password.isEmpty())
@@ -183,7 +167,7 @@ bool RemoteConnection::trustKey(const QString &seenKey)
     if (box.clickedButton() != trust)
         return false;
     server.trustedKey = seenKey;
-    KeepTrust(server);
+    ProgramSettings().keepTrust(server);
     emit serverTrusted(server);
     return true;
 }

@@ -6,6 +6,7 @@
 // certificate not seen before), then runs the steps on the worker thread. What the admin agreed
 // to is kept with the server in the settings.
 
+#include "ErrorFunnel.h"
 #include "RemoteServer.h"
 
 #include <QObject>
@@ -21,10 +22,8 @@ class RemoteConnection : public QObject
     Q_OBJECT
 
 public:
-    // Questions appear over `window`; `funnel` runs a part of the work and shows what it throws,
-    // in the program's one place for errors.
-    using Funnel = std::function<void(const std::function<void()> &)>;
-    RemoteConnection(QWidget *window, Funnel funnel, QObject *parent = nullptr);
+    // Questions appear over `window`; `funnel` runs a part of the work and shows what it throws.
+    RemoteConnection(QWidget *window, ErrorFunnel funnel, QObject *parent = nullptr);
 
     // Connects to `server` and runs `step`; `then` follows on the window's thread when it ended
     // well. With `password` empty, the keyring's is used, or the admin is asked.
@@ -49,7 +48,7 @@ private:
     bool trustKey(const QString &seenKey);
 
     QWidget *window;
-    Funnel funnel;
+    ErrorFunnel funnel;
     RemoteWork *running;
     RemoteServer server;
     QString password;
@@ -57,6 +56,3 @@ private:
     std::function<void()> then;
     bool busy = false;
 };
-
-// Keeps what the admin agreed to for `server` with every kept server of the same address.
-void KeepTrust(const RemoteServer &server);

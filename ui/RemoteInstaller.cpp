@@ -7,39 +7,36 @@
 #include "RemoteInstall.h"
 #include "RemoteSession.h"
 #include "RemoteWork.h"
-#include "Unit1.h"
 
 #include <QFileInfo>
 
-RemoteInstaller::RemoteInstaller(TForm1 *form)
-    : QObject(form), form(form),
-      connection(new RemoteConnection(
-          form, [form](const std::function<void()> &step) { form->runCommand(step); }, this))
+RemoteInstaller::RemoteInstaller(QWidget *window, const ErrorFunnel &funnel, QObject *parent)
+    : QObject(parent), window(window), connection(new RemoteConnection(window, funnel, this))
 {
     connect(connection->work(), &RemoteWork::progress, this, [this](qint64 done, qint64 total) {
-        if (window)
-            window->showTransferProgress(done, total);
+        if (shownIn)
+            shownIn->showTransferProgress(done, total);
     });
     connect(connection->work(), &RemoteWork::stage, this, [this](const QString &stage) {
-        if (window)
-            window->showTransfer(stage);
+        if (shownIn)
+            shownIn->showTransfer(stage);
     });
     connect(connection, &RemoteConnection::ended, this, [this] {
-        if (window)
-            window->hideTransfer();
+        if (shownIn)
+            shownIn->hideTransfer();
     });
 }
 
 void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &server,
-                              CompileWindow *shownIn)
+                              CompileWindow *resultWindow)
 {
     if (connection->isBusy())
         return;
-    window = shownIn;
-    connect(window, &CompileWindow::cancelRequested, connection, &RemoteConnection::cancel,
+    shownIn = resultWindow;
+    connect(shownIn, &CompileWindow::cancelRequested, connection, &RemoteConnection::cancel,
             Qt::UniqueConnection);
     const QString name = QFileInfo(amxxFile).fileName();
-    window->showTransfer(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(server)));
+    shownIn->showTransfer(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(server)));
 
     auto plan = std::make_shared<RemoteInstallPlan>();
     auto where = std::make_shared<QString>();
@@ -51,16 +48,16 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
         },
         [this, plan, where, name, server] {
             const QString place = QStringLiteral("%1 на %2").arg(*where, ServerAddress(server));
-            if (plan->replacesOtherPlugin && !AskReplacePlugin(form, place, name))
+            if (plan->replacesOtherPlugin && !AskReplacePlugin(window, place, name))
                 return;
             const bool enable =
-                plan->ini.isDisabled() && AskEnableCommented(form, name, plan->ini.change);
+                plan->ini.isDisabled() && AskEnableCommented(window, name, plan->ini.change);
             connection->next(
                 [plan, enable](RemoteSession &session) {
                     CarryOutRemoteInstall(session, *plan, enable);
                 },
                 [this, plan, place, name, enable] {
-                    TellInstalled(form, name, place, plan->ini.change, enable, plan->repaired);
+                    TellInstalled(window, name, place, plan->ini.change, enable, plan->repaired);
                 });
         });
 }

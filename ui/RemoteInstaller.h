@@ -4,6 +4,7 @@
 // «Установить на сервер» for a hosted server: the install runs on the worker thread while
 // «Компиляция» shows its steps, its progress and «Отмена»; the questions are the local install's.
 
+#include "ErrorFunnel.h"
 #include "RemoteServer.h"
 
 #include <QObject>
@@ -11,19 +12,20 @@
 
 class CompileWindow;
 class RemoteConnection;
-class TForm1;
+class QWidget;
 
 class RemoteInstaller : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit RemoteInstaller(TForm1 *form);
+    // Questions appear over `window`, failures go to `funnel`.
+    RemoteInstaller(QWidget *window, const ErrorFunnel &funnel, QObject *parent);
 
-    void install(const QString &amxxFile, const RemoteServer &server, CompileWindow *window);
+    void install(const QString &amxxFile, const RemoteServer &server, CompileWindow *resultWindow);
 
 private:
-    TForm1 *form;
+    QWidget *window;
     RemoteConnection *connection;
-    QPointer<CompileWindow> window;
+    QPointer<CompileWindow> shownIn;
 };

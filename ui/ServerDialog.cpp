@@ -25,8 +25,7 @@ QString rowText(const RemoteServer &server)
 
 } // namespace
 
-ServerDialog::ServerDialog(QWidget *parent,
-                           std::function<void(const std::function<void()> &)> funnel)
+ServerDialog::ServerDialog(QWidget *parent, ErrorFunnel funnel)
     : QDialog(parent), connection(new RemoteConnection(this, std::move(funnel), this))
 {
     setObjectName(QStringLiteral("ServerDialog"));
@@ -114,12 +113,7 @@ ServerDialog::ServerDialog(QWidget *parent,
     connect(connection, &RemoteConnection::serverTrusted, this,
             [this](const RemoteServer &trusted) {
                 for (RemoteServer &server : kept)
-                    if (server.protocol == trusted.protocol && server.host == trusted.host &&
-                        server.port == trusted.port) {
-                        server.trustedKey = trusted.trustedKey;
-                        if (server.user == trusted.user)
-                            server.clearTextAccepted = trusted.clearTextAccepted;
-                    }
+                    CarryTrust(server, trusted);
             });
     connect(connection, &RemoteConnection::ended, this, [this] { check->setEnabled(true); });
 }
@@ -203,14 +197,7 @@ void ServerDialog::fieldsEdited()
     if (filling || row < 0 || row >= kept.size())
         return;
     RemoteServer edited = fieldsServer();
-    const RemoteServer &before = kept[row];
-    // A trusted key belongs to that host; the FTP warning was read for that login.
-    if (edited.protocol == before.protocol && edited.host == before.host &&
-        edited.port == before.port)
-        edited.trustedKey = before.trustedKey;
-    if (edited.protocol == before.protocol && edited.host == before.host &&
-        edited.user == before.user)
-        edited.clearTextAccepted = before.clearTextAccepted;
+    CarryTrust(edited, kept[row]);
     kept[row] = edited;
     passwords[row] = password->text();
     list->item(row)->setText(rowText(edited));

@@ -7,6 +7,7 @@
 // selected server the one «Установить на сервер» installs to. The passwords go to the keyring,
 // the rest to the settings.
 
+#include "ErrorFunnel.h"
 #include "RemoteServer.h"
 
 #include <QDialog>
@@ -25,7 +26,7 @@ class ServerDialog : public QDialog
 
 public:
     // `funnel` shows what a check throws, in the program's one place for errors.
-    ServerDialog(QWidget *parent, std::function<void(const std::function<void()> &)> funnel);
+    ServerDialog(QWidget *parent, ErrorFunnel funnel);
 
     // The kept servers, with `chosen` selected (none: a new one to fill in).
     void showServers(const QList<RemoteServer> &servers, int chosen);

@@ -763,24 +763,38 @@ void TForm1::N10Click()
 
 PluginBuild *TForm1::pluginBuild()
 {
-    if (!PluginBuild1)
-        PluginBuild1 = new PluginBuild(this, {N12, N13});
+    if (!PluginBuild1) {
+        PluginBuild1 = new PluginBuild(
+            this, [this](const std::function<void()> &step) { runCommand(step); }, {N12, N13});
+        connect(PluginBuild1, &PluginBuild::messagePlaceChosen, this,
+                &TForm1::showCompilerMessagePlace);
+    }
     return PluginBuild1;
+}
+
+BuildRequest TForm1::buildRequest()
+{
+    BuildRequest request;
+    request.pluginFile = pluginFileToBuild();
+    request.input = formInput();
+    request.bytes = memoContent();
+    request.saveAs = [this](const QString &fileName) { return savePluginAs(fileName); };
+    return request;
 }
 
 void TForm1::N12Click()
 {
-    pluginBuild()->compile();
+    pluginBuild()->compile(buildRequest());
 }
 
 void TForm1::N13Click()
 {
-    pluginBuild()->compileAndInstall();
+    pluginBuild()->compileAndInstall(buildRequest());
 }
 
 void TForm1::N14Click()
 {
-    pluginBuild()->chooseCompiler();
+    pluginBuild()->chooseCompiler(pluginFile);
 }
 
 void TForm1::N15Click()
@@ -847,7 +861,7 @@ void TForm1::checkForm()
     const QList<PluginProblem> problems = CheckPluginInput(input);
     markRefusedCells(problems);
     if (MenuPreview1 && MenuPreview1->isVisible())
-        MenuPreview1->showInput(input, problems, pluginFileName());
+        MenuPreview1->showInput(input, problems, pluginFile);
 }
 
 // Only what the compiler refuses is marked, in the column it is in; warnings are the preview's.

@@ -43,6 +43,7 @@ class QTimer;
 class MenuPreview;
 class PluginBuild;
 class TPanel;
+struct BuildRequest;
 struct PluginMenuInput;
 struct PluginProblem;
 enum class PluginField;
@@ -75,15 +76,6 @@ public:
 
     // What the form's texts and rows are now.
     PluginMenuInput formInput() const;
-    // The plugin file saved or opened last, or an empty text.
-    QString pluginFileName() const { return pluginFile; }
-    // The plugin file that holds what "Сохранить как?" would save, saved first where it differs
-    // (an empty memo is first filled as "Создать" does): into the file saved or opened last,
-    // without a dialog, else through the save dialog. Empty when the dialog is cancelled.
-    // Saves the memo as `fileName` and builds from it from now on; false where a file of that
-    // name with other bytes is there and the user keeps it.
-    bool savePluginAs(const QString &fileName);
-    QString pluginFileToBuild();
     // Runs a step that may fail, as the window's own commands run, reporting its failure.
     void runCommand(const std::function<void()> &step);
     PluginBuild *pluginBuild();
@@ -131,6 +123,14 @@ private:
     void showError(const QString &message);
     static void openHelp();
     PluginMenuInput menuInput() const;
+    // The plugin file that holds what "Сохранить как?" would save, saved first where it differs
+    // (an empty memo is first filled as "Создать" does): into the file saved or opened last,
+    // without a dialog, else through the save dialog. Empty when the dialog is cancelled.
+    QString pluginFileToBuild();
+    // Saves the memo as `fileName` and builds from it from now on; false where a file of that
+    // name with other bytes is there and the user keeps it.
+    bool savePluginAs(const QString &fileName);
+    BuildRequest buildRequest();
     QFileDialog *saveDialog();
     QFileDialog *openDialog();
     bool saveWithDialog();

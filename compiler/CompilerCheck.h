@@ -5,7 +5,7 @@
 // typing has paused for `Pause`, the plugin the form makes then is compiled in the background, in
 // a temporary folder of its own (never beside the user's files); a newer text stops an older
 // compile, and a verdict on a text the form no longer holds is dropped. The compiler is the one
-// «Сборка» would use.
+// «Сборка» would use, as chosen when the compile starts.
 
 #include "PluginCompiler.h"
 #include "PluginSource.h"
@@ -14,6 +14,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -39,7 +40,8 @@ public:
         NoVerdict,
     };
 
-    explicit CompilerCheck(QObject *parent = nullptr);
+    // `chosenCompiler` gives the compiler the admin chose, or an empty text.
+    explicit CompilerCheck(std::function<QString()> chosenCompiler, QObject *parent = nullptr);
     ~CompilerCheck() override;
 
     // The plugin the form makes now, whether the checks cannot tell, and the plugin's file (for a
@@ -59,6 +61,7 @@ private:
     void answered(const CompileResult &result);
     void become(State state, const QString &detail = QString());
 
+    std::function<QString()> chosenCompiler;
     QTimer *pause = nullptr;
     PluginCompiler *compiler = nullptr;
     std::unique_ptr<QTemporaryDir> folder;

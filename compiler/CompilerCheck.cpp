@@ -3,15 +3,15 @@
 
 #include "CompilerOutput.h"
 #include "CompilerSearch.h"
-#include "PluginBuild.h"
 
 #include <QDir>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
-CompilerCheck::CompilerCheck(QObject *parent)
-    : QObject(parent), pause(new QTimer(this)), compiler(new PluginCompiler(this))
+CompilerCheck::CompilerCheck(std::function<QString()> chosenCompiler, QObject *parent)
+    : QObject(parent), chosenCompiler(std::move(chosenCompiler)), pause(new QTimer(this)),
+      compiler(new PluginCompiler(this))
 {
     pause->setSingleShot(true);
     pause->setInterval(Pause);
@@ -48,8 +48,7 @@ void CompilerCheck::stop()
 
 void CompilerCheck::ask()
 {
-    const std::optional<FoundCompiler> found =
-        FindCompiler(PluginBuild::chosenCompiler(), pluginFile);
+    const std::optional<FoundCompiler> found = FindCompiler(chosenCompiler(), pluginFile);
     if (!found)
         return become(State::NoCompiler);
     if (!folder || !folder->isValid())

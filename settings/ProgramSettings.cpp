@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProgramSettings.h"
+
+namespace
+{
+
+const QString compilerKey = QStringLiteral("build/compiler");
+const QString serverFolderKey = QStringLiteral("build/serverFolder");
+// The chosen hosted server, by its address and folder; none: the server folder on this computer.
+const QString chosenAddressKey = QStringLiteral("build/serverAddress");
+const QString chosenFolderKey = QStringLiteral("build/serverAddressFolder");
+// Where earlier versions kept the chosen server: its row in the list.
+const QString chosenRowKey = QStringLiteral("build/server");
+const QString serversKey = QStringLiteral("servers");
+
+QString protocolKey(RemoteServer::Protocol protocol)
+{
+    switch (protocol) {
+    case RemoteServer::Ftp:
+        return QStringLiteral("ftp");
+    case RemoteServer::Ftps:
+        return QStringLiteral("ftps");
+    case RemoteServer::Sftp:
+        return QStringLiteral("sftp");
+    }
+    return QString();
+}
+
+} // namespace
+
+ProgramSettings::ProgramSettings()
+    : settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZOLVYR"),
+               QStringLiteral("zolvyr"))
+{
+}
+
+ProgramSettings::ProgramSettings(const QString &fileName) : settings(fileName, QSettings::IniFormat)
+{
+}
+
+QString ProgramSettings::compiler() const
+{
+    return settings.value(compilerKey).toString();
+}
+
+void ProgramSettings::setCompiler(const QString &program)
+{
+    settings.setValue(compilerKey, program);
+}
+
+QString ProgramSettings::serverFolder() const
+{
+    return settings.value(serverFolderKey).toString();
+}
+
+void ProgramSettings::setServerFolder(const QString &folder)
+{
+    settings.setValue(serverFolderKey, folder);
+    settings.remove(chosenAddressKey);
+    settings.remove(chosenFolderKey);
+    settings.remove(chosenRowKey);
+}
+
+QList<RemoteServer> ProgramSettings::servers() const
+{
+    QList<RemoteServer> servers;
+    const int count = settings.beginReadArray(serversKey);
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        RemoteServer server;
+        const QString protocol = settings.value(QStringLiteral("protocol")).toString();
+        for (const auto known : {RemoteServer::Ftp, RemoteServer::Ftps, RemoteServer::Sftp})
+            if (protocol == protocolKey(known))
+                server.protocol = known;
+        server.host = settings.value(QStringLiteral("host")).toString();
+        server.port = settings.value(QStringLiteral("port"), DefaultPort(server.protocol)).toInt();
+        server.user = settings.value(QStringLiteral("user")).toString();
+        server.folder = settings.value(QStringLiteral("folder")).toString();
+        server.trustedKey = settings.value(QStringLiteral("trustedKey")).toString();
+        server.clearTextAccepted = settings.value(QStringLiteral("clearTextAccepted")).toBool();
+        servers << server;
+    }
+    settings.endArray();
+    return servers;
+}
+
+void ProgramSettings::setServers(const QList<RemoteServer> &servers)
+{
+    // The row an earlier version chose by becomes the server's address, while the rows are
+    // still the ones it meant.
+    if (settings.contains(chosenRowKey) && !settings.contains(chosenAddressKey))
+        if (const std::optional<RemoteServer> chosen = chosenServer())
+            setChosenServer(*chosen);
+    settings.remove(serversKey);
+    settings.beginWriteArray(serversKey, int(servers.size()));
+    for (int i = 0; i < servers.size(); ++i) {
+        const RemoteServer &server = servers[i];
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("protocol"), protocolKey(server.protocol));
+        settings.setValue(QStringLiteral("host"), server.host);
+        settings.setValue(QStringLiteral("port"), server.port);
+        settings.setValue(QStringLiteral("user"), server.user);
+        settings.setValue(QStringLiteral("folder"), server.folder);
+        settings.setValue(QStringLiteral("trustedKey"), server.trustedKey);
+        settings.setValue(QStringLiteral("clearTextAccepted"), server.clearTextAccepted);
+    }
+    settings.endArray();
+}
+
+int ProgramSettings::chosenServerRow() const
+{
+    const QList<RemoteServer> kept = servers();
+    if (settings.contains(chosenAddressKey)) {
+        const QString address = settings.value(chosenAddressKey).toString();
+        const QString folder = settings.value(chosenFolderKey).toString();
+        for (qsizetype row = 0; row < kept.size(); ++row)
+            if (ServerAddress(kept[row]) == address && kept[row].folder == folder)
+                return int(row);
+        return -1;
+    }
+    bool chosen = false;
+    const int row = settings.value(chosenRowKey).toInt(&chosen);
+    return chosen && row >= 0 && row < kept.size() ? row : -1;
+}
+
+std::optional<RemoteServer> ProgramSettings::chosenServer() const
+{
+    const int row = chosenServerRow();
+    if (row < 0)
+        return std::nullopt;
+    return servers()[row];
+}
+
+void ProgramSettings::setChosenServer(const RemoteServer &server)
+{
+    settings.setValue(chosenAddressKey, ServerAddress(server));
+    settings.setValue(chosenFolderKey, server.folder);
+    settings.remove(chosenRowKey);
+}
+
+void ProgramSettings::keepTrust(const RemoteServer &server)
+{
+    QList<RemoteServer> kept = servers();
+    for (RemoteServer &same : kept)
+        CarryTrust(same, server);
+    setServers(kept);
+}
