@@ -7,7 +7,7 @@
 #include "CompileWindow.h"
 #include "CompilerPlatform.h"
 #include "CompilerSearch.h"
-#include "InstallQuestions.h"
+#include "InstallDialogue.h"
 #include "PasswordStore.h"
 #include "PluginError.h"
 #include "PluginsIni.h"
@@ -184,13 +184,17 @@ void PluginBuild::install(const QString &amxxFile)
         return serverFolderMissing(problem + u'.');
 
     const InstallPlan plan = PlanInstall(amxxFile, folder);
-    const QString name = QFileInfo(amxxFile).fileName();
-    const QString pluginsFolder = NativePath(QFileInfo(plan.installedPlugin).path());
-    if (plan.replacesOtherPlugin && !AskReplacePlugin(window, pluginsFolder, name))
+    InstallFacts facts;
+    facts.name = QFileInfo(amxxFile).fileName();
+    facts.where = NativePath(QFileInfo(plan.installedPlugin).path());
+    facts.replacesOtherPlugin = plan.replacesOtherPlugin;
+    facts.change = plan.ini.change;
+    const InstallConsent consent =
+        AskToInstall(facts, [this](const QString &question) { return Ask(window, question); });
+    if (!consent.install)
         return;
-    const bool enable = plan.ini.isDisabled() && AskEnableCommented(window, name, plan.ini.change);
-    CarryOutInstall(plan, enable);
-    TellInstalled(window, name, pluginsFolder, plan.ini.change, enable);
+    CarryOutInstall(plan, consent.enable);
+    Tell(window, QMessageBox::Information, InstalledMessage(facts, consent.enable));
 }
 
 QFileDialog *PluginBuild::fileDialog(const char *name, bool folders)

@@ -2,11 +2,12 @@
 #include "RemoteInstaller.h"
 
 #include "CompileWindow.h"
-#include "InstallQuestions.h"
+#include "InstallDialogue.h"
 #include "RemoteConnection.h"
 #include "RemoteInstall.h"
 #include "RemoteSession.h"
 #include "RemoteWork.h"
+#include "Tell.h"
 
 #include <QFileInfo>
 
@@ -47,17 +48,22 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
             *where = session.serverPath(QStringLiteral("plugins"));
         },
         [this, plan, where, name, server] {
-            const QString place = QStringLiteral("%1 на %2").arg(*where, ServerAddress(server));
-            if (plan->replacesOtherPlugin && !AskReplacePlugin(window, place, name))
+            InstallFacts facts;
+            facts.name = name;
+            facts.where = QStringLiteral("%1 на %2").arg(*where, ServerAddress(server));
+            facts.replacesOtherPlugin = plan->replacesOtherPlugin;
+            facts.change = plan->ini.change;
+            facts.repaired = plan->repaired;
+            const InstallConsent consent = AskToInstall(
+                facts, [this](const QString &question) { return Ask(window, question); });
+            if (!consent.install)
                 return;
-            const bool enable =
-                plan->ini.isDisabled() && AskEnableCommented(window, name, plan->ini.change);
             connection->next(
-                [plan, enable](RemoteSession &session) {
-                    CarryOutRemoteInstall(session, *plan, enable);
+                [plan, consent](RemoteSession &session) {
+                    CarryOutRemoteInstall(session, *plan, consent.enable);
                 },
-                [this, plan, place, name, enable] {
-                    TellInstalled(window, name, place, plan->ini.change, enable, plan->repaired);
+                [this, facts, consent] {
+                    Tell(window, QMessageBox::Information, InstalledMessage(facts, consent.enable));
                 });
         });
 }

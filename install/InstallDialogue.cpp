@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "InstallDialogue.h"
+
+InstallConsent AskToInstall(const InstallFacts &facts,
+                            const std::function<bool(const QString &question)> &ask)
+{
+    InstallConsent consent;
+    if (facts.replacesOtherPlugin &&
+        !ask(QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?")
+                 .arg(facts.where, facts.name)))
+        return consent;
+    consent.install = true;
+    if (facts.change == PluginsIniEdit::Commented || facts.change == PluginsIniEdit::Disabled) {
+        const QString how = facts.change == PluginsIniEdit::Disabled
+                                ? QStringLiteral("в его строке стоит слово «disabled»")
+                                : QStringLiteral("его строка закомментирована знаком «;»");
+        consent.enable =
+            ask(QStringLiteral("В configs/plugins.ini плагин %1 отключён: %2. Включить его?")
+                    .arg(facts.name, how));
+    }
+    return consent;
+}
+
+QString InstalledMessage(const InstallFacts &facts, bool enabled)
+{
+    QString listed;
+    switch (facts.change) {
+    case PluginsIniEdit::Added:
+        listed = QStringLiteral("в configs/plugins.ini добавлена строка %1").arg(facts.name);
+        break;
+    case PluginsIniEdit::AlreadyListed:
+        listed = QStringLiteral("в configs/plugins.ini он уже был");
+        break;
+    case PluginsIniEdit::Commented:
+    case PluginsIniEdit::Disabled:
+        listed = enabled ? QStringLiteral("его строка в configs/plugins.ini включена")
+                         : QStringLiteral("его строка в configs/plugins.ini осталась "
+                                          "отключённой: сервер его не загрузит");
+        break;
+    }
+    QString told = QStringLiteral("Плагин %1 установлен в «%2», %3. Сервер загрузит его при "
+                                  "следующей смене карты или перезапуске.")
+                       .arg(facts.name, facts.where, listed);
+    for (const QString &repair : facts.repaired)
+        told += QStringLiteral("\n\nПрежде этого: %1.").arg(repair);
+    return told;
+}
