@@ -2,8 +2,8 @@
 #pragma once
 
 // One login on a remote server, over which the install's transfers and commands run one after
-// another on a single connection (libcurl reconnects by itself where the server closed it).
-// Everything here blocks: it runs on a worker thread (RemoteWork), never on the window's.
+// another on a single connection (RemoteTransport). Everything here blocks: it runs on a worker
+// thread (RemoteWork), never on the window's.
 //
 // Paths are relative to the server's addons/amxmodx folder ("plugins/NAME.amxx"). A failed step
 // throws RemoteError saying which step failed, why, and what the server answered.
@@ -12,24 +12,19 @@
 // authorities do not vouch for must be the one the admin trusted (RemoteServer::trustedKey);
 // otherwise the step throws RemoteError::UnknownKey or ChangedKey with the key seen.
 
-#include "RemoteServer.h"
+#include "RemoteTransport.h"
 
-#include <QByteArray>
 #include <QHash>
-#include <QStringList>
-
-#include <atomic>
-#include <functional>
-#include <memory>
 
 class RemoteSession
 {
 public:
     // Limits that keep a silent server from holding the admin: to connect, and for a transfer or
     // reply that stops moving.
-    static constexpr int ConnectSeconds = 15;
-    static constexpr int IdleSeconds = 30;
+    static constexpr int ConnectSeconds = RemoteConnectSeconds;
+    static constexpr int IdleSeconds = RemoteIdleSeconds;
 
+    // Throws RemoteError where the transfer stack cannot be loaded.
     RemoteSession(const RemoteServer &server, const QString &password);
     ~RemoteSession();
     RemoteSession(const RemoteSession &) = delete;
@@ -64,24 +59,13 @@ public:
     QString serverPath(const QString &path) const;
 
 private:
-    struct Transfer;
-    void perform(Transfer &transfer);
-    int attempt(Transfer &transfer, bool pinned);
-    void setProtocolOptions(bool pinned);
-    [[noreturn]] void fail(const Transfer &transfer, int code, const QString &verification);
     void runCommands(const QStringList &commands, const QString &step);
 
     RemoteServer target;
-    QString password;
     std::function<void(qint64, qint64)> progress;
     std::function<void(const QString &)> stageListener;
     std::atomic_bool cancelled = false;
     std::atomic_bool cancellable = true;
-    struct Handle;
-    std::unique_ptr<Handle> handle;
+    // Last: it sees the members above while it lives.
+    std::unique_ptr<RemoteTransport> transport;
 };
-
-// "SHA256:…" as OpenSSH prints a host key's fingerprint (ssh-keygen -l), from the key's bytes.
-QString HostKeyFingerprint(const QByteArray &key);
-// "AB:CD:…", SHA-256 of a certificate as browsers and openssl x509 -fingerprint print it.
-QString CertificateFingerprint(const QByteArray &der);

@@ -14,7 +14,8 @@ dpkg-deb -x "$package" "$scratch/root"
 
 fail() { echo "package test: $*" >&2; exit 1; }
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libqt6widgets6 qt6-translations-l10n libc6; do
+# The hosted-server stack, a module the program loads, brings its libraries into Depends too.
+for needed in libqt6widgets6 qt6-translations-l10n libc6 libcurl4 libqt6keychain1; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 # The platform's Linux compiler, which «Сборка» runs, needs the 32-bit C library.
@@ -40,6 +41,12 @@ for icon in scalable/apps/org.zolvyr.zolvyr.svg 48x48/apps/org.zolvyr.zolvyr.png
     [ -s "$share/icons/hicolor/$icon" ] || fail "missing icon $icon"
 done
 grep -q 'ADMIN_KICK' "$share/zolvyr/help.txt" || fail "help text missing"
+
+# The module lies where the program looks for it, and every library it needs is there.
+module=$(ls "$scratch"/root/usr/lib/*/zolvyr/zolvyr-remote.so) || fail "no hosted-server module"
+ldd "$module" | grep -q 'not found' && fail "the module lacks libraries: $(ldd "$module")"
+ldd "$scratch/root/usr/bin/zolvyr" | grep -q -E 'libcurl|libssh2|keychain' &&
+    fail "the program links the hosted-server stack itself"
 
 # The installed program opens its window and stays up until the session ends it.
 QT_QPA_PLATFORM=offscreen "$scratch/root/usr/bin/zolvyr" &

@@ -18,7 +18,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 bash tools/build.sh >/dev/null
 export QT_QPA_PLATFORM=offscreen
-bench=${BUILD_DIR:-build}/bench
+bench=${BUILD_DIR:-build}/bin
 
 floors=(startup_floor startup_floor_controls)
 

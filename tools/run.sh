@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh
-exec "${BUILD_DIR:-build}/ui/zolvyr"
+exec "${BUILD_DIR:-build}/bin/zolvyr"

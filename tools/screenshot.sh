@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh
-QT_QPA_PLATFORM=offscreen "${BUILD_DIR:-build}/tools/screenshot" docs/screenshot.png docs/preview.png \
+QT_QPA_PLATFORM=offscreen "${BUILD_DIR:-build}/bin/screenshot" docs/screenshot.png docs/preview.png \
     docs/servers.png
 echo "wrote docs/screenshot.png, docs/preview.png and docs/servers.png"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Secret Service, through Debian's qtkeychain.
-#include "PasswordStore.h"
+#include "Keyring.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -29,7 +29,7 @@ QString problemOf(const QKeychain::Job *finished)
 
 } // namespace
 
-void ReadPassword(const QString &account, QObject *context,
+void KeyringRead(const QString &account, QObject *context,
                   std::function<void(const KeyringAnswer &)> done)
 {
     auto *reading = job<QKeychain::ReadPasswordJob>(account);
@@ -44,7 +44,7 @@ void ReadPassword(const QString &account, QObject *context,
     reading->start();
 }
 
-void KeepPassword(const QString &account, const QString &password, QObject *context,
+void KeyringKeep(const QString &account, const QString &password, QObject *context,
                   std::function<void(const QString &)> done)
 {
     auto *writing = job<QKeychain::WritePasswordJob>(account);
@@ -54,7 +54,7 @@ void KeepPassword(const QString &account, const QString &password, QObject *cont
     writing->start();
 }
 
-void ForgetPassword(const QString &account, QObject *context,
+void KeyringForget(const QString &account, QObject *context,
                     std::function<void(const QString &)> done)
 {
     auto *deleting = job<QKeychain::DeletePasswordJob>(account);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Credential Manager: one generic credential per server, of this user, on this machine.
-#include "PasswordStore.h"
+#include "Keyring.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -40,7 +40,7 @@ void answerLater(QObject *context, std::function<void(const Answer &)> done, Ans
 
 } // namespace
 
-void ReadPassword(const QString &account, QObject *context,
+void KeyringRead(const QString &account, QObject *context,
                   std::function<void(const KeyringAnswer &)> done)
 {
     KeyringAnswer answer;
@@ -58,7 +58,7 @@ void ReadPassword(const QString &account, QObject *context,
     answerLater(context, std::move(done), answer);
 }
 
-void KeepPassword(const QString &account, const QString &password, QObject *context,
+void KeyringKeep(const QString &account, const QString &password, QObject *context,
                   std::function<void(const QString &)> done)
 {
     std::wstring target = targetName(account);
@@ -74,7 +74,7 @@ void KeepPassword(const QString &account, const QString &password, QObject *cont
     answerLater(context, std::move(done), problem);
 }
 
-void ForgetPassword(const QString &account, QObject *context,
+void KeyringForget(const QString &account, QObject *context,
                     std::function<void(const QString &)> done)
 {
     const bool gone = CredDeleteW(targetName(account).c_str(), CRED_TYPE_GENERIC, 0) ||
