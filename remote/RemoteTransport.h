@@ -54,9 +54,8 @@ class RemoteBackend
 public:
     virtual ~RemoteBackend() = default;
     // A transport for one login; it connects at its first step.
-    virtual std::unique_ptr<RemoteTransport> open(const RemoteServer &server,
-                                                  const QString &password,
-                                                  const TransportControl &control) = 0;
+    virtual std::unique_ptr<RemoteTransport>
+    open(const RemoteServer &server, const QString &password, const TransportControl &control) = 0;
     virtual void readPassword(const QString &account, QObject *context,
                               std::function<void(const KeyringAnswer &)> done) = 0;
     virtual void keepPassword(const QString &account, const QString &password, QObject *context,

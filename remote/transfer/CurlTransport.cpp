@@ -414,4 +414,3 @@ void CurlTransport::fail(const Transfer &transfer, int failure, const QString &v
     error.reason = why;
     throw error;
 }
-

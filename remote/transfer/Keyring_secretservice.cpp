@@ -30,7 +30,7 @@ QString problemOf(const QKeychain::Job *finished)
 } // namespace
 
 void KeyringRead(const QString &account, QObject *context,
-                  std::function<void(const KeyringAnswer &)> done)
+                 std::function<void(const KeyringAnswer &)> done)
 {
     auto *reading = job<QKeychain::ReadPasswordJob>(account);
     QObject::connect(reading, &QKeychain::Job::finished, context, [done](QKeychain::Job *finished) {
@@ -45,7 +45,7 @@ void KeyringRead(const QString &account, QObject *context,
 }
 
 void KeyringKeep(const QString &account, const QString &password, QObject *context,
-                  std::function<void(const QString &)> done)
+                 std::function<void(const QString &)> done)
 {
     auto *writing = job<QKeychain::WritePasswordJob>(account);
     writing->setTextData(password);
@@ -55,7 +55,7 @@ void KeyringKeep(const QString &account, const QString &password, QObject *conte
 }
 
 void KeyringForget(const QString &account, QObject *context,
-                    std::function<void(const QString &)> done)
+                   std::function<void(const QString &)> done)
 {
     auto *deleting = job<QKeychain::DeletePasswordJob>(account);
     QObject::connect(deleting, &QKeychain::Job::finished, context,

@@ -41,7 +41,7 @@ void answerLater(QObject *context, std::function<void(const Answer &)> done, Ans
 } // namespace
 
 void KeyringRead(const QString &account, QObject *context,
-                  std::function<void(const KeyringAnswer &)> done)
+                 std::function<void(const KeyringAnswer &)> done)
 {
     KeyringAnswer answer;
     CREDENTIALW *credential = nullptr;
@@ -59,7 +59,7 @@ void KeyringRead(const QString &account, QObject *context,
 }
 
 void KeyringKeep(const QString &account, const QString &password, QObject *context,
-                  std::function<void(const QString &)> done)
+                 std::function<void(const QString &)> done)
 {
     std::wstring target = targetName(account);
     std::wstring secret = password.toStdWString();
@@ -75,7 +75,7 @@ void KeyringKeep(const QString &account, const QString &password, QObject *conte
 }
 
 void KeyringForget(const QString &account, QObject *context,
-                    std::function<void(const QString &)> done)
+                   std::function<void(const QString &)> done)
 {
     const bool gone = CredDeleteW(targetName(account).c_str(), CRED_TYPE_GENERIC, 0) ||
                       GetLastError() == ERROR_NOT_FOUND;

@@ -4,7 +4,6 @@
 #include "CurlTransport.h"
 #include "Keyring.h"
 
-
 namespace
 {
 
