@@ -32,7 +32,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 BUILD_DIR=build-asan bash tools/build.sh -DCMAKE_BUILD_TYPE=Debug -DZOLVYR_WERROR=ON \
     -DZOLVYR_SANITIZE=ON -DZOLVYR_BENCHMARKS=OFF
-UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt \
+UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan-suppressions.txt \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzzing the generator"

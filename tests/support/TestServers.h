@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// FTP, FTPS and SFTP servers on 127.0.0.1 for the install tests: the scripts in tests/servers/,
-// run by Debian's python3 with pyftpdlib and asyncssh, each serving a folder of the test's own.
-// A server listens on a port the system chose and says which; it is stopped with its object.
+// FTP, FTPS and SFTP servers on 127.0.0.1 for the install tests: the scripts in
+// tests/support/servers/, run by Debian's python3 with pyftpdlib and asyncssh, each serving a
+// folder of the test's own. A server listens on a port the system chose and says which; it is
+// stopped with its object.
 //
 // The Windows test programs run under Wine, which does not start Linux programs for them: there
 // the servers are started by servers/launcher.py, which the tests ask through files in the
