@@ -17,30 +17,10 @@
 #include "ServerInstall.h"
 #include "Tell.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
-
-namespace
-{
-
-// A box that says what is used now and offers to choose another; true when the user asks to.
-bool offerOther(QWidget *parent, const QString &text, const QString &chooseText)
-{
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text,
-                    QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton *choose = box.addButton(chooseText, QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);
-    box.setDefaultButton(choose);
-    box.exec();
-    return box.clickedButton() == choose;
-}
-
-} // namespace
 
 PluginBuild::PluginBuild(QWidget *window, ErrorFunnel funnel, const QList<QAction *> &keys)
     : QObject(window), window(window), funnel(funnel), keys(keys),
@@ -84,19 +64,14 @@ QString PluginBuild::loadableOnServer(const BuildRequest &request)
         return pluginFile;
     const QString latin =
         file.dir().filePath(LatinPluginName(file.completeBaseName()) + QStringLiteral(".sma"));
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                    QStringLiteral("Сервер не загрузит этот плагин: %1.\n\nСохранить плагин под "
-                                   "именем «%2» в той же папке и установить его?")
-                        .arg(problem, QFileInfo(latin).fileName()),
-                    QMessageBox::NoButton, window);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton *rename =
-        box.addButton(QStringLiteral("Сохранить как %1").arg(QFileInfo(latin).fileName()),
-                      QMessageBox::AcceptRole);
-    box.setDefaultButton(rename);
-    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() != rename || !request.saveAs(latin))
+    const int chosen =
+        Choose(window, QMessageBox::Question,
+               QStringLiteral("Сервер не загрузит этот плагин: %1.\n\nСохранить плагин под "
+                              "именем «%2» в той же папке и установить его?")
+                   .arg(problem, QFileInfo(latin).fileName()),
+               {QStringLiteral("Сохранить как %1").arg(QFileInfo(latin).fileName())},
+               QStringLiteral("Отмена"));
+    if (chosen != 0 || !request.saveAs(latin))
         return QString();
     return latin;
 }
@@ -218,7 +193,8 @@ void PluginBuild::chooseCompiler(const QString &pluginFile)
     const QString now = found ? QStringLiteral("Компилятор: «%1» (%2).")
                                     .arg(NativePath(found->path), CompilerSourceText(found->source))
                               : QStringLiteral("Компилятор не найден.");
-    if (!offerOther(window, now, QStringLiteral("Выбрать другой…")))
+    if (Choose(window, QMessageBox::Information, now, {QStringLiteral("Выбрать другой…")},
+               QStringLiteral("Закрыть")) != 0)
         return;
     const std::unique_ptr<QFileDialog> dialog(fileDialog("CompilerDialog", false));
     dialog->setWindowTitle(QStringLiteral("Компилятор плагинов AMX Mod X"));
@@ -267,17 +243,13 @@ void PluginBuild::chooseServerFolder()
         now = QStringLiteral("Папка сервера не выбрана.");
     now += QStringLiteral(" Это папка addons/amxmodx сервера: в её plugins/ ложится плагин, в "
                           "configs/plugins.ini — его имя.");
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), now,
-                    QMessageBox::NoButton, window);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton *local = box.addButton(QStringLiteral("Выбрать другую…"), QMessageBox::AcceptRole);
-    QPushButton *remote = box.addButton(QStringLiteral("Сервер в сети…"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);
-    box.setDefaultButton(local);
-    box.exec();
-    if (box.clickedButton() == remote)
+    enum { Local, Remote };
+    const int answer = Choose(window, QMessageBox::Information, now,
+                              {QStringLiteral("Выбрать другую…"), QStringLiteral("Сервер в сети…")},
+                              QStringLiteral("Закрыть"));
+    if (answer == Remote)
         return chooseRemoteServer();
-    if (box.clickedButton() != local)
+    if (answer != Local)
         return;
 
     const std::unique_ptr<QFileDialog> dialog(fileDialog("ServerFolderDialog", true));

@@ -7,11 +7,9 @@
 #include "RemoteWork.h"
 #include "Tell.h"
 
-#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 
 RemoteConnection::RemoteConnection(QWidget *window, ErrorFunnel funnel, QObject *parent)
     : QObject(parent), window(window), funnel(std::move(funnel)), running(new RemoteWork(this))
@@ -151,20 +149,16 @@ bool RemoteConnection::trustKey(const QString &seenKey)
             : QStringLiteral("Сертификат сервера %1 не подписан ни одним удостоверяющим центром, "
                              "которому верит система (у игровых хостингов сертификат часто "
                              "самоподписанный). Его отпечаток SHA-256:");
-    QMessageBox box(
-        QMessageBox::Question, QApplication::applicationDisplayName(),
+    const int chosen = Choose(
+        window, QMessageBox::Question,
         what.arg(ServerAddress(server)) + QStringLiteral("\n\n%1\n\n").arg(seenKey) +
             QStringLiteral("Отпечаток подтверждает, что на том конце ваш сервер, а не посредник. "
                            "Сравните его с отпечатком, который даёт хостинг (в панели управления "
                            "или в поддержке). Если они совпадают, доверьтесь серверу: ZOLVYR "
                            "запомнит отпечаток и при каждом подключении будет проверять, что он "
                            "не сменился. Пароль ещё не отправлен."),
-        QMessageBox::NoButton, window);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton *trust = box.addButton(QStringLiteral("Доверять"), QMessageBox::AcceptRole);
-    box.setDefaultButton(box.addButton(QStringLiteral("Не подключаться"), QMessageBox::RejectRole));
-    box.exec();
-    if (box.clickedButton() != trust)
+        {QStringLiteral("Доверять")}, QStringLiteral("Не подключаться"), -1);
+    if (chosen != 0)
         return false;
     server.trustedKey = seenKey;
     ProgramSettings().keepTrust(server);

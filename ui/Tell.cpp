@@ -2,6 +2,7 @@
 #include "Tell.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 void Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
@@ -17,4 +18,19 @@ bool Ask(QWidget *parent, const QString &question, QMessageBox::Icon icon)
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int Choose(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QStringList &choices,
+           const QString &refusal, int defaultChoice)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QPushButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    QPushButton *refused = box.addButton(refusal, QMessageBox::RejectRole);
+    box.setDefaultButton(defaultChoice >= 0 ? buttons.value(defaultChoice) : refused);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }

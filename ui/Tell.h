@@ -11,3 +11,7 @@
 void Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text);
 // A yes-or-no question, «Нет» by default; true for «Да».
 bool Ask(QWidget *parent, const QString &question, QMessageBox::Icon icon = QMessageBox::Question);
+// A choice between buttons of its own and `refusal` (Escape): the index in `choices` of the one
+// pressed, or -1. `defaultChoice` is an index in `choices`, or -1 for the refusal.
+int Choose(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QStringList &choices,
+           const QString &refusal, int defaultChoice = 0);

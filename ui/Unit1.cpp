@@ -704,11 +704,7 @@ bool TForm1::mayReplaceForm()
 {
     if (ListBox1->count() == 0 && !Memo1->document()->isModified())
         return true;
-    return QMessageBox::question(this, QApplication::applicationDisplayName(),
-                                 QStringLiteral("Открыть файл? Текущая таблица и текст будут "
-                                                "заменены."),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return Ask(this, QStringLiteral("Открыть файл? Текущая таблица и текст будут заменены."));
 }
 
 // The whole file is read and understood before anything of the form changes, so a file that
