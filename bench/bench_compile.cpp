@@ -31,7 +31,7 @@ QString platformCompiler()
 {
     const QString folder =
         qEnvironmentVariable("ZOLVYR_AMXMODX", QStringLiteral(ZOLVYR_AMXMODX_DIR));
-    return QDir(folder).filePath(QStringLiteral("addons/amxmodx/scripting/") + compilerFileName());
+    return QDir(folder).filePath(QStringLiteral("addons/amxmodx/scripting/") + CompilerFileName());
 }
 
 double threadSeconds()

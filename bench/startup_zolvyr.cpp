@@ -8,7 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    setUpApplication(app);
+    SetUpApplication(app);
     TForm1 Form1;
     return showUntilPainted(app, Form1);
 }

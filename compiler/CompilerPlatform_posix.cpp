@@ -43,12 +43,12 @@ QString elfInterpreter(const QString &path)
 
 } // namespace
 
-QString compilerFileName()
+QString CompilerFileName()
 {
     return QStringLiteral("amxxpc");
 }
 
-QStringList usualHalfLifeFolders()
+QStringList UsualHalfLifeFolders()
 {
     const QDir home = QDir::home();
     QStringList folders;
@@ -63,14 +63,14 @@ QStringList usualHalfLifeFolders()
     return folders;
 }
 
-bool compilerCanOpen(const QString &)
+bool CompilerCanOpen(const QString &)
 {
     return true;
 }
 
 // The platform's Linux compiler is a 32-bit program: on a 64-bit system without the 32-bit C
 // library its loader is missing, and the system says only that the file does not exist.
-QString compilerStartProblem(const QString &path)
+QString CompilerStartProblem(const QString &path)
 {
     const QString loader = elfInterpreter(path);
     if (loader.isEmpty() || QFile::exists(loader))
@@ -81,7 +81,7 @@ QString compilerStartProblem(const QString &path)
         .arg(loader);
 }
 
-Qt::CaseSensitivity fileNameCase()
+Qt::CaseSensitivity FileNameCase()
 {
     return Qt::CaseSensitive;
 }

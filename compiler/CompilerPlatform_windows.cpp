@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
-QString compilerFileName()
+QString CompilerFileName()
 {
     return QStringLiteral("amxxpc.exe");
 }
 
-QStringList usualHalfLifeFolders()
+QStringList UsualHalfLifeFolders()
 {
     QStringList roots;
     for (const char *variable : {"ProgramFiles(x86)", "ProgramFiles"})
@@ -27,7 +27,7 @@ QStringList usualHalfLifeFolders()
 
 // A character the code page lacks would reach the compiler as "?" or as a look-alike letter
 // (best fit), which names another file or none.
-bool compilerCanOpen(const QString &path)
+bool CompilerCanOpen(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(path);
     const auto wide = reinterpret_cast<const wchar_t *>(native.utf16());
@@ -37,12 +37,12 @@ bool compilerCanOpen(const QString &path)
     return size > 0 && !lost;
 }
 
-QString compilerStartProblem(const QString &)
+QString CompilerStartProblem(const QString &)
 {
     return QString();
 }
 
-Qt::CaseSensitivity fileNameCase()
+Qt::CaseSensitivity FileNameCase()
 {
     return Qt::CaseInsensitive;
 }

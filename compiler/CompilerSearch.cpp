@@ -22,14 +22,14 @@ std::optional<FoundCompiler> FindCompiler(const QString &chosen, const QString &
 {
     if (!chosen.isEmpty() && isProgram(chosen))
         return FoundCompiler{chosen, FoundCompiler::Chosen};
-    const QString name = compilerFileName();
+    const QString name = CompilerFileName();
     if (!pluginFile.isEmpty())
         if (const QString beside = QFileInfo(pluginFile).absoluteDir().filePath(name);
             isProgram(beside))
             return FoundCompiler{beside, FoundCompiler::PluginFolder};
     if (const QString onPath = QStandardPaths::findExecutable(name); !onPath.isEmpty())
         return FoundCompiler{onPath, FoundCompiler::SearchPath};
-    for (const QString &halfLife : usualHalfLifeFolders()) {
+    for (const QString &halfLife : UsualHalfLifeFolders()) {
         const QDir folder(halfLife);
         for (const QString &mod : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             if (const QString path =
@@ -64,7 +64,7 @@ QString AmxmodxFolderOfCompiler(const QString &compiler)
 {
     const QDir scripting = QFileInfo(compiler).absoluteDir();
     QDir amxmodx = scripting;
-    if (scripting.dirName().compare(QLatin1StringView("scripting"), fileNameCase()) != 0 ||
+    if (scripting.dirName().compare(QLatin1StringView("scripting"), FileNameCase()) != 0 ||
         !amxmodx.cdUp())
         return QString();
     return amxmodx.absolutePath();

@@ -58,7 +58,7 @@ void PluginCompiler::start(const QString &compiler, const QString &pluginFile)
     // Everything the compiler writes (it also leaves a .amx behind when it is stopped) goes into
     // a folder of its own beside the plugin, on the same disk, which goes when the compile ends.
     const QFileInfo plugin(pluginFile);
-    const bool asItIs = compilerCanOpen(pluginFile) && compilerCanOpen(running.amxxFile);
+    const bool asItIs = CompilerCanOpen(pluginFile) && CompilerCanOpen(running.amxxFile);
     workFolder = std::make_unique<QTemporaryDir>(
         asItIs ? plugin.dir().filePath(QStringLiteral(".zolvyr-XXXXXX")) : QString());
     if (!workFolder->isValid())
@@ -72,7 +72,7 @@ void PluginCompiler::start(const QString &compiler, const QString &pluginFile)
     } else {
         pluginArgument = work.filePath(QStringLiteral("plugin.sma"));
         amxxWritten = work.filePath(QStringLiteral("plugin.amxx"));
-        if (!compilerCanOpen(pluginArgument))
+        if (!CompilerCanOpen(pluginArgument))
             return finish(CompileResult::Failed,
                           QStringLiteral("Путь к плагину %1 компилятор прочитать не может, а "
                                          "временной папки с простым именем для копии нет")
@@ -130,7 +130,7 @@ void PluginCompiler::processFailed(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart)
         return; // the process's end follows and tells the rest
     limit->stop();
-    QString failure = compilerStartProblem(compilerPath);
+    QString failure = CompilerStartProblem(compilerPath);
     if (failure.isEmpty())
         failure = QStringLiteral("Компилятор %1 не запускается: %2")
                       .arg(quoted(compilerPath), process->errorString());
@@ -221,7 +221,7 @@ void CompilerProbe::start(const QString &chosen)
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        QString failure = compilerStartProblem(program);
+        QString failure = CompilerStartProblem(program);
         done(failure.isEmpty() ? QStringLiteral("%1 не запускается: %2")
                                      .arg(quoted(program), process->errorString())
                                : failure);

@@ -9,4 +9,4 @@
 // (not yet trimmed), or an empty text when nothing stands in the way. A save through a temporary
 // file replaces the target without ever opening it, so it would slip past these refusals; and on
 // Windows it also cannot write a name that the system reads as something other than a plain file.
-QString writeRefusal(const QString &fileName);
+QString WriteRefusal(const QString &fileName);

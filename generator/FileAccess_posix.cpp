@@ -18,7 +18,7 @@ QString systemText(int error)
 
 } // namespace
 
-QString writeRefusal(const QString &fileName)
+QString WriteRefusal(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())

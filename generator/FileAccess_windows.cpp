@@ -35,7 +35,7 @@ bool namesSomethingElse(const std::wstring &path)
 
 } // namespace
 
-QString writeRefusal(const QString &fileName)
+QString WriteRefusal(const QString &fileName)
 {
     const std::wstring path = QDir::toNativeSeparators(fileName).toStdWString();
     if (namesSomethingElse(path))

@@ -38,7 +38,7 @@ QString writableTarget(const QString &fileName)
     const QFileInfo info(fileName);
     const QString target = !info.exists() ? (info.isSymLink() ? info.symLinkTarget() : fileName)
                                           : info.canonicalFilePath();
-    if (const QString refusal = writeRefusal(target); !refusal.isEmpty())
+    if (const QString refusal = WriteRefusal(target); !refusal.isEmpty())
         throwCannotCreate(fileName, refusal);
     return target;
 }

@@ -160,7 +160,7 @@ InstallPlan PlanInstall(const QString &amxxFile, const QString &amxmodxFolder)
     plan.amxx = readFile(amxxFile);
     plan.replacesOtherPlugin =
         QFileInfo::exists(plan.installedPlugin) && readFile(plan.installedPlugin) != plan.amxx;
-    plan.ini = PluginsIniWithPlugin(readFile(plan.pluginsIni), pluginName, fileNameCase());
+    plan.ini = PluginsIniWithPlugin(readFile(plan.pluginsIni), pluginName, FileNameCase());
     return plan;
 }
 

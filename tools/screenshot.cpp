@@ -76,7 +76,7 @@ bool saveServers(const QString &output)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    setUpApplication(app);
+    SetUpApplication(app);
     const QString output =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshot.png");
     const QString previewOutput =

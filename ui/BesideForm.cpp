@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-void placeBesideForm(QWidget *window, const QWidget *form)
+void PlaceBesideForm(QWidget *window, const QWidget *form)
 {
     const QRect frame = form->frameGeometry();
     const QScreen *screen = form->screen();

@@ -6,4 +6,4 @@ class QWidget;
 // Places `window` beside `form`'s frame, to its right where the screen has room, else to its
 // left, and inside the screen. The windows that follow the form (the menu as players see it, the
 // compiler's result) open there once; later the user's place is kept.
-void placeBesideForm(QWidget *window, const QWidget *form);
+void PlaceBesideForm(QWidget *window, const QWidget *form);

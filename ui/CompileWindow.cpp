@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompileWindow.h"
 
+#include "NativePath.h"
 #include "PluginCompiler.h"
 #include "WrappedRows.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -36,7 +36,7 @@ QString fieldNames(const QList<PluginField> &fields)
 
 } // namespace
 
-QString russianCount(qint64 count, const QStringList &forms)
+QString RussianCount(qint64 count, const QStringList &forms)
 {
     const qint64 lastTwo = count % 100, last = count % 10;
     const int form = lastTwo >= 11 && lastTwo <= 14 ? 2
@@ -123,8 +123,7 @@ void CompileWindow::showRunning(const QString &pluginFile, const QString &compil
     verdict->setText(QStringLiteral("Компилирую %1…").arg(QFileInfo(pluginFile).fileName()));
     messageList->clear();
     shownPlaces.clear();
-    output->setPlainText(QStringLiteral("%1 %2").arg(QDir::toNativeSeparators(compiler),
-                                                     QDir::toNativeSeparators(pluginFile)));
+    output->setPlainText(QStringLiteral("%1 %2").arg(NativePath(compiler), NativePath(pluginFile)));
 }
 
 void CompileWindow::showResult(const CompileResult &result,
@@ -135,12 +134,12 @@ void CompileWindow::showResult(const CompileResult &result,
         verdict->setText(
             QStringLiteral("Готово: %1, %2")
                 .arg(QFileInfo(result.amxxFile).fileName(),
-                     russianCount(result.amxxSize, {QStringLiteral("байт"), QStringLiteral("байта"),
+                     RussianCount(result.amxxSize, {QStringLiteral("байт"), QStringLiteral("байта"),
                                                     QStringLiteral("байт")})));
         break;
     case CompileResult::Refused:
         verdict->setText(QStringLiteral("Компилятор не принял плагин: %1")
-                             .arg(russianCount(CompilerErrorCount(result.messages),
+                             .arg(RussianCount(CompilerErrorCount(result.messages),
                                                {QStringLiteral("ошибка"), QStringLiteral("ошибки"),
                                                 QStringLiteral("ошибок")})));
         break;

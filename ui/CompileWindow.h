@@ -65,4 +65,4 @@ private:
 
 // "1 ошибка", "3 ошибки", "5 ошибок": a count with the Russian word's form for it; `forms` holds
 // the forms for 1, for 2 to 4 and for 5.
-QString russianCount(qint64 count, const QStringList &forms);
+QString RussianCount(qint64 count, const QStringList &forms);

@@ -286,5 +286,5 @@ void MenuPreview::reopen()
 
 void MenuPreview::placeBeside(const QWidget *form)
 {
-    placeBesideForm(this, form);
+    PlaceBesideForm(this, form);
 }

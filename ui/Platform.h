@@ -7,8 +7,8 @@ class QWidget;
 
 // Closes `window` when the system asks the program to end, as a desktop session does at log-out,
 // so that the program ends through its event loop like any other close.
-void closeOnTerminate(QWidget &window);
+void CloseOnTerminate(QWidget &window);
 
 // Whether the save dialog is the system's own. On Windows it is, as users expect there; on Linux
 // it is Qt's, the same on every desktop.
-bool usesSystemFileDialog();
+bool UsesSystemFileDialog();

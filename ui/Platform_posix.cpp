@@ -22,7 +22,7 @@ void onTerminate(int)
 
 } // namespace
 
-void closeOnTerminate(QWidget &window)
+void CloseOnTerminate(QWidget &window)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, wakeUp) != 0)
         return;
@@ -39,7 +39,7 @@ void closeOnTerminate(QWidget &window)
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool usesSystemFileDialog()
+bool UsesSystemFileDialog()
 {
     return false;
 }

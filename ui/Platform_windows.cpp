@@ -3,9 +3,9 @@
 
 // Windows sends no SIGTERM: Qt itself answers the end of a session there, and the window keeps
 // nothing that would need saving then.
-void closeOnTerminate(QWidget &) {}
+void CloseOnTerminate(QWidget &) {}
 
-bool usesSystemFileDialog()
+bool UsesSystemFileDialog()
 {
     return true;
 }

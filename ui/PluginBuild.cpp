@@ -92,7 +92,7 @@ void PluginBuild::start(const BuildRequest &request, bool install)
              QStringLiteral("Компилятор плагинов AMX Mod X не найден. Это программа %1 из базового "
                             "пакета AMX Mod X: на сервере она лежит в addons/amxmodx/scripting/, "
                             "рядом с папкой include/. Укажите её в «Сборка» → «Компилятор…».")
-                 .arg(compilerFileName()));
+                 .arg(CompilerFileName()));
         chooseCompiler(pluginFile);
         return;
     }
@@ -106,7 +106,7 @@ void PluginBuild::start(const BuildRequest &request, bool install)
     shown->show();
     // Placed once its frame is known; later the user's place is kept.
     if (!windowPlaced)
-        placeBesideForm(shown, window);
+        PlaceBesideForm(shown, window);
     windowPlaced = true;
     shown->raise();
     compiler->start(compilerUsed, pluginFile);
@@ -182,7 +182,7 @@ QFileDialog *PluginBuild::fileDialog(const char *name, bool folders)
     if (folders)
         dialog->setOption(QFileDialog::ShowDirsOnly);
     else
-        dialog->setNameFilter(QStringLiteral("%1 (%1)").arg(compilerFileName()));
+        dialog->setNameFilter(QStringLiteral("%1 (%1)").arg(CompilerFileName()));
     return dialog;
 }
 

@@ -7,9 +7,9 @@
 
 #include <QApplication>
 
-void setUpApplication(QApplication &app)
+void SetUpApplication(QApplication &app)
 {
-    installQtTranslations(app);
+    InstallQtTranslations(app);
     QApplication::setApplicationDisplayName(QStringLiteral("ZOLVYR"));
     // Qt's own dialogs and menus then match the form. It also spares start-up a second font: a line
     // edit lays its text out in the application's font before it takes the form's.

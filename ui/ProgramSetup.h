@@ -5,4 +5,4 @@ class QApplication;
 
 // What the program sets up before its window is made: Qt's translations for the user's locale,
 // "ZOLVYR" as the caption of every message box, the form's font throughout and the style.
-void setUpApplication(QApplication &app);
+void SetUpApplication(QApplication &app);

@@ -19,7 +19,7 @@ QString translationsFolder()
 
 } // namespace
 
-QTranslator *installQtTranslations(QCoreApplication &app, const QLocale &locale)
+QTranslator *InstallQtTranslations(QCoreApplication &app, const QLocale &locale)
 {
     auto *translator = new QTranslator(&app);
     if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),

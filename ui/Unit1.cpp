@@ -54,7 +54,7 @@ constexpr int WindowTop = 124;
 constexpr int FontPixels = 11;
 constexpr int ListRowHeight = 13;
 
-qreal screenScale()
+qreal ScreenScale()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
@@ -118,7 +118,7 @@ void ShowMessage(QWidget *parent, const QString &text)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(screenScale())
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(ScreenScale())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ZOLVYR"));
@@ -150,7 +150,7 @@ TForm1::~TForm1()
 QFont TForm1::formFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(qRound(FontPixels * screenScale()));
+    font.setPixelSize(qRound(FontPixels * ScreenScale()));
     return font;
 }
 
@@ -278,7 +278,7 @@ QFileDialog *pluginFileDialog(QWidget *parent, const char *name, QFileDialog::Ac
                                                         : QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral(".sma (*.sma)"));
     dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, !usesSystemFileDialog());
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !UsesSystemFileDialog());
     return dialog;
 }
 

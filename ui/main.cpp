@@ -10,7 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    setUpApplication(app);
+    SetUpApplication(app);
     // Only F1 inside an open menu uses them; the access hint sends the user there. The user's own
     // help.txt comes first, the one installed with the program after it.
     app.setProperty(HelpFileProperty,
@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
                         .absoluteFilePath(QStringLiteral(ZOLVYR_INSTALLED_HELP)));
 
     TForm1 Form1;
-    closeOnTerminate(Form1);
+    CloseOnTerminate(Form1);
     Form1.show();
     // A plugin named on the command line (the launcher passes the file it was asked to open) is
     // opened once the window is up, so that a refusal shows over it.

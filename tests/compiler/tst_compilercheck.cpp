@@ -73,7 +73,7 @@ void TestCompilerCheck::nothingAskedWhereTheChecksTell()
 
 void TestCompilerCheck::noCompiler()
 {
-    if (!QStandardPaths::findExecutable(compilerFileName()).isEmpty())
+    if (!QStandardPaths::findExecutable(CompilerFileName()).isEmpty())
         QSKIP("a compiler lies on PATH here");
     CompilerCheck check([] { return QString(); });
     check.follow(menu(u"0) + (1"_s), true, QString());
@@ -115,7 +115,7 @@ void TestCompilerCheck::answersForTheLastText()
 void TestCompilerCheck::noVerdictFromWhatIsNoCompiler()
 {
     QTemporaryDir folder;
-    const QString notACompiler = folder.filePath(compilerFileName());
+    const QString notACompiler = folder.filePath(CompilerFileName());
     QFile file(notACompiler);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a program\n");

@@ -115,7 +115,7 @@ template <typename T> QPointer<QTimer> onNextModal(std::function<void(T *)> act)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
         T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!modal || !modal->isVisible())
             return;

@@ -24,7 +24,7 @@ struct ServerCopy {
     {
         const QString platform = QStringLiteral(ZOLVYR_AMXMODX_DIR);
         const QDir source(platform + QStringLiteral("/addons/amxmodx"));
-        if (!QFileInfo(source.filePath(QStringLiteral("scripting/") + compilerFileName())).isFile())
+        if (!QFileInfo(source.filePath(QStringLiteral("scripting/") + CompilerFileName())).isFile())
             return QStringLiteral("the platform's compiler is not at %1").arg(source.path());
         amxmodx = root.filePath(QStringLiteral("addons/amxmodx"));
         for (QDirIterator file(source.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -38,7 +38,7 @@ struct ServerCopy {
             QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
         }
         QDir(amxmodx).mkpath(QStringLiteral("plugins"));
-        compiler = QDir(amxmodx).filePath(QStringLiteral("scripting/") + compilerFileName());
+        compiler = QDir(amxmodx).filePath(QStringLiteral("scripting/") + CompilerFileName());
 
         QProcess banner;
         banner.setWorkingDirectory(QFileInfo(compiler).path());

@@ -159,7 +159,7 @@ void BuildTest::menuKeys()
 void BuildTest::noCompilerFound()
 {
     // Nothing chosen, nothing beside the plugin; the machine's own places and PATH hold none.
-    if (!QStandardPaths::findExecutable(compilerFileName()).isEmpty())
+    if (!QStandardPaths::findExecutable(CompilerFileName()).isEmpty())
         QSKIP("a compiler lies on PATH here");
     QList<ToldMessage> told;
     bool compiled = false;

@@ -329,7 +329,7 @@ void MenuPreviewTest::refusedCellsAreRed()
 // A text that closes menu_additem and goes on: the checks cannot tell, and say so.
 void MenuPreviewTest::unsureWithoutACompiler()
 {
-    if (!QStandardPaths::findExecutable(compilerFileName()).isEmpty())
+    if (!QStandardPaths::findExecutable(CompilerFileName()).isEmpty())
         QSKIP("a compiler lies on PATH here");
     driver->addRow(u"Кик"_s, u"0) + (1"_s, u"amx_kick"_s);
     MenuPreview *preview = openPreview();

@@ -44,7 +44,7 @@ private slots:
 void ProgramSetupTest::setsUpTheProgram()
 {
     const QString styleName = QApplication::style()->name();
-    setUpApplication(*qApp);
+    SetUpApplication(*qApp);
 
     QCOMPARE(QApplication::applicationDisplayName(), u"ZOLVYR"_s);
     QCOMPARE(QApplication::font(), TForm1::formFont());

@@ -91,7 +91,7 @@ void TranslationsTest::qtSpeaksTheLocale()
     QFETCH(QStringList, expected);
     const QStringList untranslated = windowTexts(*FormDriver().form);
 
-    translator = installQtTranslations(*qApp, locale);
+    translator = InstallQtTranslations(*qApp, locale);
     QCOMPARE(translator != nullptr, translated);
     FormDriver driver;
     QCOMPARE(windowTexts(*driver.form), untranslated);
