@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -153,8 +154,10 @@ static_assert(std::size(knownNames) < 1024);
 
 const NameTable &nameTable()
 {
-    static const NameTable table;
-    return table;
+    // On the heap: a static one of its size, all zeros, would lie in the Windows executable's
+    // initialised data, 128 KiB of the program's file.
+    static const std::unique_ptr<const NameTable> table = std::make_unique<NameTable>();
+    return *table;
 }
 
 // Letters added, dropped, changed or swapped to turn one name into the other.
