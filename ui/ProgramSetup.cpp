@@ -2,8 +2,8 @@
 #include "ProgramSetup.h"
 
 #include "DeferredIconStyle.h"
+#include "FormScale.h"
 #include "QtTranslations.h"
-#include "Unit1.h"
 
 #include <QApplication>
 
@@ -13,6 +13,6 @@ void SetUpApplication(QApplication &app)
     QApplication::setApplicationDisplayName(QStringLiteral("ZOLVYR"));
     // Qt's own dialogs and menus then match the form. It also spares start-up a second font: a line
     // edit lays its text out in the application's font before it takes the form's.
-    QApplication::setFont(TForm1::formFont());
+    QApplication::setFont(FormFont());
     QApplication::setStyle(new DeferredIconStyle(QApplication::style()));
 }

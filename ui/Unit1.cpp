@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
+#include "FormScale.h"
 #include "MenuPreview.h"
 #include "NativePath.h"
 #include "Platform.h"
@@ -51,14 +52,7 @@ constexpr int ClientWidth = 417;
 constexpr int ClientHeight = 656;
 constexpr int WindowLeft = 192;
 constexpr int WindowTop = 124;
-constexpr int FontPixels = 11;
 constexpr int ListRowHeight = 13;
-
-qreal ScreenScale()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
-}
 
 // Lists keep the form's row height whatever the style would make of the font.
 class FixedRowHeight : public QStyledItemDelegate
@@ -124,7 +118,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(ScreenScale()
     setWindowTitle(QStringLiteral("ZOLVYR"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFont(formFont());
+    setFont(FormFont());
 
     createControls();
     createMenus();
@@ -145,13 +139,6 @@ TForm1::~TForm1()
 {
     for (QListWidget *list : {ListBox1, ListBox2, ListBox3})
         list->model()->disconnect(this);
-}
-
-QFont TForm1::formFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(qRound(FontPixels * ScreenScale()));
-    return font;
 }
 
 void TForm1::createControls()

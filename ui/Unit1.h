@@ -61,9 +61,6 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The font of every control: the system's family at 11 design pixels, scaled to the screen.
-    static QFont formFont();
-
     // Rows the Create command writes.
     qint32 itemCount() const { return ItemCount; }
     // Window pixels per design pixel: 1 at 96 dots per inch.

@@ -2,6 +2,7 @@
 // What the program sets up before its window: the caption, the form's font throughout, and a style
 // whose deferred overflow icon draws exactly as the style's own.
 #include "DeferredIconStyle.h"
+#include "FormScale.h"
 #include "ProgramSetup.h"
 #include "Unit1.h"
 
@@ -47,7 +48,7 @@ void ProgramSetupTest::setsUpTheProgram()
     SetUpApplication(*qApp);
 
     QCOMPARE(QApplication::applicationDisplayName(), u"ZOLVYR"_s);
-    QCOMPARE(QApplication::font(), TForm1::formFont());
+    QCOMPARE(QApplication::font(), FormFont());
     const auto *style = qobject_cast<DeferredIconStyle *>(QApplication::style());
     QVERIFY(style);
     QCOMPARE(style->baseStyle()->name(), styleName);
