@@ -2,11 +2,13 @@
 #pragma once
 
 // What RemoteSession sends over the wire, one step at a time, and the stack that does it:
-// libcurl with OpenSSL and libssh2, and the system's keyring. On Linux that stack is a module
+// libcurl with OpenSSL and libssh2, the system's keyring, and RCON over Qt Network (RconChannel).
+// On Linux that stack is a module
 // (remote/transfer/) the program loads the first time it reaches a hosted server, so that a
 // start that never does pays nothing for it; on Windows it is linked in.
 
 #include "PasswordStore.h"
+#include "RconChannel.h"
 #include "RemoteServer.h"
 
 #include <QByteArray>
@@ -56,6 +58,10 @@ public:
     // A transport for one login; it connects at its first step.
     virtual std::unique_ptr<RemoteTransport>
     open(const RemoteServer &server, const QString &password, const TransportControl &control) = 0;
+    // A game server's RCON; `cancelled` ends the command under way.
+    virtual std::unique_ptr<RconChannel> openRcon(const QString &host, quint16 port,
+                                                  const QByteArray &password,
+                                                  const std::atomic_bool *cancelled) = 0;
     virtual void readPassword(const QString &account, QObject *context,
                               std::function<void(const KeyringAnswer &)> done) = 0;
     virtual void keepPassword(const QString &account, const QString &password, QObject *context,

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stack's one entry point (exported from the module on Linux, where symbols are visible by
-// default): what the program asks of it goes to libcurl and the keyring.
+// default): what the program asks of it goes to libcurl, RCON and the keyring.
 #include "CurlTransport.h"
 #include "Keyring.h"
+#include "RconClient.h"
 
 namespace
 {
@@ -14,6 +15,13 @@ public:
                                           const TransportControl &control) override
     {
         return std::make_unique<CurlTransport>(server, password, control);
+    }
+
+    std::unique_ptr<RconChannel> openRcon(const QString &host, quint16 port,
+                                          const QByteArray &password,
+                                          const std::atomic_bool *cancelled) override
+    {
+        return std::make_unique<RconClient>(host, port, password, cancelled);
     }
 
     void readPassword(const QString &account, QObject *context,
