@@ -2,9 +2,12 @@
 // RCON against the real game server, run from a copy on 127.0.0.1: its answers gathered whole
 // (a long one comes in several datagrams), a wrong password said as such, nobody listening and a
 // cancel ending the command; and split datagrams put together in any order.
+#include "FileHelpers.h"
 #include "GameServer.h"
 #include "RconAnswers.h"
 #include "RconClient.h"
+#include "ServerCheck.h"
+#include "ServerCopy.h"
 
 #include <QtEndian>
 
@@ -21,6 +24,25 @@ QByteArray splitPart(qint32 sequence, int part, int count, const QByteArray &byt
     datagram.append(number, 4);
     datagram.append(char(part * 16 + count));
     return datagram + bytes;
+}
+
+// Compiles `source` as NAME.sma with the platform's compiler into the server's plugins/ and
+// lists it in plugins.ini; empty where it did, else why not.
+QString installPlugin(const ServerCopy &compiler, const QString &amxmodx, const QString &name,
+                      const QByteArray &source)
+{
+    const QString sma = compiler.amxmodx + u"/scripting/"_s + name + u".sma"_s;
+    writeFile(sma, source);
+    QProcess compile;
+    compile.setWorkingDirectory(QFileInfo(compiler.compiler).path());
+    compile.start(compiler.compiler, {sma, u"-o"_s + amxmodx + u"/plugins/"_s + name + u".amxx"_s});
+    if (!compile.waitForFinished(60000) || compile.exitCode() != 0)
+        return QString::fromLocal8Bit(compile.readAll());
+    QFile ini(amxmodx + u"/configs/plugins.ini"_s);
+    if (!ini.open(QIODevice::Append))
+        return ini.errorString();
+    ini.write((u"\n"_s + name + u".amxx\n"_s).toUtf8());
+    return QString();
 }
 
 RconError::Kind failureOf(RconClient &client, const QByteArray &command)
@@ -46,6 +68,7 @@ private slots:
     void nobodyListens();
     void cancelled();
     void splitDatagrams();
+    void mapChangeAndVerdicts();
 
 private:
     GameServer server;
@@ -131,6 +154,50 @@ void TestRconClient::splitDatagrams()
         bounded.add(big);
     QVERIFY(bounded.full());
     QCOMPARE(bounded.text().size(), RconChannel::MaxAnswerBytes);
+}
+
+// Plugins put into the server's folder run only after a map change; the verdict on each is what
+// the server says of it.
+void TestRconClient::mapChangeAndVerdicts()
+{
+    if (!skipped.isEmpty())
+        QSKIP(qPrintable(skipped));
+    ServerCopy compiler;
+    REQUIRE_SERVER_COPY(compiler);
+    QCOMPARE(installPlugin(compiler, server.amxmodx, u"zolvyr_test_menu"_s,
+                           "#include <amxmodx>\npublic plugin_init() { register_plugin(\"Test "
+                           "Menu\", \"2.5\", \"admin\"); }\n"),
+             QString());
+    QCOMPARE(installPlugin(compiler, server.amxmodx, u"needs_cstrike"_s,
+                           "#include <amxmodx>\n#include <cstrike>\npublic plugin_init() { "
+                           "register_plugin(\"Money\", \"1\", \"a\"); }\npublic show(id) "
+                           "{ return cs_get_user_money(id); }\n"),
+             QString());
+
+    RconClient client(u"127.0.0.1"_s, server.port, server.password);
+    const ServerState before = AskServerState(client);
+    QCOMPARE(before.amxxVersion, u"1.10.0-manual"_s);
+    QCOMPARE(before.status.map, u"boot"_s);
+    QCOMPARE(before.status.maxPlayers, 8);
+    QVERIFY(!CheckPlugin(client, u"zolvyr_test_menu.amxx"_s, u"Test Menu"_s).running);
+
+    RestartMap(client, before.status.map, nullptr);
+    const PluginVerdict menu = CheckPlugin(client, u"zolvyr_test_menu.amxx"_s, u"Test Menu"_s);
+    QVERIFY2(menu.running, qPrintable(menu.text));
+    QCOMPARE(menu.text, u"Работает на сервере: Test Menu 2.5"_s);
+    const PluginVerdict money = CheckPlugin(client, u"needs_cstrike.amxx"_s, u"Money"_s);
+    QVERIFY(!money.running);
+    QVERIFY2(money.text.contains(u"нужен модуль cstrike"_s), qPrintable(money.text));
+    const PluginVerdict absent = CheckPlugin(client, u"never_installed.amxx"_s, QString());
+    QVERIFY(absent.text.contains(u"его нет в списке плагинов"_s));
+
+    // No map of that name: the server says so, in the admin's words.
+    try {
+        RestartMap(client, u"no_such_map"_s, nullptr);
+        QFAIL("a map change to a map the server lacks succeeded");
+    } catch (const RconError &error) {
+        QVERIFY2(error.message().contains(u"не сменил карту"_s), qPrintable(error.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRconClient)

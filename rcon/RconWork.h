@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Runs RCON steps on a worker thread, so that the window never waits on a game server: a map
+// change alone takes seconds. The channel is made on that thread for the run (a socket belongs
+// to the thread that made it) and ends with it.
+
+#include "RconChannel.h"
+
+#include <QObject>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+class RconWork : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Opener = std::function<std::unique_ptr<RconChannel>(const std::atomic_bool *cancelled)>;
+    // Says, from the worker thread, what the run is doing now, in the admin's words.
+    using Stage = std::function<void(const QString &now)>;
+
+    explicit RconWork(QObject *parent = nullptr);
+    // Cancels a run still going and waits for it: its bounds bound the wait.
+    ~RconWork() override;
+
+    void run(Opener open, std::function<void(RconChannel &, const Stage &)> work);
+    bool isRunning() const { return thread != nullptr; }
+    void cancel() { cancelled = true; }
+    // Throws what the last run threw; returns when it ended well.
+    void rethrowFailure() const;
+
+signals:
+    void stage(const QString &now);
+    void finished();
+
+private:
+    QThread *thread = nullptr;
+    std::atomic_bool cancelled = false;
+    std::exception_ptr failure;
+};

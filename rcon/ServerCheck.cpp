@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ServerCheck.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace
+{
+
+// Why AMX Mod X did not load a plugin, from its "Load fails:" line, in the admin's words with
+// what to do; the server's own words where they say something else.
+QString loadFailure(const QString &reason)
+{
+    static const QRegularExpression module(
+        QStringLiteral("Module/Library \"([^\"]{1,64})\" required"));
+    if (const QRegularExpressionMatch match = module.match(reason); match.hasMatch())
+        return QStringLiteral("плагину нужен модуль %1, которого на сервере нет или он не включён "
+                              "(addons/amxmodx/modules и configs/modules.ini)")
+            .arg(match.captured(1));
+    if (reason.contains(QStringLiteral("Load error 17")) ||
+        reason.contains(QStringLiteral("invalid file format or version"), Qt::CaseInsensitive))
+        return QStringLiteral("файл собран для другой версии AMX Mod X (Load error 17): "
+                              "соберите плагин компилятором той же версии, что на сервере");
+    if (reason.contains(QStringLiteral("open"), Qt::CaseInsensitive))
+        return QStringLiteral("сервер не может открыть файл плагина (%1)").arg(reason);
+    if (reason.contains(QStringLiteral("function"), Qt::CaseInsensitive) ||
+        reason.contains(QStringLiteral("native"), Qt::CaseInsensitive))
+        return QStringLiteral("плагин вызывает функцию, которой на сервере нет (%1)").arg(reason);
+    return reason.isEmpty() ? QStringLiteral("сервер не назвал причину")
+                            : QStringLiteral("сервер сообщил: «%1»").arg(reason);
+}
+
+void sleepUnlessCancelled(int ms, const std::atomic_bool *cancelled)
+{
+    for (int slept = 0; slept < ms; slept += 50) {
+        if (cancelled && *cancelled)
+            throw RconError(RconError::Cancelled, QStringLiteral("Отменено"));
+        QThread::msleep(50);
+    }
+}
+
+} // namespace
+
+ServerState AskServerState(RconChannel &rcon)
+{
+    ServerState state;
+    state.amxxVersion = ParseAmxxVersion(rcon.send("amxx version")).value_or(QString());
+    const std::optional<ServerStatus> status = ParseServerStatus(rcon.send("status"));
+    if (!status)
+        throw RconError(RconError::Failed,
+                        QStringLiteral("сервер ответил на status не так, как игровой сервер"));
+    state.status = *status;
+    return state;
+}
+
+void RestartMap(RconChannel &rcon, const QString &map, const std::atomic_bool *cancelled)
+{
+    // A map name is one word of letters, digits and a few signs: nothing else goes into a command.
+    static const QRegularExpression mapName(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.+-]{1,64}")));
+    if (!mapName.match(map).hasMatch())
+        throw RconError(RconError::Failed,
+                        QStringLiteral("сервер назвал карту «%1», которую нельзя передать в "
+                                       "команде changelevel")
+                            .arg(map.left(64)));
+    const QByteArray answer = rcon.send("changelevel " + map.toLatin1());
+    if (answer.contains("changelevel failed"))
+        throw RconError(RconError::Failed, QStringLiteral("сервер не сменил карту: «%1»")
+                                               .arg(QString::fromUtf8(answer.left(200)).trimmed()));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < MapChangeLimitMs) {
+        sleepUnlessCancelled(500, cancelled);
+        try {
+            if (ParseServerStatus(rcon.send("status")))
+                return;
+        } catch (const RconError &error) {
+            // Loading a map, the server answers nothing for a while.
+            if (error.kind != RconError::NoAnswer)
+                throw;
+        }
+    }
+    throw RconError(
+        RconError::NoAnswer,
+        QStringLiteral("сервер не ответил после смены карты за %1 с").arg(MapChangeLimitMs / 1000));
+}
+
+PluginVerdict VerdictOf(const std::optional<AmxxPlugin> &plugin)
+{
+    PluginVerdict verdict;
+    const QString notStarted = QStringLiteral("Сервер не запустил плагин: ");
+    if (!plugin) {
+        verdict.text = notStarted + QStringLiteral("его нет в списке плагинов сервера. Проверьте, "
+                                                   "что в configs/plugins.ini есть его строка и "
+                                                   "что файл лежит в addons/amxmodx/plugins");
+        return verdict;
+    }
+    if (plugin->status == u"running" || plugin->status == u"debug") {
+        verdict.running = true;
+        verdict.text =
+            QStringLiteral("Работает на сервере: %1 %2").arg(plugin->name, plugin->version);
+    } else if (plugin->status == u"bad load") {
+        verdict.text = notStarted + loadFailure(plugin->loadFailure);
+    } else if (plugin->status == u"paused") {
+        verdict.text = notStarted + QStringLiteral("он приостановлен (paused): включите его "
+                                                   "командой amxx unpause или в меню плагинов");
+    } else if (plugin->status == u"stopped") {
+        verdict.text = notStarted + QStringLiteral("он остановлен (stopped)");
+    } else {
+        verdict.text = notStarted + QStringLiteral("его состояние — «%1»").arg(plugin->status);
+    }
+    return verdict;
+}
+
+PluginVerdict CheckPlugin(RconChannel &rcon, const QString &fileName, const QString &title)
+{
+    return VerdictOf(FindAmxxPlugin(ParseAmxxPlugins(rcon.send("amxx plugins")), fileName, title));
+}
