@@ -160,3 +160,9 @@ CompilerMessagePlace PlaceOfCompilerMessage(const CompilerMessage &message,
             }
     return place;
 }
+
+QString CompilerVersion(const QString &output)
+{
+    static const QRegularExpression banner(QStringLiteral("AMX Mod X Compiler (\\d+\\.\\d+\\S*)"));
+    return banner.match(output.left(4096)).captured(1);
+}

@@ -35,6 +35,8 @@ QList<CompilerMessage> ParseCompilerOutput(const QString &output,
 
 // How many of the messages keep the plugin from compiling.
 qsizetype CompilerErrorCount(const QList<CompilerMessage> &messages);
+// "1.10.0-manual" from the banner "AMX Mod X Compiler 1.10.0-manual"; empty where there is none.
+QString CompilerVersion(const QString &output);
 
 // The message as the compiler words it, without the file and line: "error 017: undefined …".
 QString CompilerMessageText(const CompilerMessage &message);

@@ -14,7 +14,7 @@ RconWork::~RconWork()
     }
 }
 
-void RconWork::run(Opener open, std::function<void(RconChannel &, const Stage &)> work)
+void RconWork::run(Opener open, Work work)
 {
     Q_ASSERT(!thread);
     failure = nullptr;
@@ -22,7 +22,8 @@ void RconWork::run(Opener open, std::function<void(RconChannel &, const Stage &)
     thread = QThread::create([this, open = std::move(open), work = std::move(work)] {
         try {
             const std::unique_ptr<RconChannel> channel = open(&cancelled);
-            work(*channel, [this](const QString &now) { emit stage(now); });
+            work(
+                *channel, [this](const QString &now) { emit stage(now); }, cancelled);
         } catch (...) {
             failure = std::current_exception();
         }

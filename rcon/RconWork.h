@@ -28,7 +28,10 @@ public:
     // Cancels a run still going and waits for it: its bounds bound the wait.
     ~RconWork() override;
 
-    void run(Opener open, std::function<void(RconChannel &, const Stage &)> work);
+    // `work` gets the channel, a way to say its step, and the cancel flag for its own waits.
+    using Work =
+        std::function<void(RconChannel &, const Stage &, const std::atomic_bool &cancelled)>;
+    void run(Opener open, Work work);
     bool isRunning() const { return thread != nullptr; }
     void cancel() { cancelled = true; }
     // Throws what the last run threw; returns when it ended well.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramSettings.h"
 
+#include <QUrl>
+
 namespace
 {
 
@@ -12,6 +14,13 @@ const QString chosenFolderKey = QStringLiteral("build/serverAddressFolder");
 // Where earlier versions kept the chosen server: its row in the list.
 const QString chosenRowKey = QStringLiteral("build/server");
 const QString serversKey = QStringLiteral("servers");
+// One group per install target, its name percent-encoded (a "/" would open a group).
+const QString rconGroup = QStringLiteral("rcon");
+
+QString rconKey(const QString &installTarget)
+{
+    return rconGroup + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(installTarget));
+}
 
 QString protocolKey(RemoteServer::Protocol protocol)
 {
@@ -144,4 +153,44 @@ void ProgramSettings::keepTrust(const RemoteServer &server)
     for (RemoteServer &same : kept)
         CarryTrust(same, server);
     setServers(kept);
+}
+
+QString RconAccount(const RconTarget &target)
+{
+    const QString host = target.host.contains(u':') ? u'[' + target.host + u']' : target.host;
+    return QStringLiteral("RCON %1:%2").arg(host, QString::number(target.port));
+}
+
+QString ProgramSettings::InstallTarget(const RemoteServer &server)
+{
+    return ServerAddress(server) + QStringLiteral(", ") + server.folder;
+}
+
+QString ProgramSettings::InstallTarget(const QString &localFolder)
+{
+    return QStringLiteral("folder ") + localFolder;
+}
+
+std::optional<RconTarget> ProgramSettings::rconTarget(const QString &installTarget) const
+{
+    const QString key = rconKey(installTarget);
+    if (!settings.contains(key + QStringLiteral("/host")))
+        return std::nullopt;
+    RconTarget target;
+    target.host = settings.value(key + QStringLiteral("/host")).toString();
+    target.port = settings.value(key + QStringLiteral("/port"), target.port).toInt();
+    target.clearTextAccepted = settings.value(key + QStringLiteral("/clearTextAccepted")).toBool();
+    return target;
+}
+
+void ProgramSettings::setRconTarget(const QString &installTarget,
+                                    const std::optional<RconTarget> &target)
+{
+    const QString key = rconKey(installTarget);
+    settings.remove(key);
+    if (!target)
+        return;
+    settings.setValue(key + QStringLiteral("/host"), target->host);
+    settings.setValue(key + QStringLiteral("/port"), target->port);
+    settings.setValue(key + QStringLiteral("/clearTextAccepted"), target->clearTextAccepted);
 }

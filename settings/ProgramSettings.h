@@ -12,6 +12,20 @@
 
 #include <optional>
 
+// The game server behind an install target, for RCON: its address and what the admin agreed to.
+// The RCON password lives in the keyring, under RconAccount().
+struct RconTarget {
+    QString host;
+    int port = 27015;
+    // The admin was told, once, that RCON sends its password readable to anyone between.
+    bool clearTextAccepted = false;
+
+    bool operator==(const RconTarget &) const = default;
+};
+
+// "RCON 203.0.113.5:27015": the keyring's entry for the game server's RCON password.
+QString RconAccount(const RconTarget &target);
+
 class ProgramSettings
 {
 public:
@@ -43,6 +57,15 @@ public:
     // Keeps what the admin agreed to for `server` with every kept server it holds for
     // (CarryTrust).
     void keepTrust(const RemoteServer &server);
+
+    // Where plugins go, as RCON settings are kept for it: a hosted server by its address and
+    // folder, a folder on this computer by its path.
+    static QString InstallTarget(const RemoteServer &server);
+    static QString InstallTarget(const QString &localFolder);
+    // The game server behind `installTarget`; nullopt where none is set, and then nothing is
+    // asked over RCON.
+    std::optional<RconTarget> rconTarget(const QString &installTarget) const;
+    void setRconTarget(const QString &installTarget, const std::optional<RconTarget> &target);
 
     QString fileName() const { return settings.fileName(); }
     void sync() { settings.sync(); }

@@ -107,9 +107,18 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     transfer->hide();
     connect(cancelButton, &QPushButton::clicked, this, &CompileWindow::cancelRequested);
 
+    serverVerdict = new QLabel(this);
+    serverVerdict->setObjectName(QStringLiteral("serverVerdict"));
+    // The server's words are outside text.
+    serverVerdict->setTextFormat(Qt::PlainText);
+    serverVerdict->setWordWrap(true);
+    serverVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    serverVerdict->hide();
+
     auto *column = new QVBoxLayout(this);
     column->addWidget(verdict);
     column->addWidget(transfer);
+    column->addWidget(serverVerdict);
     column->addWidget(messageList, 2);
     column->addWidget(output, 1);
     resize(fontMetrics().averageCharWidth() * 140, fontMetrics().height() * 32);
@@ -121,6 +130,7 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 void CompileWindow::showRunning(const QString &pluginFile, const QString &compiler)
 {
     verdict->setText(QStringLiteral("Компилирую %1…").arg(QFileInfo(pluginFile).fileName()));
+    showServerVerdict(QString());
     messageList->clear();
     shownPlaces.clear();
     output->setPlainText(QStringLiteral("%1 %2").arg(NativePath(compiler), NativePath(pluginFile)));
@@ -200,6 +210,12 @@ void CompileWindow::showTransferProgress(qint64 done, qint64 total)
 void CompileWindow::hideTransfer()
 {
     transfer->hide();
+}
+
+void CompileWindow::showServerVerdict(const QString &text)
+{
+    serverVerdict->setText(text);
+    serverVerdict->setVisible(!text.isEmpty());
 }
 
 void CompileWindow::messageClicked(QTreeWidgetItem *item)

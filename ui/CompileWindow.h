@@ -9,7 +9,9 @@
 //              line, the line, the compiler's own text and what it means; a click or Enter on a
 //              row asks the form to show that field and line
 //   output     everything the compiler printed, as it printed it
-//   transfer   while a plugin goes to a hosted server: the step, its progress and «Отмена»
+//   transfer   while a plugin goes to a hosted server, or the game server is asked over RCON:
+//              the step, its progress and «Отмена»
+//   server     what the game server said of the plugin: running, or why not
 //
 // Closing the window stops a compile still running.
 
@@ -40,6 +42,8 @@ public:
     void showTransfer(const QString &step);
     void showTransferProgress(qint64 done, qint64 total);
     void hideTransfer();
+    // What the game server says of the plugin, under the verdict; empty hides it.
+    void showServerVerdict(const QString &verdict);
 
 signals:
     // `fields` is empty where the line holds no text of the form.
@@ -61,6 +65,7 @@ private:
     QLabel *transferStep = nullptr;
     QProgressBar *transferProgress = nullptr;
     QPushButton *cancelButton = nullptr;
+    QLabel *serverVerdict = nullptr;
 };
 
 // "1 ошибка", "3 ошибки", "5 ошибок": a count with the Russian word's form for it; `forms` holds

@@ -9,12 +9,14 @@
 #include "CompilerSearch.h"
 #include "InstallDialogue.h"
 #include "PasswordStore.h"
+#include "PawnLiteral.h"
 #include "PluginError.h"
 #include "PluginsIni.h"
 #include "ProgramSettings.h"
 #include "RemoteInstaller.h"
 #include "ServerDialog.h"
 #include "ServerInstall.h"
+#include "ServerRun.h"
 #include "Tell.h"
 
 #include <QDir>
@@ -24,7 +26,9 @@
 
 PluginBuild::PluginBuild(QWidget *window, ErrorFunnel funnel, const QList<QAction *> &keys)
     : QObject(window), window(window), funnel(funnel), keys(keys),
-      compiler(new PluginCompiler(this)), remoteInstaller(new RemoteInstaller(window, funnel, this))
+      compiler(new PluginCompiler(this)),
+      remoteInstaller(new RemoteInstaller(window, funnel, this)),
+      serverRun(new ServerRun(window, funnel, this))
 {
     connect(compiler, &PluginCompiler::finished, this, &PluginBuild::compileFinished);
 }
@@ -101,19 +105,25 @@ void PluginBuild::start(const BuildRequest &request, bool install)
     compiledInput = request.input;
     compiledBytes = request.bytes;
 
+    resultWindow()->showRunning(pluginFile, compilerUsed);
+    showResultWindow();
+    compiler->start(compilerUsed, pluginFile);
+}
+
+void PluginBuild::showResultWindow()
+{
     CompileWindow *shown = resultWindow();
-    shown->showRunning(pluginFile, compilerUsed);
     shown->show();
     // Placed once its frame is known; later the user's place is kept.
     if (!windowPlaced)
         PlaceBesideForm(shown, window);
     windowPlaced = true;
     shown->raise();
-    compiler->start(compilerUsed, pluginFile);
 }
 
 void PluginBuild::compileFinished(const CompileResult &result)
 {
+    compilerVersion = CompilerVersion(result.output);
     funnel([this, &result] {
         showResult(result);
         if (result.outcome == CompileResult::Compiled && installAfterCompile)
@@ -147,17 +157,38 @@ void PluginBuild::serverFolderMissing(const QString &problem)
 
 void PluginBuild::install(const QString &amxxFile)
 {
-    if (const std::optional<RemoteServer> server = ProgramSettings().chosenServer())
-        return remoteInstaller->install(amxxFile, *server, resultWindow());
-    const QString folder = serverFolder();
-    if (folder.isEmpty())
+    const std::optional<RemoteServer> server = ProgramSettings().chosenServer();
+    const QString folder = server ? QString() : serverFolder();
+    if (!server && folder.isEmpty())
         return serverFolderMissing(
             QStringLiteral("Папка сервера не выбрана, а компилятор лежит не в "
                            "addons/amxmodx/scripting/ сервера. Выберите папку addons/amxmodx "
                            "в «Сборка» → «Папка сервера…»."));
-    if (const QString problem = ServerFolderProblem(folder); !problem.isEmpty())
+    if (const QString problem = server ? QString() : ServerFolderProblem(folder);
+        !problem.isEmpty())
         return serverFolderMissing(problem + u'.');
 
+    const QString target = installTarget();
+    const QString name = QFileInfo(amxxFile).fileName();
+    const QString title = QString::fromUtf8(PawnLiteralValue(compiledInput.pluginName));
+    serverRun->beforeInstall(
+        target, compilerVersion, resultWindow(),
+        [this, server, folder, amxxFile, target, name,
+         title](const std::optional<ServerState> &state) {
+            const auto installed = [this, target, state, name, title](const QString &told) {
+                serverRun->afterInstall(target, state, told, name, title);
+            };
+            funnel([&] {
+                if (server)
+                    return remoteInstaller->install(amxxFile, *server, resultWindow(), installed);
+                installLocally(amxxFile, folder, installed);
+            });
+        });
+}
+
+void PluginBuild::installLocally(const QString &amxxFile, const QString &folder,
+                                 const std::function<void(const QString &installed)> &installed)
+{
     const InstallPlan plan = PlanInstall(amxxFile, folder);
     InstallFacts facts;
     facts.name = QFileInfo(amxxFile).fileName();
@@ -169,7 +200,53 @@ void PluginBuild::install(const QString &amxxFile)
     if (!consent.install)
         return;
     CarryOutInstall(plan, consent.enable);
-    Tell(window, QMessageBox::Information, InstalledMessage(facts, consent.enable));
+    installed(InstalledMessage(facts, consent.enable));
+}
+
+QString PluginBuild::installTarget() const
+{
+    if (const std::optional<RemoteServer> server = ProgramSettings().chosenServer())
+        return ProgramSettings::InstallTarget(*server);
+    return ProgramSettings::InstallTarget(QDir(serverFolder()).absolutePath());
+}
+
+QString PluginBuild::installPlace() const
+{
+    if (const std::optional<RemoteServer> server = ProgramSettings().chosenServer())
+        return QStringLiteral("на сервер в сети %1").arg(ServerDescription(*server));
+    if (const QString folder = serverFolder(); !folder.isEmpty())
+        return QStringLiteral("в папку «%1»").arg(NativePath(folder));
+    return QStringLiteral("папка сервера не выбрана");
+}
+
+void PluginBuild::checkOnServer(const QString &pluginFile, const PluginMenuInput &input)
+{
+    if (pluginFile.isEmpty()) {
+        Tell(window, QMessageBox::Information,
+             QStringLiteral("Плагин ещё не сохранён и не установлен: установите его на сервер "
+                            "через «Сборка» → «Установить на сервер»."));
+        return;
+    }
+    if (serverRun->isBusy())
+        return;
+    const QString name = QFileInfo(PluginCompiler::AmxxFileName(pluginFile)).fileName();
+    resultWindow()->showServerVerdict(QString());
+    showResultWindow();
+    serverRun->check(installTarget(), installPlace(), name,
+                     QString::fromUtf8(PawnLiteralValue(input.pluginName)), resultWindow());
+}
+
+void PluginBuild::chooseGameServer()
+{
+    const std::optional<RemoteServer> server = ProgramSettings().chosenServer();
+    if (!server && serverFolder().isEmpty()) {
+        Tell(window, QMessageBox::Information,
+             QStringLiteral("Сначала выберите, куда устанавливать плагины: «Сборка» → «Папка "
+                            "сервера…»."));
+        return;
+    }
+    serverRun->configure(installTarget(), installPlace(),
+                         server ? server->host : QStringLiteral("127.0.0.1"));
 }
 
 QFileDialog *PluginBuild::fileDialog(const char *name, bool folders)

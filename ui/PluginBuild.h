@@ -26,6 +26,7 @@ class QAction;
 class QFileDialog;
 class QWidget;
 class RemoteInstaller;
+class ServerRun;
 enum class PluginField;
 
 // What the window gives a build: the plugin as saved for it, and what the form holds.
@@ -55,6 +56,10 @@ public:
     // `pluginFile` is the plugin the form holds, beside which a compiler may lie.
     void chooseCompiler(const QString &pluginFile);
     void chooseServerFolder();
+    // «Проверить на сервере»: whether the game server runs the plugin saved as `pluginFile`.
+    void checkOnServer(const QString &pluginFile, const PluginMenuInput &input);
+    // «RCON сервера…»: the game server behind where plugins go now.
+    void chooseGameServer();
 
     CompileWindow *resultWindow();
     PluginCompiler *pluginCompiler() const { return compiler; }
@@ -72,6 +77,12 @@ private:
     void compileFinished(const CompileResult &result);
     void showResult(const CompileResult &result);
     void install(const QString &amxxFile);
+    void installLocally(const QString &amxxFile, const QString &folder,
+                        const std::function<void(const QString &installed)> &installed);
+    // Where plugins go now, as RCON settings are kept for it, and in the admin's words.
+    QString installTarget() const;
+    QString installPlace() const;
+    void showResultWindow();
     void serverFolderMissing(const QString &problem);
     void chooseRemoteServer();
     void compilerProbed(const QString &program, const QString &failure);
@@ -83,10 +94,13 @@ private:
     QList<QAction *> keys;
     PluginCompiler *compiler;
     RemoteInstaller *remoteInstaller;
+    ServerRun *serverRun;
     CompileWindow *shownResult = nullptr;
     bool windowPlaced = false;
     QPointer<CompilerProbe> probe;
     QString compilerUsed;
+    // The compiler's version, from its banner: what the server's AMX Mod X must load.
+    QString compilerVersion;
     bool installAfterCompile = false;
     // What the compile was given: the form's input maps a line to a field only when the bytes
     // compiled are the ones the form writes.

@@ -29,7 +29,8 @@ RemoteInstaller::RemoteInstaller(QWidget *window, const ErrorFunnel &funnel, QOb
 }
 
 void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &server,
-                              CompileWindow *resultWindow)
+                              CompileWindow *resultWindow,
+                              std::function<void(const QString &installed)> installed)
 {
     if (connection->isBusy())
         return;
@@ -47,7 +48,7 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
             *plan = PlanRemoteInstall(session, amxxFile);
             *where = session.serverPath(QStringLiteral("plugins"));
         },
-        [this, plan, where, name, server] {
+        [this, plan, where, name, server, installed] {
             InstallFacts facts;
             facts.name = name;
             facts.where = QStringLiteral("%1 на %2").arg(*where, ServerAddress(server));
@@ -62,8 +63,8 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
                 [plan, consent](RemoteSession &session) {
                     CarryOutRemoteInstall(session, *plan, consent.enable);
                 },
-                [this, facts, consent] {
-                    Tell(window, QMessageBox::Information, InstalledMessage(facts, consent.enable));
+                [facts, consent, installed] {
+                    installed(InstalledMessage(facts, consent.enable));
                 });
         });
 }

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class CompileWindow;
 class RemoteConnection;
 class QWidget;
@@ -22,7 +24,9 @@ public:
     // Questions appear over `window`, failures go to `funnel`.
     RemoteInstaller(QWidget *window, const ErrorFunnel &funnel, QObject *parent);
 
-    void install(const QString &amxxFile, const RemoteServer &server, CompileWindow *resultWindow);
+    // `installed` follows with what the install says, once it is done.
+    void install(const QString &amxxFile, const RemoteServer &server, CompileWindow *resultWindow,
+                 std::function<void(const QString &installed)> installed);
 
 private:
     QWidget *window;

@@ -311,6 +311,8 @@ void TForm1::createMenus()
     N13->setShortcut(Qt::CTRL | Qt::Key_F9);
     N14 = action(N11, "N14", QStringLiteral("Компилятор…"));
     N15 = action(N11, "N15", QStringLiteral("Папка сервера…"));
+    N16 = action(N11, "N16", QStringLiteral("Проверить на сервере"));
+    N17 = action(N11, "N17", QStringLiteral("RCON сервера…"));
 
     const auto popup = [&](const char *name, QAction *&add, const char *addName, QAction *&edit,
                            const char *editName, QAction *&remove, const char *removeName) {
@@ -366,6 +368,8 @@ void TForm1::connectHandlers()
     on(N13, &QAction::triggered, &TForm1::N13Click);
     on(N14, &QAction::triggered, &TForm1::N14Click);
     on(N15, &QAction::triggered, &TForm1::N15Click);
+    on(N16, &QAction::triggered, &TForm1::N16Click);
+    on(N17, &QAction::triggered, &TForm1::N17Click);
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
@@ -783,6 +787,16 @@ void TForm1::N14Click()
 void TForm1::N15Click()
 {
     pluginBuild()->chooseServerFolder();
+}
+
+void TForm1::N16Click()
+{
+    pluginBuild()->checkOnServer(pluginFile, formInput());
+}
+
+void TForm1::N17Click()
+{
+    pluginBuild()->chooseGameServer();
 }
 
 void TForm1::showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line)

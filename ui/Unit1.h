@@ -18,7 +18,8 @@
 //   N4 menu "File": N5 save as, N8 open, N6 exit, N7 editor (no action)
 //   N9 menu "Check": N10 the menu as players see it (MenuPreview1, a window of its own)
 //   N11 menu "Build": N12 compile (F9), N13 compile and install on the server (Ctrl+F9),
-//                     N14 the compiler, N15 the server folder; all of it in PluginBuild1
+//                     N14 the compiler, N15 the server folder, N16 whether the game server
+//                     runs the plugin, N17 the game server's RCON; all of it in PluginBuild1
 //   PopupMenu1/2/3 on the lists: N1/MenuItem1/MenuItem4 add, N2/MenuItem2/MenuItem5 edit,
 //                                N3/MenuItem3/MenuItem6 delete
 //
@@ -90,6 +91,8 @@ public slots:
     void N13Click();
     void N14Click();
     void N15Click();
+    void N16Click();
+    void N17Click();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -162,8 +165,9 @@ private:
           *PopupMenu2 = nullptr, *PopupMenu3 = nullptr;
     QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N5 = nullptr, *N6 = nullptr,
             *N7 = nullptr, *N8 = nullptr, *N10 = nullptr, *N12 = nullptr, *N13 = nullptr,
-            *N14 = nullptr, *N15 = nullptr, *MenuItem1 = nullptr, *MenuItem2 = nullptr,
-            *MenuItem3 = nullptr, *MenuItem4 = nullptr, *MenuItem5 = nullptr, *MenuItem6 = nullptr;
+            *N14 = nullptr, *N15 = nullptr, *N16 = nullptr, *N17 = nullptr, *MenuItem1 = nullptr,
+            *MenuItem2 = nullptr, *MenuItem3 = nullptr, *MenuItem4 = nullptr, *MenuItem5 = nullptr,
+            *MenuItem6 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     MenuPreview *MenuPreview1 = nullptr;

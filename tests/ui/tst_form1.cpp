@@ -162,9 +162,12 @@ void Form1Test::menus_data()
                                          u"Редактор(в след версии)"_s};
     // New menus come after "Файл".
     QTest::newRow("check") << u"N9"_s << QStringList{u"N10"_s} << QStringList{u"Меню в игре…"_s};
-    QTest::newRow("build") << u"N11"_s << QStringList{u"N12"_s, u"N13"_s, u"N14"_s, u"N15"_s}
-                           << QStringList{u"Скомпилировать"_s, u"Установить на сервер"_s,
-                                          u"Компилятор…"_s, u"Папка сервера…"_s};
+    // The game server's entries after the form's own.
+    QTest::newRow("build") << u"N11"_s << QStringList{u"N12"_s, u"N13"_s, u"N14"_s,
+                                                      u"N15"_s, u"N16"_s, u"N17"_s}
+                           << QStringList{u"Скомпилировать"_s,       u"Установить на сервер"_s,
+                                          u"Компилятор…"_s,          u"Папка сервера…"_s,
+                                          u"Проверить на сервере"_s, u"RCON сервера…"_s};
     QTest::newRow("item names") << u"PopupMenu1"_s << QStringList{u"N1"_s, u"N2"_s, u"N3"_s}
                                 << tableCommands;
     QTest::newRow("access") << u"PopupMenu2"_s

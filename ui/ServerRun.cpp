@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ServerRun.h"
+
+#include "CompileWindow.h"
+#include "PasswordStore.h"
+#include "RconDialog.h"
+#include "RemoteTransport.h"
+#include "Tell.h"
+
+#include <QInputDialog>
+#include <QLabel>
+
+namespace
+{
+
+QString gameServer(const RconTarget &target)
+{
+    return RconAccount(target).mid(5); // without "RCON "
+}
+
+QString notAnswered(const QString &why)
+{
+    return QStringLiteral("Сервер не ответил на RCON (%1): хостинг может закрывать RCON, или "
+                          "адрес и порт в «Сборка» → «RCON сервера…» не те. Плагин установлен и "
+                          "запустится при следующей смене карты.")
+        .arg(why);
+}
+
+} // namespace
+
+ServerRun::ServerRun(QWidget *window, ErrorFunnel funnel, QObject *parent)
+    : QObject(parent), window(window), funnel(std::move(funnel)), work(new RconWork(this))
+{
+    connect(work, &RconWork::stage, this, [this](const QString &now) {
+        if (shownIn)
+            shownIn->showTransfer(now);
+    });
+}
+
+bool ServerRun::isBusy() const
+{
+    return work->isRunning();
+}
+
+void ServerRun::showVerdict(const QString &verdict)
+{
+    if (shownIn)
+        shownIn->showServerVerdict(verdict);
+}
+
+void ServerRun::logIn(const QString &installTarget, std::function<void(const Login &)> then,
+                      std::function<void(bool configured)> otherwise)
+{
+    ProgramSettings settings;
+    std::optional<RconTarget> target = settings.rconTarget(installTarget);
+    if (!target)
+        return otherwise(false);
+    if (!target->clearTextAccepted) {
+        if (!Ask(window,
+                 QStringLiteral("RCON передаёт пароль открытым текстом: его может прочитать любой, "
+                                "через чью сеть идёт соединение.\n\nСпрашивать игровой сервер %1 "
+                                "по RCON? Больше об этом сервере спрашивать не буду.")
+                     .arg(gameServer(*target)),
+                 QMessageBox::Warning))
+            return otherwise(true);
+        target->clearTextAccepted = true;
+        settings.setRconTarget(installTarget, target);
+    }
+    const QString account = RconAccount(*target);
+    ReadPassword(
+        account, this,
+        [this, target = *target, account, then, otherwise](const KeyringAnswer &answer) {
+            if (answer.found)
+                return then({target, answer.password});
+            QInputDialog question(window);
+            question.setWindowTitle(QStringLiteral("Пароль RCON"));
+            question.setLabelText(
+                answer.problem.isEmpty()
+                    ? QStringLiteral("Пароль RCON сервера %1 (rcon_password в server.cfg) не "
+                                     "сохранён. Введите его: он будет храниться в системном "
+                                     "хранилище паролей.")
+                          .arg(gameServer(target))
+                    : QStringLiteral("Системное хранилище паролей не ответило (%1). Пароль RCON "
+                                     "сервера %2:")
+                          .arg(answer.problem, gameServer(target)));
+            question.setTextEchoMode(QLineEdit::Password);
+            for (QLabel *label : question.findChildren<QLabel *>())
+                label->setTextFormat(Qt::PlainText);
+            if (question.exec() != QDialog::Accepted || question.textValue().isEmpty())
+                return otherwise(true);
+            const QString typed = question.textValue();
+            if (answer.problem.isEmpty())
+                KeepPassword(account, typed, this, [](const QString &) {});
+            then({target, typed});
+        });
+}
+
+void ServerRun::run(const Login &login, const QString &step, RconWork::Work steps,
+                    std::function<void()> done)
+{
+    if (shownIn) {
+        shownIn->showTransfer(step);
+        connect(shownIn, &CompileWindow::cancelRequested, work, &RconWork::cancel,
+                Qt::UniqueConnection);
+    }
+    connect(
+        work, &RconWork::finished, this,
+        [this, done] {
+            if (shownIn)
+                shownIn->hideTransfer();
+            done();
+        },
+        Qt::SingleShotConnection);
+    work->run(
+        [login](const std::atomic_bool *cancelled) {
+            return LoadedRemoteBackend().openRcon(login.target.host, quint16(login.target.port),
+                                                  login.password.toUtf8(), cancelled);
+        },
+        std::move(steps));
+}
+
+std::optional<RconError::Kind> ServerRun::failure(const Login &login)
+{
+    // A failure until the run is known to have ended well: whatever else it threw goes to the
+    // funnel.
+    std::optional<RconError::Kind> kind = RconError::Failed;
+    funnel([&] {
+        try {
+            work->rethrowFailure();
+            kind.reset();
+        } catch (const RconError &error) {
+            kind = error.kind;
+            switch (error.kind) {
+            case RconError::BadPassword:
+                // Never sent again by itself: five wrong ones within 30 s get this address banned.
+                ForgetPassword(RconAccount(login.target), this, [](const QString &) {});
+                Tell(window, QMessageBox::Warning,
+                     QStringLiteral("Сервер %1 не принял пароль RCON. ZOLVYR забыл этот пароль и "
+                                    "сам больше его не отправит: после пяти неверных паролей за "
+                                    "30 секунд сервер блокирует адрес. Проверьте rcon_password в "
+                                    "server.cfg и введите пароль в «Сборка» → «RCON сервера…».")
+                         .arg(gameServer(login.target)));
+                break;
+            case RconError::NoPassword:
+                Tell(window, QMessageBox::Warning,
+                     QStringLiteral("На сервере %1 не задан пароль RCON (rcon_password в "
+                                    "server.cfg), поэтому спросить его нельзя.")
+                         .arg(gameServer(login.target)));
+                break;
+            case RconError::NoAnswer:
+                unanswered = error.message();
+                break;
+            case RconError::Cancelled:
+                break;
+            case RconError::Failed:
+                throw PluginError(QStringLiteral("Игровой сервер %1: %2")
+                                      .arg(gameServer(login.target), error.message()));
+            }
+        }
+    });
+    return kind;
+}
+
+void ServerRun::beforeInstall(const QString &installTarget, const QString &compilerVersion,
+                              CompileWindow *window,
+                              std::function<void(const std::optional<ServerState> &)> then)
+{
+    shownIn = window;
+    installLogin.reset();
+    unanswered.clear();
+    showVerdict(QString());
+    logIn(
+        installTarget,
+        [this, compilerVersion, then](const Login &login) {
+            installLogin = login;
+            auto state = std::make_shared<ServerState>();
+            run(
+                login,
+                QStringLiteral("Спрашиваю игровой сервер %1 по RCON…")
+                    .arg(gameServer(login.target)),
+                [state](RconChannel &rcon, const auto &, const auto &) {
+                    *state = AskServerState(rcon);
+                },
+                [this, login, state, compilerVersion, then] {
+                    if (const std::optional<RconError::Kind> failed = failure(login)) {
+                        if (*failed == RconError::Cancelled || *failed == RconError::Failed)
+                            return;
+                        if (*failed != RconError::NoAnswer)
+                            installLogin.reset();
+                        return then(std::nullopt);
+                    }
+                    if (!state->amxxVersion.isEmpty() && !compilerVersion.isEmpty() &&
+                        !AmxxVersionLoads(state->amxxVersion, compilerVersion) &&
+                        !Ask(this->window,
+                             QStringLiteral("На сервере AMX Mod X %1, а плагин собран компилятором "
+                                            "%2: сервер не загрузит его («Load error 17»). "
+                                            "Соберите плагин компилятором той версии, что на "
+                                            "сервере.\n\nУстановить всё равно?")
+                                 .arg(state->amxxVersion, compilerVersion),
+                             QMessageBox::Warning))
+                        return;
+                    then(*state);
+                });
+        },
+        [then](bool) { then(std::nullopt); });
+}
+
+void ServerRun::afterInstall(const QString &installTarget, const std::optional<ServerState> &state,
+                             const QString &installed, const QString &fileName,
+                             const QString &title)
+{
+    Q_UNUSED(installTarget);
+    if (!installLogin) {
+        Tell(window, QMessageBox::Information, installed);
+        return;
+    }
+    const Login login = *installLogin;
+    installLogin.reset();
+    if (!state) {
+        Tell(window, QMessageBox::Information, installed);
+        return showVerdict(notAnswered(unanswered));
+    }
+    const QString map = state->status.map;
+    const QString question =
+        installed +
+        QStringLiteral("\n\nПерезапустить карту %1 сейчас? Только тогда сервер запустит плагин. "
+                       "Игроков на сервере: %2 из %3 — смена карты коснётся всех.")
+            .arg(map, QString::number(state->status.players),
+                 QString::number(state->status.maxPlayers));
+    if (Choose(window, QMessageBox::Question, question, {QStringLiteral("Перезапустить карту")},
+               QStringLiteral("Не сейчас")) != 0)
+        return showVerdict(QStringLiteral("Плагин установлен и запустится при следующей смене "
+                                          "карты."));
+    auto verdict = std::make_shared<PluginVerdict>();
+    run(
+        login, QStringLiteral("Меняю карту на %1…").arg(map),
+        [map, fileName, title, verdict](RconChannel &rcon, const RconWork::Stage &stage,
+                                        const std::atomic_bool &cancelled) {
+            RestartMap(rcon, map, &cancelled);
+            stage(QStringLiteral("Спрашиваю сервер, запустился ли плагин…"));
+            *verdict = CheckPlugin(rcon, fileName, title);
+        },
+        [this, login, verdict] {
+            if (const std::optional<RconError::Kind> failed = failure(login)) {
+                if (*failed == RconError::NoAnswer)
+                    showVerdict(notAnswered(unanswered));
+                return;
+            }
+            showVerdict(verdict->text);
+        });
+}
+
+void ServerRun::check(const QString &installTarget, const QString &where, const QString &fileName,
+                      const QString &title, CompileWindow *window)
+{
+    shownIn = window;
+    showVerdict(QString());
+    logIn(
+        installTarget,
+        [this, fileName, title](const Login &login) {
+            auto verdict = std::make_shared<PluginVerdict>();
+            run(
+                login,
+                QStringLiteral("Спрашиваю игровой сервер %1 по RCON…")
+                    .arg(gameServer(login.target)),
+                [fileName, title, verdict](RconChannel &rcon, const auto &, const auto &) {
+                    *verdict = CheckPlugin(rcon, fileName, title);
+                },
+                [this, login, verdict] {
+                    if (const std::optional<RconError::Kind> failed = failure(login)) {
+                        if (*failed == RconError::NoAnswer)
+                            showVerdict(QStringLiteral("Сервер не ответил на RCON (%1): хостинг "
+                                                       "может закрывать RCON, или адрес и порт в "
+                                                       "«Сборка» → «RCON сервера…» не те.")
+                                            .arg(unanswered));
+                        return;
+                    }
+                    showVerdict(verdict->text);
+                });
+        },
+        [this, where](bool configured) {
+            if (!configured)
+                Tell(this->window, QMessageBox::Information,
+                     QStringLiteral("Игровой сервер для RCON не указан. Плагины устанавливаются: "
+                                    "%1. Укажите его адрес и пароль RCON в «Сборка» → «RCON "
+                                    "сервера…».")
+                         .arg(where));
+        });
+}
+
+void ServerRun::configure(const QString &installTarget, const QString &where,
+                          const QString &defaultHost)
+{
+    ProgramSettings settings;
+    const std::optional<RconTarget> before = settings.rconTarget(installTarget);
+    RconDialog dialog(window, where, before, defaultHost);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::optional<RconTarget> chosen = dialog.target();
+    // What the admin agreed to holds for the same game server.
+    if (chosen && before && chosen->host == before->host && chosen->port == before->port)
+        chosen->clearTextAccepted = before->clearTextAccepted;
+    settings.setRconTarget(installTarget, chosen);
+    if (before && (!chosen || RconAccount(*chosen) != RconAccount(*before)))
+        ForgetPassword(RconAccount(*before), this, [](const QString &) {});
+    if (chosen && !dialog.typedPassword().isEmpty())
+        KeepPassword(RconAccount(*chosen), dialog.typedPassword(), this,
+                     [this, server = gameServer(*chosen)](const QString &problem) {
+                         if (!problem.isEmpty())
+                             Tell(window, QMessageBox::Warning,
+                                  QStringLiteral("Пароль RCON для %1 не сохранён: системное "
+                                                 "хранилище паролей не ответило (%2). Он будет "
+                                                 "спрошен при каждой проверке.")
+                                      .arg(server, problem));
+                     });
+    Tell(window, QMessageBox::Information,
+         chosen ? QStringLiteral("После установки ZOLVYR спросит игровой сервер %1 по RCON, "
+                                 "запустился ли плагин.")
+                      .arg(gameServer(*chosen))
+                : QStringLiteral("Игровой сервер по RCON не спрашивается."));
+}
