@@ -6,12 +6,15 @@
 namespace
 {
 
-// A column cut at a fixed width, without its padding.
+// A column cut at a fixed width, without its padding, nor the half of a letter the cut left.
 QString column(const QByteArray &line, qsizetype from, qsizetype to)
 {
     if (from >= line.size())
         return QString();
-    return QString::fromUtf8(line.mid(from, to < 0 ? -1 : to - from)).trimmed();
+    QString text = QString::fromUtf8(line.mid(from, to < 0 ? -1 : to - from)).trimmed();
+    while (text.endsWith(QChar::ReplacementCharacter))
+        text.chop(1);
+    return text;
 }
 
 // "1.10.0-manual" → {1, 10, 0}: the numbers before anything else.

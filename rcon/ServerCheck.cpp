@@ -115,5 +115,10 @@ PluginVerdict VerdictOf(const std::optional<AmxxPlugin> &plugin)
 
 PluginVerdict CheckPlugin(RconChannel &rcon, const QString &fileName, const QString &title)
 {
-    return VerdictOf(FindAmxxPlugin(ParseAmxxPlugins(rcon.send("amxx plugins")), fileName, title));
+    std::optional<AmxxPlugin> plugin =
+        FindAmxxPlugin(ParseAmxxPlugins(rcon.send("amxx plugins")), fileName, title);
+    // The server cuts the name; the whole of it is known here.
+    if (plugin && !plugin->name.isEmpty() && title.startsWith(plugin->name))
+        plugin->name = title;
+    return VerdictOf(plugin);
 }

@@ -43,7 +43,8 @@ const QByteArray pluginsAnswer =
     row(4, u"Other Menu"_s, u"2.0"_s, u"someone"_s, u"menu.amxx"_s, u"paused"_s) +
     row(5, u"Menu Plugin Long Name 2, cut"_s, u"1.0"_s, u"admin"_s, u"my_menu_plugin.amxx"_s,
         u"running"_s) +
-    "5 plugins, 3 running\n";
+    row(6, u"Мой первый плагин!"_s, u"0.1"_s, u"admin"_s, u"first.amxx"_s, u"running"_s) +
+    "6 plugins, 4 running\n";
 
 } // namespace
 
@@ -69,12 +70,14 @@ private slots:
 void TestRconAnswers::plugins()
 {
     const QList<AmxxPlugin> plugins = ParseAmxxPlugins(pluginsAnswer);
-    QCOMPARE(plugins.size(), 5);
+    QCOMPARE(plugins.size(), 6);
     QCOMPARE(plugins[0].name, u"Admin Base"_s);
     QCOMPARE(plugins[0].version, u"1.10.0-man"_s);
     QCOMPARE(plugins[0].file, u"admin.amxx"_s);
     QCOMPARE(plugins[0].status, u"running"_s);
     QCOMPARE(plugins[1].name, u"Меню сервера"_s);
+    // Cut at 23 bytes in the middle of a letter: the half is dropped.
+    QCOMPARE(plugins[5].name, u"Мой первый п"_s);
     QCOMPARE(plugins[1].author, u"Админ"_s);
     QCOMPARE(plugins[2].status, u"bad load"_s);
     QCOMPARE(plugins[2].loadFailure,
@@ -184,7 +187,7 @@ void TestRconAnswers::untrustedAnswers_data()
     QTest::newRow("cut in the middle of a row")
         << pluginsAnswer.left(pluginsAnswer.indexOf(" [  2]") + 60) << 1;
     QTest::newRow("a load failure before any row")
-        << QByteArray("        ( 1) Load fails: x\n") + pluginsAnswer << 5;
+        << QByteArray("        ( 1) Load fails: x\n") + pluginsAnswer << 6;
     QTest::newRow("binary") << QByteArray("\xff\xfe\0\n [\0\x80\n", 10).repeated(1000) << 0;
     QTest::newRow("one huge line") << QByteArray(300000, 'x') << 0;
 }

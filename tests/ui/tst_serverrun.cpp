@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// After Ctrl+F9, the real game server (run from a copy on 127.0.0.1) says whether the plugin
+// runs: the warning about RCON once, the password asked and kept, one question naming the map
+// and the players, the verdict in «Компиляция»; a plugin the server cannot load with its
+// reason; a wrong password said once and never sent again; a server gone quiet in the middle of
+// the map change; nothing asked where no game server is given; the same over SFTP.
+#include "CompileWindow.h"
+#include "FileHelpers.h"
+#include "FormDriver.h"
+#include "GameServer.h"
+#include "ModalSteps.h"
+#include "PasswordStore.h"
+#include "PluginBuild.h"
+#include "ProgramSettings.h"
+#include "ServerCopy.h"
+#include "TestServers.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// The question's «Да».
+ModalSteps::Step yes()
+{
+    return [](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box || !box->button(QMessageBox::Yes))
+            qFatal("a yes-or-no question was expected");
+        box->button(QMessageBox::Yes)->click();
+    };
+}
+
+// The password question answered with `password`, or cancelled where it is empty.
+ModalSteps::Step typePassword(const QString &password)
+{
+    return [password](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        if (!dialog)
+            qFatal("the password question was expected, not %s", modal->metaObject()->className());
+        if (password.isEmpty())
+            return dialog->reject();
+        dialog->setTextValue(password);
+        dialog->accept();
+    };
+}
+
+// Waits, bounded, for the keyring to have done what it was asked.
+template <typename Call> void waitForKeyring(Call call)
+{
+    bool done = false;
+    QObject context;
+    call(&context, [&](auto &&...) { done = true; });
+    QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
+}
+
+} // namespace
+
+class ServerRunTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void runsAfterTheMapChange();
+    void reasonOfABadLoad();
+    void wrongPasswordSaidOnce();
+    void nothingAskedWithoutAGameServer();
+    void serverQuietDuringTheChange();
+    void overSftp();
+
+private:
+    // Ctrl+F9 on the form's plugin saved as NAME.sma, with the modal windows answered by
+    // `steps`; returns the server's verdict once it is shown (or what was told last).
+    QString installAndWait(const QString &name, QList<ModalSteps::Step> steps,
+                           QList<ToldMessage> *told = nullptr);
+    void setGameServer(const QString &installTarget, bool warningRead);
+    QString serverVerdict() const;
+    QString target() const { return ProgramSettings::InstallTarget(game.amxmodx); }
+
+    ServerCopy compiler;
+    GameServer game;
+    QString skipReason;
+    std::unique_ptr<FormDriver> driver;
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+void ServerRunTest::initTestCase()
+{
+    QApplication::setApplicationDisplayName(u"ZOLVYR"_s);
+    skipReason = compiler.make();
+    if (skipReason.isEmpty())
+        skipReason = game.copy();
+    if (skipReason.isEmpty() && !game.start())
+        skipReason = u"the game server does not answer RCON"_s;
+}
+
+void ServerRunTest::init()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    folder = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->filePath(u"settings"_s));
+    ProgramSettings().setCompiler(compiler.compiler);
+    ProgramSettings().setServerFolder(game.amxmodx);
+    driver = std::make_unique<FormDriver>();
+    driver->addRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+}
+
+void ServerRunTest::cleanup()
+{
+    driver.reset();
+    folder.reset();
+}
+
+void ServerRunTest::setGameServer(const QString &installTarget, bool warningRead)
+{
+    RconTarget rcon;
+    rcon.host = u"127.0.0.1"_s;
+    rcon.port = game.port;
+    rcon.clearTextAccepted = warningRead;
+    ProgramSettings().setRconTarget(installTarget, rcon);
+}
+
+QString ServerRunTest::serverVerdict() const
+{
+    auto *window = driver->form->findChild<CompileWindow *>();
+    return window ? window->findChild<QLabel *>(u"serverVerdict"_s)->text() : QString();
+}
+
+QString ServerRunTest::installAndWait(const QString &name, QList<ModalSteps::Step> steps,
+                                      QList<ToldMessage> *told)
+{
+    steps.prepend(ModalSteps::choose(folder->filePath(name), "SaveDialog1"));
+    ModalSteps answers(std::move(steps));
+    driver->form->activateWindow();
+    QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
+    // The map change is bounded by 60 s, each answer by 5.
+    const bool ended =
+        QTest::qWaitFor([&] { return answers.done() && !serverVerdict().isEmpty(); }, 120000);
+    if (told)
+        *told = answers.told;
+    if (!ended)
+        qWarning("no verdict: %d steps left", int(!answers.done()));
+    return serverVerdict();
+}
+
+void ServerRunTest::runsAfterTheMapChange()
+{
+    setGameServer(target(), false);
+    QList<ToldMessage> told;
+    const QString verdict = installAndWait(u"menu_runs"_s,
+                                           {yes(), typePassword(QString::fromLatin1(game.password)),
+                                            ModalSteps::press(u"Перезапустить карту"_s)},
+                                           &told);
+    QCOMPARE(verdict, u"Работает на сервере: Мой первый плагин! 0.1"_s);
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told[0].text.contains(u"открытым текстом"_s), qPrintable(told[0].text));
+    // One question: what was installed, and the map change with whom it reaches.
+    QVERIFY2(told[1].text.contains(u"установлен"_s) && told[1].text.contains(u"карту boot"_s) &&
+                 told[1].text.contains(u"Игроков на сервере: 0 из 8"_s),
+             qPrintable(told[1].text));
+    QVERIFY(readAll(game.amxmodx + u"/configs/plugins.ini"_s).contains("menu_runs.amxx"));
+
+    // «Проверить на сервере»: the same verdict, nothing asked again (warning read, password kept).
+    driver->form->findChild<CompileWindow *>()->showServerVerdict(QString());
+    ModalSteps none({}); // a window asking anything would have no step
+    driver->trigger("N16");
+    QVERIFY(QTest::qWaitFor([&] { return !serverVerdict().isEmpty(); }, 30000));
+    QCOMPARE(serverVerdict(), u"Работает на сервере: Мой первый плагин! 0.1"_s);
+}
+
+void ServerRunTest::reasonOfABadLoad()
+{
+    setGameServer(target(), true);
+    waitForKeyring([&](QObject *context, auto done) {
+        KeepPassword(RconAccount(*ProgramSettings().rconTarget(target())),
+                     QString::fromLatin1(game.password), context, done);
+    });
+    // A plugin written by hand: it needs the Counter-Strike module, which this server lacks.
+    auto *memo = driver->get<QPlainTextEdit>("Memo1");
+    memo->setPlainText(
+        u"#include <amxmodx>\n#include <cstrike>\npublic plugin_init() { "
+        u"register_plugin(\"Money\", "
+        "\"1.0\", \"admin\"); }\npublic money(id) { return cs_get_user_money(id); }\n"_s);
+    memo->document()->setModified(true); // as typed by hand
+    const QString verdict =
+        installAndWait(u"money"_s, {ModalSteps::press(u"Перезапустить карту"_s)});
+    QVERIFY2(verdict.startsWith(u"Сервер не запустил плагин: плагину нужен модуль cstrike"_s),
+             qPrintable(verdict));
+}
+
+void ServerRunTest::wrongPasswordSaidOnce()
+{
+    setGameServer(target(), true);
+    const QString account = RconAccount(*ProgramSettings().rconTarget(target()));
+    waitForKeyring([&](QObject *context, auto done) {
+        KeepPassword(account, u"not-the-password"_s, context, done);
+    });
+    QList<ToldMessage> told;
+    {
+        ModalSteps answers({ModalSteps::choose(folder->filePath(u"menu_wrong"_s), "SaveDialog1"),
+                            ModalSteps::ok(), ModalSteps::ok()});
+        driver->form->activateWindow();
+        QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 60000));
+        QTest::qWait(200); // nothing more comes
+        told = answers.told;
+    }
+    // Said once; the install goes on without the server; no map change is offered.
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told[0].text.contains(u"не принял пароль RCON"_s) &&
+                 told[0].text.contains(u"пяти неверных паролей"_s),
+             qPrintable(told[0].text));
+    QVERIFY2(told[1].text.contains(u"установлен"_s), qPrintable(told[1].text));
+    QVERIFY(!told[1].text.contains(u"Перезапустить"_s));
+    QVERIFY(readAll(game.amxmodx + u"/configs/plugins.ini"_s).contains("menu_wrong.amxx"));
+
+    // The wrong password is gone from the keyring: the next check asks for one instead of
+    // sending it again.
+    bool found = true;
+    QObject context;
+    bool read = false;
+    ReadPassword(account, &context, [&](const KeyringAnswer &answer) {
+        found = answer.found;
+        read = true;
+    });
+    QVERIFY(QTest::qWaitFor([&] { return read; }, 10000));
+    QVERIFY(!found);
+    ModalSteps asked({typePassword(QString())});
+    driver->trigger("N16");
+    QVERIFY(QTest::qWaitFor([&] { return asked.done(); }, 10000));
+}
+
+void ServerRunTest::nothingAskedWithoutAGameServer()
+{
+    {
+        ModalSteps answers({ModalSteps::choose(folder->filePath(u"menu_plain"_s), "SaveDialog1"),
+                            ModalSteps::ok()});
+        driver->form->activateWindow();
+        QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 60000));
+        QTest::qWait(200); // nothing more comes
+        QCOMPARE(answers.told.size(), 1);
+        QVERIFY(answers.told[0].text.contains(u"установлен"_s));
+        QVERIFY(!answers.told[0].text.contains(u"карту"_s));
+    }
+    QCOMPARE(serverVerdict(), QString());
+
+    ModalSteps check({ModalSteps::ok()});
+    driver->trigger("N16");
+    QVERIFY(QTest::qWaitFor([&] { return check.done(); }, 10000));
+    QVERIFY(check.told[0].text.contains(u"«RCON сервера…»"_s));
+}
+
+// The server stops answering once the map change is under way: the verdict says so, within
+// the change's bound, and that the plugin will start at the next map.
+void ServerRunTest::serverQuietDuringTheChange()
+{
+    GameServer quiet;
+    if (const QString why = quiet.copy(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(quiet.start());
+    ProgramSettings().setServerFolder(quiet.amxmodx);
+    const QString installTarget = ProgramSettings::InstallTarget(quiet.amxmodx);
+    RconTarget rcon;
+    rcon.host = u"127.0.0.1"_s;
+    rcon.port = quiet.port;
+    rcon.clearTextAccepted = true;
+    ProgramSettings().setRconTarget(installTarget, rcon);
+    const auto stopThenChange = [&quiet](QWidget *modal) {
+        quiet.process.kill();
+        quiet.process.waitForFinished(10000);
+        ModalSteps::press(u"Перезапустить карту"_s)(modal);
+    };
+    const QString verdict = installAndWait(
+        u"menu_quiet"_s, {typePassword(QString::fromLatin1(quiet.password)), stopThenChange});
+    QVERIFY2(verdict.startsWith(u"Сервер не ответил на RCON"_s) &&
+                 verdict.contains(u"запустится при следующей смене карты"_s),
+             qPrintable(verdict));
+}
+
+void ServerRunTest::overSftp()
+{
+    if (const QString why = TestServer::missing(RemoteServer::Sftp); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir keys;
+    TestServer host;
+    // The game server's own folder, as its host's file client shows it.
+    QVERIFY(
+        host.start(RemoteServer::Sftp, game.root.filePath(u"valve"_s), keys.filePath(u"key"_s)));
+    ProgramSettings settings;
+    settings.setServers({host.server});
+    settings.setChosenServer(host.server);
+    waitForKeyring([&](QObject *context, auto done) {
+        KeepPassword(ServerAddress(host.server), TestPassword, context, done);
+    });
+    setGameServer(ProgramSettings::InstallTarget(host.server), true);
+    waitForKeyring([&](QObject *context, auto done) {
+        KeepPassword(
+            RconAccount(*ProgramSettings().rconTarget(ProgramSettings::InstallTarget(host.server))),
+            QString::fromLatin1(game.password), context, done);
+    });
+    const QString verdict =
+        installAndWait(u"menu_sftp"_s, {ModalSteps::press(u"Доверять"_s),
+                                        ModalSteps::press(u"Перезапустить карту"_s)});
+    QCOMPARE(verdict, u"Работает на сервере: Мой первый плагин! 0.1"_s);
+}
+
+QTEST_MAIN(ServerRunTest)
+#include "tst_serverrun.moc"
