@@ -7,14 +7,16 @@
 qt_windows_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 qt_windows_version=6.4.2
 
-# Only what the program and its tests use: Core, Gui, Widgets, Test, the windows and offscreen
-# platforms, the windows styles, and the bundled third-party libraries.
+# Only what the program and its tests use: Core, Gui, Widgets, Network (RCON's UDP, without TLS:
+# the transfers have their own), Test, the windows and offscreen platforms, the windows styles,
+# and the bundled third-party libraries.
 qt_windows_options=(
     -release -static -optimize-size -gc-binaries
     -nomake examples -nomake tests
     -no-opengl -no-dbus -no-icu -no-glib -no-fontconfig
     -qt-zlib -qt-pcre -qt-harfbuzz -qt-freetype -qt-libpng -no-libjpeg
-    -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-vulkan
+    -no-feature-sql -no-feature-printsupport -no-feature-vulkan -no-openssl -no-feature-ssl
+    -no-feature-http -no-feature-networkproxy -no-feature-localserver
     -no-feature-concurrent -no-feature-xml
     # Debian's source has no tablet library.
     -no-feature-tabletevent
