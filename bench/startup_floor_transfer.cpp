@@ -17,8 +17,9 @@ int main(int argc, char *argv[])
     if (argc > 3) {
         QCoreApplication app(argc, argv);
         QUdpSocket socket;
-        socket.connectToHost(QHostInfo::fromName(QString::fromLocal8Bit(argv[2])).addresses().value(0),
-                             quint16(QByteArray(argv[3]).toUInt()));
+        socket.connectToHost(
+            QHostInfo::fromName(QString::fromLocal8Bit(argv[2])).addresses().value(0),
+            quint16(QByteArray(argv[3]).toUInt()));
         socket.write(argv[1]);
         return socket.waitForReadyRead(1000) ? 0 : 1;
     }

@@ -100,13 +100,12 @@ void RconClient::connectSocket()
         throw RconError(RconError::NoAnswer, socket->errorString());
 }
 
-bool RconClient::waitForDatagrams()
+bool RconClient::waitForDatagrams(int ms)
 {
     throwIfCancelled();
     QElapsedTimer waited;
     waited.start();
-    // Short waits, so that a cancel is seen soon.
-    if (socket->waitForReadyRead(50))
+    if (socket->waitForReadyRead(ms))
         return true;
     // Connected UDP hears the system's "port unreachable": nobody listens there.
     if (socket->error() == QAbstractSocket::ConnectionRefusedError)
@@ -114,8 +113,8 @@ bool RconClient::waitForDatagrams()
             RconError::NoAnswer,
             QStringLiteral("на %1:%2 никто не принимает RCON").arg(host, QString::number(port)));
     // A wait that ends at once, on an error the socket keeps, must not spin.
-    if (waited.elapsed() < 10)
-        QThread::msleep(20);
+    if (ms >= 10 && waited.elapsed() < ms / 2)
+        QThread::msleep(ulong(ms) / 2);
     return false;
 }
 
@@ -128,7 +127,7 @@ QByteArray RconClient::challenge()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < AnswerLimitMs) {
-        if (!waitForDatagrams())
+        if (!waitForDatagrams(WaitSliceMs))
             continue;
         while (socket->hasPendingDatagrams()) {
             QByteArray reply = socket->receiveDatagram(2048).data();
@@ -151,7 +150,10 @@ RconDatagrams RconClient::gather()
     clock.start();
     bool heard = false;
     while (clock.elapsed() < AnswerLimitMs && !answer.full()) {
-        if (waitForDatagrams()) {
+        // Short waits, so that a cancel is seen soon; the last one ends when the quiet does.
+        const int wait = heard ? int(std::clamp<qint64>(QuietMs - quiet.elapsed(), 1, WaitSliceMs))
+                               : WaitSliceMs;
+        if (waitForDatagrams(wait)) {
             while (socket->hasPendingDatagrams())
                 answer.add(socket->receiveDatagram(65536).data());
             heard = true;

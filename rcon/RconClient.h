@@ -44,8 +44,10 @@ public:
 private:
     void connectSocket();
     void throwIfCancelled() const;
-    // Waits a little for datagrams; false where none came. Throws where nobody listens.
-    bool waitForDatagrams();
+    // Waits up to `ms` for datagrams; false where none came. Throws where nobody listens.
+    bool waitForDatagrams(int ms);
+    // The longest wait between looks at the cancel flag.
+    static constexpr int WaitSliceMs = 50;
     QByteArray challenge();
     RconDatagrams gather();
     [[noreturn]] void noAnswer() const;
