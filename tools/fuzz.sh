@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 workers=${FUZZ_WORKERS:-1}
-targets=${FUZZ_TARGETS:-generator parser check pluginsini compileroutput remotepaths}
+targets=${FUZZ_TARGETS:-generator parser check pluginsini compileroutput remotepaths rconanswers}
 BUILD_DIR=build-fuzz bash tools/build.sh -DCMAKE_CXX_COMPILER=clang++ -DZOLVYR_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=Debug
 cd build-fuzz
