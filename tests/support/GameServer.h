@@ -3,7 +3,11 @@
 
 // The real Half-Life dedicated server with AMX Mod X 1.10 (ZOLVYR_GOLDSRC_DIR), run from a copy in
 // a temporary folder on 127.0.0.1, and asked over RCON: what its AMX Mod X loads is the test of
-// what an install wrote. Its output, which echoes the RCON password, is never read.
+// what an install wrote. Its output, which echoes the RCON password, is never read. Under Wine,
+// which starts no Linux program, the test servers' launcher copies and starts it
+// (servers/game_server.py).
+
+#include "TestServers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,22 +22,33 @@
 struct GameServer {
     QTemporaryDir root;
     QProcess process;
+    TestServer launched; // under Wine
     quint16 port = 0;
     QString amxmodx; // <root>/valve/addons/amxmodx
     const QByteArray password = "zolvyr-test";
 
-    ~GameServer()
+    ~GameServer() { stop(); }
+
+    static bool underWine() { return QSysInfo::productType() == u"windows"; }
+
+    // Ends it, as a server whose host went away.
+    void stop()
     {
+        launched.stop();
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(10000);
         }
     }
 
-    // Why the server cannot run here, or an empty text; the copy is made either way it can.
+    // Why the server cannot run here, or an empty text; the copy is made either way it can
+    // (under Wine, by the launcher when it starts).
     QString copy()
     {
         const QString source = QStringLiteral(ZOLVYR_GOLDSRC_DIR);
+        amxmodx = root.filePath(QStringLiteral("valve/addons/amxmodx"));
+        if (underWine())
+            return TestServer::missing(RemoteServer::Ftp);
         if (!QFileInfo(source + QStringLiteral("/hlds_linux")).isFile())
             return QStringLiteral("the test game server is not at %1").arg(source);
         if (!QFileInfo::exists(QStringLiteral("/usr/lib32/libstdc++.so.6")) &&
@@ -48,7 +63,6 @@ struct GameServer {
                 return QStringLiteral("cannot copy %1").arg(from);
             QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
         }
-        amxmodx = root.filePath(QStringLiteral("valve/addons/amxmodx"));
         return QString();
     }
 
@@ -62,6 +76,20 @@ struct GameServer {
     // Starts it and waits, bounded, until it answers RCON.
     bool start()
     {
+        if (underWine()) {
+            const QList<QByteArray> words =
+                launched
+                    .run({QStringLiteral("game_server.py"), QStringLiteral("--source"),
+                          QDir::toNativeSeparators(QStringLiteral(ZOLVYR_GOLDSRC_DIR)),
+                          QStringLiteral("--copy"), QDir::toNativeSeparators(root.path()),
+                          QStringLiteral("--password"), QString::fromLatin1(password)})
+                    .trimmed()
+                    .split(' ');
+            if (words.size() != 2 || words[0] != "PORT")
+                return false;
+            port = quint16(words[1].toUInt());
+            return rcon("status").contains("map");
+        }
         port = freePort();
         quint16 clientPort = freePort();
         while (clientPort == port)

@@ -75,8 +75,7 @@ struct TestServer {
         if (protocol == RemoteServer::Ftps)
             arguments << QStringLiteral("--cert") << QDir::toNativeSeparators(key);
         arguments << options;
-        const QByteArray line =
-            launcherFolder().isEmpty() ? startHere(arguments) : startThroughLauncher(arguments);
+        const QByteArray line = run(arguments);
         const QList<QByteArray> words = line.trimmed().split(' ');
         if (words.size() != 2 || words[0] != "PORT") {
             qWarning("the test server did not start: %s", line.constData());
@@ -88,6 +87,13 @@ struct TestServer {
         server.user = TestUser;
         server.folder = QStringLiteral("/addons/amxmodx");
         return true;
+    }
+
+    // Runs one of the servers' scripts with `arguments` (its name first), here or through the
+    // launcher; its first line, "PORT <n>", or why it did not come up.
+    QByteArray run(const QStringList &arguments)
+    {
+        return launcherFolder().isEmpty() ? startHere(arguments) : startThroughLauncher(arguments);
     }
 
     void stop()

@@ -277,8 +277,7 @@ void ServerRunTest::serverQuietDuringTheChange()
     rcon.clearTextAccepted = true;
     ProgramSettings().setRconTarget(installTarget, rcon);
     const auto stopThenChange = [&quiet](QWidget *modal) {
-        quiet.process.kill();
-        quiet.process.waitForFinished(10000);
+        quiet.stop();
         ModalSteps::press(u"Перезапустить карту"_s)(modal);
     };
     const QString verdict = installAndWait(
