@@ -18,6 +18,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +76,7 @@ private slots:
     void wrongPasswordSaidOnce();
     void nothingAskedWithoutAGameServer();
     void serverQuietDuringTheChange();
+    void cancelDuringTheChange();
     void overSftp();
 
 private:
@@ -285,6 +287,32 @@ void ServerRunTest::serverQuietDuringTheChange()
     QVERIFY2(verdict.startsWith(u"Сервер не ответил на RCON"_s) &&
                  verdict.contains(u"запустится при следующей смене карты"_s),
              qPrintable(verdict));
+}
+
+// «Отмена» while the map change runs ends the step: nothing is claimed of the plugin, nothing
+// is said as an error, and the strip goes.
+void ServerRunTest::cancelDuringTheChange()
+{
+    setGameServer(target(), true);
+    waitForKeyring([&](QObject *context, auto done) {
+        KeepPassword(RconAccount(*ProgramSettings().rconTarget(target())),
+                     QString::fromLatin1(game.password), context, done);
+    });
+    {
+        ModalSteps answers({ModalSteps::choose(folder->filePath(u"menu_cancel"_s), "SaveDialog1"),
+                            ModalSteps::press(u"Перезапустить карту"_s)});
+        driver->form->activateWindow();
+        QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 60000));
+    }
+    auto *window = driver->form->findChild<CompileWindow *>();
+    auto *strip = window->findChild<QWidget *>(u"transfer"_s);
+    QVERIFY(strip->isVisible());
+    QTest::mouseClick(window->findChild<QPushButton *>(u"cancelTransfer"_s), Qt::LeftButton);
+    ModalSteps none({}); // no error box
+    QVERIFY(QTest::qWaitFor([&] { return !strip->isVisible(); }, 10000));
+    QTest::qWait(200);
+    QCOMPARE(serverVerdict(), QString());
 }
 
 void ServerRunTest::overSftp()
