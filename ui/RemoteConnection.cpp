@@ -7,8 +7,6 @@
 #include "RemoteWork.h"
 #include "Tell.h"
 
-#include <QInputDialog>
-#include <QLabel>
 #include <QMessageBox>
 
 RemoteConnection::RemoteConnection(QWidget *window, ErrorFunnel funnel, QObject *parent)
@@ -71,16 +69,8 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
                 : QStringLiteral("Системное хранилище паролей не ответило (%1), поэтому пароль "
                                  "не сохраняется и нужен при каждом подключении. Пароль для %2:")
                       .arg(answer.problem, account);
-        QInputDialog question(window);
-        question.setWindowTitle(QStringLiteral("Пароль сервера"));
-        question.setLabelText(why);
-        question.setTextEchoMode(QLineEdit::Password);
-        // The account and the keyring's words are outside text, never markup.
-        for (QLabel *label : question.findChildren<QLabel *>())
-            label->setTextFormat(Qt::PlainText);
-        const bool given = question.exec() == QDialog::Accepted;
-        const QString typed = question.textValue();
-        if (!given || typed.isEmpty())
+        const QString typed = AskPassword(window, QStringLiteral("Пароль сервера"), why);
+        if (typed.isEmpty())
             return end();
         if (answer.problem.isEmpty())
             KeepPassword(account, typed, this, [](const QString &) {

@@ -7,9 +7,6 @@
 #include "RemoteTransport.h"
 #include "Tell.h"
 
-#include <QInputDialog>
-#include <QLabel>
-
 namespace
 {
 
@@ -72,9 +69,8 @@ void ServerRun::logIn(const QString &installTarget, std::function<void(const Log
         [this, target = *target, account, then, otherwise](const KeyringAnswer &answer) {
             if (answer.found)
                 return then({target, answer.password});
-            QInputDialog question(window);
-            question.setWindowTitle(QStringLiteral("Пароль RCON"));
-            question.setLabelText(
+            const QString typed = AskPassword(
+                window, QStringLiteral("Пароль RCON"),
                 answer.problem.isEmpty()
                     ? QStringLiteral("Пароль RCON сервера %1 (rcon_password в server.cfg) не "
                                      "сохранён. Введите его: он будет храниться в системном "
@@ -83,12 +79,8 @@ void ServerRun::logIn(const QString &installTarget, std::function<void(const Log
                     : QStringLiteral("Системное хранилище паролей не ответило (%1). Пароль RCON "
                                      "сервера %2:")
                           .arg(answer.problem, gameServer(target)));
-            question.setTextEchoMode(QLineEdit::Password);
-            for (QLabel *label : question.findChildren<QLabel *>())
-                label->setTextFormat(Qt::PlainText);
-            if (question.exec() != QDialog::Accepted || question.textValue().isEmpty())
+            if (typed.isEmpty())
                 return otherwise(true);
-            const QString typed = question.textValue();
             if (answer.problem.isEmpty())
                 KeepPassword(account, typed, this, [](const QString &) {});
             then({target, typed});

@@ -2,6 +2,8 @@
 #include "Tell.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 
 void Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
@@ -33,4 +35,16 @@ int Choose(QWidget *parent, QMessageBox::Icon icon, const QString &text, const Q
     box.setDefaultButton(defaultChoice >= 0 ? buttons.value(defaultChoice) : refused);
     box.exec();
     return int(buttons.indexOf(box.clickedButton()));
+}
+
+QString AskPassword(QWidget *parent, const QString &title, const QString &question)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(question);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    // The question names accounts and holds the keyring's words: outside text, never markup.
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }

@@ -11,6 +11,9 @@
 void Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text);
 // A yes-or-no question, «Нет» by default; true for «Да».
 bool Ask(QWidget *parent, const QString &question, QMessageBox::Icon icon = QMessageBox::Question);
+// A password asked in a box titled `title`, with `question` above it; empty when the admin
+// cancels or types none.
+QString AskPassword(QWidget *parent, const QString &title, const QString &question);
 // A choice between buttons of its own and `refusal` (Escape): the index in `choices` of the one
 // pressed, or -1. `defaultChoice` is an index in `choices`, or -1 for the refusal.
 int Choose(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QStringList &choices,
