@@ -173,10 +173,9 @@ void PluginBuild::install(const QString &amxxFile)
     const QString title = QString::fromUtf8(PawnLiteralValue(compiledInput.pluginName));
     serverRun->beforeInstall(
         target, compilerVersion, resultWindow(),
-        [this, server, folder, amxxFile, target, name,
-         title](const std::optional<ServerState> &state) {
-            const auto installed = [this, target, state, name, title](const QString &told) {
-                serverRun->afterInstall(target, state, told, name, title);
+        [this, server, folder, amxxFile, name, title](const std::optional<ServerState> &state) {
+            const auto installed = [this, state, name, title](const QString &told) {
+                serverRun->afterInstall(state, told, name, title);
             };
             funnel([&] {
                 if (server)

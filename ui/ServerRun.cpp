@@ -15,12 +15,14 @@ QString gameServer(const RconTarget &target)
     return RconAccount(target).mid(5); // without "RCON "
 }
 
-QString notAnswered(const QString &why)
+// Said where the server gave no answer; after an install, with what becomes of the plugin.
+QString notAnswered(const QString &why, bool installed)
 {
     return QStringLiteral("Сервер не ответил на RCON (%1): хостинг может закрывать RCON, или "
-                          "адрес и порт в «Сборка» → «RCON сервера…» не те. Плагин установлен и "
-                          "запустится при следующей смене карты.")
-        .arg(why);
+                          "адрес и порт в «Сборка» → «RCON сервера…» не те.")
+               .arg(why) +
+           (installed ? QStringLiteral(" Плагин установлен и запустится при следующей смене карты.")
+                      : QString());
 }
 
 } // namespace
@@ -197,11 +199,9 @@ void ServerRun::beforeInstall(const QString &installTarget, const QString &compi
         [then](bool) { then(std::nullopt); });
 }
 
-void ServerRun::afterInstall(const QString &installTarget, const std::optional<ServerState> &state,
-                             const QString &installed, const QString &fileName,
-                             const QString &title)
+void ServerRun::afterInstall(const std::optional<ServerState> &state, const QString &installed,
+                             const QString &fileName, const QString &title)
 {
-    Q_UNUSED(installTarget);
     if (!installLogin) {
         Tell(window, QMessageBox::Information, installed);
         return;
@@ -210,7 +210,7 @@ void ServerRun::afterInstall(const QString &installTarget, const std::optional<S
     installLogin.reset();
     if (!state) {
         Tell(window, QMessageBox::Information, installed);
-        return showVerdict(notAnswered(unanswered));
+        return showVerdict(notAnswered(unanswered, true));
     }
     const QString map = state->status.map;
     const QString question =
@@ -235,7 +235,7 @@ void ServerRun::afterInstall(const QString &installTarget, const std::optional<S
         [this, login, verdict] {
             if (const std::optional<RconError::Kind> failed = failure(login)) {
                 if (*failed == RconError::NoAnswer)
-                    showVerdict(notAnswered(unanswered));
+                    showVerdict(notAnswered(unanswered, true));
                 return;
             }
             showVerdict(verdict->text);
@@ -261,10 +261,7 @@ void ServerRun::check(const QString &installTarget, const QString &where, const 
                 [this, login, verdict] {
                     if (const std::optional<RconError::Kind> failed = failure(login)) {
                         if (*failed == RconError::NoAnswer)
-                            showVerdict(QStringLiteral("Сервер не ответил на RCON (%1): хостинг "
-                                                       "может закрывать RCON, или адрес и порт в "
-                                                       "«Сборка» → «RCON сервера…» не те.")
-                                            .arg(unanswered));
+                            showVerdict(notAnswered(unanswered, false));
                         return;
                     }
                     showVerdict(verdict->text);

@@ -38,8 +38,8 @@ public:
                        CompileWindow *shownIn,
                        std::function<void(const std::optional<ServerState> &)> then);
     // After it: `installed` is what the install says; with RCON it comes with the question.
-    void afterInstall(const QString &installTarget, const std::optional<ServerState> &state,
-                      const QString &installed, const QString &fileName, const QString &title);
+    void afterInstall(const std::optional<ServerState> &state, const QString &installed,
+                      const QString &fileName, const QString &title);
     // «Проверить на сервере»: the plugin's state now, without a map change.
     void check(const QString &installTarget, const QString &where, const QString &fileName,
                const QString &title, CompileWindow *shownIn);
