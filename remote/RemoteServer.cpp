@@ -32,12 +32,17 @@ int DefaultPort(RemoteServer::Protocol protocol)
     return protocol == RemoteServer::Sftp ? 22 : 21;
 }
 
+QString HostInAddress(const QString &host)
+{
+    return host.contains(u':') ? u'[' + host + u']' : host;
+}
+
 QString ServerAddress(const RemoteServer &server)
 {
-    const QString host = server.host.contains(u':') ? u'[' + server.host + u']' : server.host;
     // One arg() for all: a "%3" in the user's name must stay as typed, not become the port.
     return QStringLiteral("%1@%2:%3 (%4)")
-        .arg(server.user, host, QString::number(server.port), ProtocolName(server.protocol));
+        .arg(server.user, HostInAddress(server.host), QString::number(server.port),
+             ProtocolName(server.protocol));
 }
 
 QString ServerDescription(const RemoteServer &server)
@@ -45,7 +50,7 @@ QString ServerDescription(const RemoteServer &server)
     return QStringLiteral("%1, папка %2").arg(ServerAddress(server), server.folder);
 }
 
-QString RemoteServerProblem(const RemoteServer &server)
+QString HostProblem(const QString &host)
 {
     // A name or an address, IPv6 only in its own form; nothing that would change what the
     // address means (anchored as a whole: "$" alone also matches before a final line break).
@@ -53,18 +58,37 @@ QString RemoteServerProblem(const RemoteServer &server)
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
     static const QRegularExpression ipv6(
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f:.]+")));
-    if (server.host.isEmpty())
+    if (host.isEmpty())
         return QStringLiteral("Укажите адрес сервера");
-    const bool isIpv6 = server.host.contains(u':');
+    const bool isIpv6 = host.contains(u':');
     QUrl url;
-    url.setHost(server.host, QUrl::StrictMode);
+    url.setHost(host, QUrl::StrictMode);
     // What a URL does not take as its host, libcurl would read otherwise.
     if (!url.isValid() || url.host().isEmpty() ||
-        !(isIpv6 ? ipv6.match(server.host).hasMatch() : hostName.match(server.host).hasMatch()))
+        !(isIpv6 ? ipv6.match(host).hasMatch() : hostName.match(host).hasMatch()))
         return QStringLiteral("Адрес сервера «%1» не похож на имя или IP-адрес: в нём могут быть "
                               "только латинские буквы, цифры, точки и дефисы, а двоеточия — "
                               "только в адресе IPv6")
-            .arg(server.host);
+            .arg(host);
+    return QString();
+}
+
+int PortOfText(const QString &text)
+{
+    bool number = false;
+    const int typed = text.trimmed().toInt(&number);
+    return number && typed >= 1 && typed <= 65535 ? typed : 0;
+}
+
+QString NotAPortText(const QString &text)
+{
+    return QStringLiteral("«%1» — не порт: порт — это число от 1 до 65535.").arg(text);
+}
+
+QString RemoteServerProblem(const RemoteServer &server)
+{
+    if (const QString problem = HostProblem(server.host); !problem.isEmpty())
+        return problem;
     if (server.port < 1 || server.port > 65535)
         return QStringLiteral("Порт должен быть числом от 1 до 65535");
     if (server.user.isEmpty())

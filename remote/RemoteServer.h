@@ -37,6 +37,14 @@ QString ServerDescription(const RemoteServer &server);
 
 // What is wrong with the server's fields, in Russian; empty when it can be connected to.
 QString RemoteServerProblem(const RemoteServer &server);
+// The same of a host alone: a name or an IP address, and nothing else.
+QString HostProblem(const QString &host);
+// The host as an address names it: an IPv6 address in brackets.
+QString HostInAddress(const QString &host);
+// The port a text names, or 0 where it names none (nothing is connected to a port not typed).
+int PortOfText(const QString &text);
+// Said of a text that names no port.
+QString NotAPortText(const QString &text);
 
 // What the admin agreed to holds for more than the one server they agreed for: a trusted key is
 // the host's (the same protocol, host and port), whoever logs in; plain FTP's warning was read

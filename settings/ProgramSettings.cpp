@@ -22,17 +22,10 @@ QString rconKey(const QString &installTarget)
     return rconGroup + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(installTarget));
 }
 
+// "ftp", "ftps", "sftp" in the file.
 QString protocolKey(RemoteServer::Protocol protocol)
 {
-    switch (protocol) {
-    case RemoteServer::Ftp:
-        return QStringLiteral("ftp");
-    case RemoteServer::Ftps:
-        return QStringLiteral("ftps");
-    case RemoteServer::Sftp:
-        return QStringLiteral("sftp");
-    }
-    return QString();
+    return ProtocolName(protocol).toLower();
 }
 
 } // namespace
@@ -157,8 +150,8 @@ void ProgramSettings::keepTrust(const RemoteServer &server)
 
 QString RconAccount(const RconTarget &target)
 {
-    const QString host = target.host.contains(u':') ? u'[' + target.host + u']' : target.host;
-    return QStringLiteral("RCON %1:%2").arg(host, QString::number(target.port));
+    return QStringLiteral("RCON %1:%2")
+        .arg(HostInAddress(target.host), QString::number(target.port));
 }
 
 QString ProgramSettings::InstallTarget(const RemoteServer &server)

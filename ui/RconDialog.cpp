@@ -6,20 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QVBoxLayout>
-
-namespace
-{
-
-int portOf(const QString &text)
-{
-    bool number = false;
-    const int typed = text.trimmed().toInt(&number);
-    return number && typed >= 1 && typed <= 65535 ? typed : 0;
-}
-
-} // namespace
 
 RconDialog::RconDialog(QWidget *parent, const QString &where,
                        const std::optional<RconTarget> &target, const QString &defaultHost)
@@ -79,7 +66,7 @@ std::optional<RconTarget> RconDialog::target() const
         return std::nullopt;
     RconTarget target;
     target.host = host->text().trimmed();
-    target.port = portOf(port->text());
+    target.port = PortOfText(port->text());
     target.clearTextAccepted = clearTextAccepted;
     return target;
 }
@@ -92,16 +79,12 @@ QString RconDialog::typedPassword() const
 void RconDialog::accept()
 {
     if (const std::optional<RconTarget> typed = target()) {
-        static const QRegularExpression hostName(
-            QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._:-]{1,253}")));
-        if (!hostName.match(typed->host).hasMatch()) {
-            status->setText(QStringLiteral("Адрес сервера — имя или IP-адрес: латинские буквы, "
-                                           "цифры, точки, дефисы и двоеточия."));
+        if (const QString problem = HostProblem(typed->host); !problem.isEmpty()) {
+            status->setText(problem + u'.');
             return;
         }
         if (typed->port == 0) {
-            status->setText(QStringLiteral("«%1» — не порт: порт — это число от 1 до 65535.")
-                                .arg(port->text()));
+            status->setText(NotAPortText(port->text()));
             return;
         }
         if (password->text().contains(u'"') || password->text().contains(u'\n')) {

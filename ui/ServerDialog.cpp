@@ -186,9 +186,7 @@ RemoteServer ServerDialog::fieldsServer() const
 
 int ServerDialog::typedPort() const
 {
-    bool number = false;
-    const int typed = port->text().trimmed().toInt(&number);
-    return number && typed >= 1 && typed <= 65535 ? typed : 0;
+    return PortOfText(port->text());
 }
 
 void ServerDialog::fieldsEdited()
@@ -202,8 +200,7 @@ void ServerDialog::fieldsEdited()
     passwords[row] = password->text();
     list->item(row)->setText(rowText(edited));
     if (edited.port == 0)
-        status->setText(
-            QStringLiteral("«%1» — не порт: порт — это число от 1 до 65535.").arg(port->text()));
+        status->setText(NotAPortText(port->text()));
     else if (status->text().contains(QStringLiteral("не порт")))
         status->clear();
 }
