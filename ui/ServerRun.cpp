@@ -177,7 +177,9 @@ void ServerRun::beforeInstall(const QString &installTarget, const QString &compi
                 },
                 [this, login, state, compilerVersion, then] {
                     if (const std::optional<RconError::Kind> failed = failure(login)) {
-                        if (*failed == RconError::Cancelled || *failed == RconError::Failed)
+                        // «Отмена» cancels the install; any other failure was told, and the
+                        // install goes on without the server.
+                        if (*failed == RconError::Cancelled)
                             return;
                         if (*failed != RconError::NoAnswer)
                             installLogin.reset();
