@@ -137,14 +137,25 @@ CompilerMessagePlace PlaceOfCompilerMessage(const CompilerMessage &message,
         qint32(std::clamp<qint64>(qint64(message.lastLine) + (tooLong ? 1 : 0), 0, INT_MAX));
     place.line = input ? last : first;
     const qint32 lastOfPlugin = input ? 50 + 5 * qMax(input->rowCount, 0) : 0;
+    // A statement the compiler read on past its own line is reported up to where it stopped:
+    // of the lines with texts in the range, the last one the checks find fault with is meant,
+    // and only where they find none, the last one.
+    const auto checksFaultIn = [&](const PluginLinePlace &texts) {
+        return std::any_of(problems.begin(), problems.end(), [&](const PluginProblem &problem) {
+            return texts.fields.contains(problem.field) && problem.row == texts.row;
+        });
+    };
+    bool found = false;
     for (qint32 line = qMin(last, lastOfPlugin); input && line >= first; --line) {
         const PluginLinePlace texts = PluginLineFields(*input, line);
-        if (texts.fields.isEmpty())
+        if (texts.fields.isEmpty() || (found && !checksFaultIn(texts)))
             continue;
         place.line = line;
         place.fields = texts.fields;
         place.row = texts.row;
-        break;
+        if (found || checksFaultIn(texts) || line == first)
+            break;
+        found = true;
     }
     if (place.fields.size() < 2)
         return place;

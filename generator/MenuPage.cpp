@@ -24,25 +24,6 @@ bool rowExists(const PluginMenuInput &input, qint32 row)
     return row >= 0 && row < writtenRows(input);
 }
 
-// The plugin's navigation labels, fixed by the template; the server formats every piece (a title,
-// an item, a navigation line) into a buffer of 255 bytes, so a longer one is cut and loses its
-// line break, and the next piece runs on in the same line. The labels are short enough.
-const QByteArray &backLabel()
-{
-    static const QByteArray label = QStringLiteral("Назад").toUtf8();
-    return label;
-}
-const QByteArray &nextLabel()
-{
-    static const QByteArray label = QStringLiteral("Вперед").toUtf8();
-    return label;
-}
-const QByteArray &exitLabel()
-{
-    static const QByteArray label = QStringLiteral("Выход").toUtf8();
-    return label;
-}
-
 } // namespace
 
 qsizetype DecimalDigits(qint64 number)
@@ -202,7 +183,10 @@ QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 player
     // Short pages are padded to seven lines, and one more line always follows.
     text.put('\n', MenuItemsPerPage - (last - first) + 1);
 
-    const auto navigation = [&](char key, const QByteArray &label, bool enabled) {
+    // Each line is a piece of its own: the server formats a title, an item or a navigation line
+    // into a buffer of 255 bytes, so a longer one is cut and loses its line break.
+    const auto navigation = [&](char key, const QString &label, bool enabled) {
+        text.startPiece();
         if (enabled)
             text.put("\\r");
         else
@@ -212,22 +196,23 @@ QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 player
             text.put(". \\w");
         else
             text.put(". ");
-        text.put(label);
+        text.literal(label);
         if (enabled)
             text.put("\n");
         else
             text.put("\n\\w");
+        text.endPiece();
     };
     if (pages > 1) {
-        navigation('8', backLabel(), page > 0);
-        navigation('9', nextLabel(), page < pages - 1);
+        navigation('8', input.backName, page > 0);
+        navigation('9', input.nextName, page < pages - 1);
     }
-    navigation('0', exitLabel(), true);
+    navigation('0', input.exitName, true);
     return text.finish();
 }
 
-qsizetype MenuPageLength(qsizetype titleBytes, qint32 page, qint32 pages,
-                         const qsizetype *nameBytes, qint32 items)
+qsizetype MenuPageLength(qsizetype titleBytes, const MenuLabelBytes &labels, qint32 page,
+                         qint32 pages, const qsizetype *nameBytes, qint32 items)
 {
     const auto piece = [](qsizetype bytes) { return std::min(bytes, MenuPieceBytes); };
     // The colour codes, number, dot, blank and line breaks around each text.
@@ -238,8 +223,8 @@ qsizetype MenuPageLength(qsizetype titleBytes, qint32 page, qint32 pages,
         length += piece(nameBytes[item] + 8);
     length += MenuItemsPerPage - items + 1;
     if (pages > 1)
-        length += piece(backLabel().size() + 8) + piece(nextLabel().size() + 8);
-    length += piece(exitLabel().size() + 8);
+        length += piece(labels.back + 8) + piece(labels.next + 8);
+    length += piece(labels.exit + 8);
     return std::min(length, MenuSentBytes);
 }
 

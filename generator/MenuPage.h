@@ -3,10 +3,11 @@
 
 // The plugin's menu as the game shows it: AMX Mod X 1.10 lays the items out seven to a page,
 // numbered 1 to 7 on every page, under the title in yellow with the page number, with 8 "Назад",
-// 9 "Вперед" and 0 "Выход" below. An item the player lacks access to is grey and cannot be
-// picked. The texts are those the compiled plugin holds (Pawn escapes resolved), with the
-// server's limits: a line cut at 254 bytes loses its line break, and a page at 2047 bytes. The
-// colour codes (\y yellow, \r red, \w white, \d grey, \R right alignment) are the game's own.
+// 9 "Вперед" and 0 "Выход" below (or the labels the plugin gives them). An item the player lacks
+// access to is grey and cannot be picked. The texts are those the compiled plugin holds (Pawn
+// escapes resolved), with the server's limits: a line cut at 254 bytes loses its line break, and a
+// page at 2047 bytes. The colour codes (\y yellow, \r red, \w white, \d grey, \R right alignment)
+// are the game's own.
 
 #include "PluginSource.h"
 
@@ -41,10 +42,18 @@ qint32 MenuPageCount(const PluginMenuInput &input);
 // a page that does not exist.
 QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 playerFlags);
 
-// The length of that page's text, from the byte lengths of the title and of the page's item names
-// as the compiled plugin holds them: what MenuPageText would give, counted without building it.
-qsizetype MenuPageLength(qsizetype titleBytes, qint32 page, qint32 pages,
-                         const qsizetype *nameBytes, qint32 items);
+// The byte lengths of the keys' labels as the compiled plugin holds them.
+struct MenuLabelBytes {
+    qsizetype next = 12; // "Вперед"
+    qsizetype back = 10; // "Назад"
+    qsizetype exit = 10; // "Выход"
+};
+
+// The length of that page's text, from the byte lengths of the title, the labels and the page's
+// item names as the compiled plugin holds them: what MenuPageText would give, counted without
+// building it.
+qsizetype MenuPageLength(qsizetype titleBytes, const MenuLabelBytes &labels, qint32 page,
+                         qint32 pages, const qsizetype *nameBytes, qint32 items);
 
 // The keys that do something on that page: bit 0 for key 1 … bit 8 for key 9, bit 9 for key 0.
 qint32 MenuPageKeys(const PluginMenuInput &input, qint32 page, qint32 playerFlags);

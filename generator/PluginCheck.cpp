@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -27,13 +28,17 @@ constexpr qsizetype openCommandLine = length("register_clcmd(\"\", \"server_menu
 constexpr qsizetype menuTitleLine = length("new i_Menu = menu_create(\"\", \"MMENU\" )");
 constexpr qsizetype itemLine = length("menu_additem(i_Menu, \"\", \"\", )");
 constexpr qsizetype itemCommandLine = length("client_cmd(id, \"\" )");
+// The longest of the three label lines.
+constexpr qsizetype labelLine = length("menu_setprop(i_Menu, MPROP_NEXTNAME, \"\")");
 
 // The longest name and title the server formats into a menu line whole.
 constexpr qsizetype maxItemNameBytes = MenuPieceBytes - 8;
 
 bool isMenuText(PluginField field)
 {
-    return field == PluginField::MenuTitle || field == PluginField::ItemName;
+    return field == PluginField::MenuTitle || field == PluginField::ItemName ||
+           field == PluginField::NextName || field == PluginField::BackName ||
+           field == PluginField::ExitName;
 }
 
 QString literalRefusal(const PawnLiteral &literal)
@@ -197,6 +202,21 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
                        .arg(maxTitleBytes)
                        .arg(title.valueBytes));
 
+    // A label is a piece of the page of its own, behind the key's colour codes and number.
+    MenuLabelBytes labels;
+    for (const auto &[field, text, bytes] :
+         {std::tuple{PluginField::NextName, &input.nextName, &labels.next},
+          std::tuple{PluginField::BackName, &input.backName, &labels.back},
+          std::tuple{PluginField::ExitName, &input.exitName, &labels.exit}}) {
+        const Literal label = check.literal(field, -1, *text, labelLine);
+        *bytes = label.valueBytes;
+        if (!label.refused && label.valueBytes > MenuPieceBytes - 8)
+            check.warn(field, -1,
+                       QStringLiteral("в игре надпись обрежется: сервер держит %1 байт, здесь %2")
+                           .arg(MenuPieceBytes - 8)
+                           .arg(label.valueBytes));
+    }
+
     if (rows == 0)
         check.warn(PluginField::MenuItems, -1,
                    QStringLiteral("в меню нет пунктов: в игре оно не откроется"));
@@ -239,7 +259,7 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         pageNames.append(item.valueBytes);
         if (pageNames.size() == MenuItemsPerPage || row == rows - 1) {
             const qint32 page = row / MenuItemsPerPage;
-            const qsizetype bytes = MenuPageLength(title.valueBytes, page, pages,
+            const qsizetype bytes = MenuPageLength(title.valueBytes, labels, page, pages,
                                                    pageNames.constData(), qint32(pageNames.size()));
             if (bytes > MenuDisplayBytes)
                 check.warn(PluginField::MenuItems, page * MenuItemsPerPage,
@@ -288,6 +308,12 @@ QString PluginFieldName(PluginField field)
         return QStringLiteral("Функция");
     case PluginField::MenuItems:
         return QStringLiteral("Меню");
+    case PluginField::NextName:
+        return QStringLiteral("Надпись «Вперед»");
+    case PluginField::BackName:
+        return QStringLiteral("Надпись «Назад»");
+    case PluginField::ExitName:
+        return QStringLiteral("Надпись «Выход»");
     }
     return QString();
 }

@@ -23,6 +23,10 @@ enum class PluginField {
     ItemCommand,
     // The menu as a whole: no rows, a page too long.
     MenuItems,
+    // The labels of keys 9, 8 and 0.
+    NextName,
+    BackName,
+    ExitName,
 };
 
 struct PluginProblem {
@@ -39,8 +43,9 @@ struct PluginProblem {
     friend bool operator==(const PluginProblem &, const PluginProblem &) = default;
 };
 
-// Every problem of the rows that are written (those below the row count) and of the header
-// fields, header fields first, then row by row; a page's length comes after its rows.
+// Every problem of the rows that are written (those below the row count), of the header fields
+// and of the keys' labels: header fields first, then the labels, then row by row; a page's
+// length comes after its rows.
 QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input);
 
 // True when any of the problems is refused.

@@ -41,7 +41,12 @@ template <typename Visit> void walkPluginLines(const PluginMenuInput &in, Visit 
         if (texts(lineSpan(in.itemNames[row]) + lineSpan(in.itemAccess[row]) - 1,
                   {{F::ItemName, F::ItemAccess}, row}))
             return;
-    fixed(26);
+    fixed(1);
+    if (texts(lineSpan(in.nextName), {{F::NextName}}) ||
+        texts(lineSpan(in.backName), {{F::BackName}}) ||
+        texts(lineSpan(in.exitName), {{F::ExitName}}))
+        return;
+    fixed(22);
     for (qint32 row = 0; row < rows; ++row) {
         fixed(2);
         if (texts(lineSpan(in.itemCommands[row]), {{F::ItemCommand}, row}))

@@ -88,7 +88,7 @@ QByteArray withLineEnds(QByteArray bytes, const QByteArray &nl)
     return nl == "\r\n" ? bytes : bytes.replace("\r\n", nl);
 }
 
-// The fixed text between a menu's item lines and its case blocks, and the text after the case
+// The fixed text between the menu's labels and its case blocks, and the text after the case
 // blocks, as the generator writes them for a menu without rows.
 struct FixedParts {
     QByteArray middle, tail;
@@ -97,9 +97,10 @@ struct FixedParts {
 FixedParts fixedParts(const QByteArray &nl)
 {
     const QByteArray text = withLineEnds(PluginOutputText(PluginMenuInput{}), nl);
-    const QByteArray create = "new i_Menu = menu_create(\"\", \"MMENU\" )" + nl;
+    const QByteArray labels =
+        "MPROP_EXITNAME, \"" + PluginMenuInput{}.exitName.toUtf8() + "\")" + nl;
     const QByteArray cases = "switch(i_Key)" + nl + '{' + nl + nl;
-    const qsizetype middleStart = text.indexOf(create) + create.size();
+    const qsizetype middleStart = text.indexOf(labels) + labels.size();
     const qsizetype tailStart = text.indexOf(cases) + cases.size();
     return {text.sliced(middleStart, tailStart - middleStart), text.sliced(tailStart)};
 }
@@ -151,6 +152,10 @@ PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool value
         input.itemAccess << in.until(accessEnd);
     }
     input.rowCount = qint32(input.itemNames.size());
+    in.expect(nl + "menu_setprop(i_Menu, MPROP_NEXTNAME, \"");
+    input.nextName = in.until("\")" + nl + "menu_setprop(i_Menu, MPROP_BACKNAME, \"");
+    input.backName = in.until("\")" + nl + "menu_setprop(i_Menu, MPROP_EXITNAME, \"");
+    input.exitName = in.until("\")" + nl);
     const FixedParts fixed = fixedParts(nl);
     in.expect(fixed.middle);
     for (qint32 row = 1; row <= input.rowCount; ++row) {

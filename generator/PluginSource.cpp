@@ -35,8 +35,7 @@ QStringEncoder utf8Encoder()
 
 // The whole plugin, written once for every output form. A sink takes pieces of a line and ends
 // lines; what it makes of them (a list of lines, one text, UTF-8 bytes) is its own business.
-// Narrow literals are plain ASCII, so every form can copy them as they are; the few fixed words
-// in Cyrillic are wide literals and travel like the user's texts.
+// Narrow literals are plain ASCII, so every form can copy them as they are.
 template <typename Sink, typename... Pieces> void line(Sink &out, const Pieces &...pieces)
 {
     (out.put(pieces), ...);
@@ -68,9 +67,9 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
         line(out, "menu_additem(i_Menu, \"", in.itemNames[row], "\", \"", RowNumber{row + 1},
              "\", ", in.itemAccess[row], ")");
     line(out);
-    line(out, "menu_setprop(i_Menu, MPROP_NEXTNAME, \"", u"Вперед", "\")");
-    line(out, "menu_setprop(i_Menu, MPROP_BACKNAME, \"", u"Назад", "\")");
-    line(out, "menu_setprop(i_Menu, MPROP_EXITNAME, \"", u"Выход", "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_NEXTNAME, \"", in.nextName, "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_BACKNAME, \"", in.backName, "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_EXITNAME, \"", in.exitName, "\")");
     line(out);
     line(out, "menu_display(id, i_Menu, 0)");
     line(out);

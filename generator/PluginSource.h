@@ -26,6 +26,10 @@ struct PluginMenuInput {
     QStringList itemAccess;
     QStringList itemCommands;
     qint32 rowCount = 0;
+    // The labels of the menu's keys 9, 8 and 0, as the boxes under the lists hold them.
+    QString nextName = QStringLiteral("Вперед");
+    QString backName = QStringLiteral("Назад");
+    QString exitName = QStringLiteral("Выход");
 };
 
 // 50 + 5 * max(rowCount, 0) lines. Pure and total: any input gives a result.

@@ -488,6 +488,9 @@ PluginMenuInput TForm1::menuInput() const
     input.itemAccess = rows(ListBox2);
     input.itemCommands = rows(ListBox3);
     input.rowCount = ItemCount;
+    input.nextName = Edit14->text();
+    input.backName = Edit12->text();
+    input.exitName = Edit13->text();
     return input;
 }
 
@@ -714,7 +717,8 @@ void TForm1::openPlugin(const QString &fileName)
     for (const auto &[box, text] :
          {std::pair{Edit1, &input.pluginName}, std::pair{Edit2, &input.version},
           std::pair{Edit3, &input.author}, std::pair{Edit10, &input.menuTitle},
-          std::pair{Edit11, &input.openCommand}}) {
+          std::pair{Edit11, &input.openCommand}, std::pair{Edit14, &input.nextName},
+          std::pair{Edit12, &input.backName}, std::pair{Edit13, &input.exitName}}) {
         box->setText(*text);
         box->setCursorPosition(0);
     }
@@ -830,7 +834,7 @@ void TForm1::watchForChanges()
     checkTimer->setSingleShot(true);
     checkTimer->setInterval(0);
     connect(checkTimer, &QTimer::timeout, this, &TForm1::checkForm);
-    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit10, Edit11})
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit10, Edit11, Edit12, Edit13, Edit14})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::scheduleCheck);
     for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
         const QAbstractItemModel *rows = list->model();
@@ -906,11 +910,11 @@ void TForm1::showProblemPlace(PluginField field, qint32 row)
         selectRowInAllLists(row);
         return;
     }
-    const std::pair<PluginField, QLineEdit *> boxes[] = {{PluginField::PluginName, Edit1},
-                                                         {PluginField::Version, Edit2},
-                                                         {PluginField::Author, Edit3},
-                                                         {PluginField::MenuTitle, Edit10},
-                                                         {PluginField::OpenCommand, Edit11}};
+    const std::pair<PluginField, QLineEdit *> boxes[] = {
+        {PluginField::PluginName, Edit1},   {PluginField::Version, Edit2},
+        {PluginField::Author, Edit3},       {PluginField::MenuTitle, Edit10},
+        {PluginField::OpenCommand, Edit11}, {PluginField::NextName, Edit14},
+        {PluginField::BackName, Edit12},    {PluginField::ExitName, Edit13}};
     for (const auto &[boxField, box] : boxes)
         if (boxField == field) {
             activateWindow();

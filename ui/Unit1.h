@@ -13,7 +13,7 @@
 //                            Button10 the access hint
 //   Panel3                   edit strip: Edit7/8/9 the row being edited, Button2 "apply",
 //                            Button5 "cancel"
-//   Edit12, Edit13, Edit14   navigation labels; shown and editable, but the plugin's are fixed
+//   Edit12, Edit13, Edit14   the labels of keys 8 (back), 0 (exit) and 9 (next) in the plugin
 //   Memo1                    the generated source, editable; Button1 "create" fills it
 //   N4 menu "File": N5 save as, N8 open, N6 exit, N7 editor (no action)
 //   N9 menu "Check": N10 the menu as players see it (MenuPreview1, a window of its own)

@@ -133,8 +133,8 @@ void CompilerOutputTest::places_data()
     unknown.itemAccess[0] = u"ADMIN_KIK"_s;
     QTest::newRow("a statement read on past the item line")
         << unknown
-        << message(M::Error, 88, 17, 20, u"number of arguments does not match definition"_s) << 18
-        << QList<F>{F::ItemName, F::ItemAccess} << 1;
+        << message(M::Error, 88, 17, 20, u"number of arguments does not match definition"_s) << 17
+        << QList<F>{F::ItemAccess} << 0;
     QTest::newRow("an unknown flag")
         << unknown << message(M::Error, 17, 17, 17, u"undefined symbol \"ADMIN_KIK\""_s) << 17
         << QList<F>{F::ItemAccess} << 0;
@@ -171,8 +171,8 @@ void CompilerOutputTest::places_data()
         << twoCompilingRows() << message(M::Error, 37, 51, 51, u"invalid string"_s) << 51
         << QList<F>{F::ItemCommand} << 1;
     QTest::newRow("a line of the template alone")
-        << twoCompilingRows() << message(M::Warning, 215, 20, 20, u"expression has no effect"_s)
-        << 20 << QList<F>() << -1;
+        << twoCompilingRows() << message(M::Warning, 215, 24, 24, u"expression has no effect"_s)
+        << 24 << QList<F>() << -1;
     // The compiler's numbers are outside text: none overflows or walks two billion lines.
     QTest::newRow("the last line a number holds")
         << twoCompilingRows()

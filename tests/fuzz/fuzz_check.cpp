@@ -159,14 +159,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const qint32 pages = MenuPageCount(input);
     require(pages == (rows + 6) / 7, "seven rows to a page");
     const qsizetype titleBytes = PawnLiteralValue(input.menuTitle).size();
+    const MenuLabelBytes labels{PawnLiteralValue(input.nextName).size(),
+                                PawnLiteralValue(input.backName).size(),
+                                PawnLiteralValue(input.exitName).size()};
     for (qint32 page = 0; page < pages; ++page) {
         const QByteArray text = MenuPageText(input, page, playerFlags);
         require(text.size() <= MenuSentBytes, "what the server sends");
         QList<qsizetype> names;
         for (qint32 row = page * 7; row < std::min(page * 7 + 7, rows); ++row)
             names << PawnLiteralValue(input.itemNames[row]).size();
-        require(MenuPageLength(titleBytes, page, pages, names.constData(), qint32(names.size())) ==
-                    text.size(),
+        require(MenuPageLength(titleBytes, labels, page, pages, names.constData(),
+                               qint32(names.size())) == text.size(),
                 "page length counted");
         const qint32 keys = MenuPageKeys(input, page, playerFlags);
         require(keys & (1 << 9), "0 always exits");

@@ -118,6 +118,23 @@ void TestMenuPage::pageText_data()
                                       u"\\r8. \\wНазад⏎\\d9. Вперед⏎\\w\\r0. \\wВыход⏎"_s)
                                << 0x283;
 
+    // The boxes under the lists name the keys; their escapes resolve as the title's do.
+    PluginMenuInput labelled = sixteen;
+    labelled.backName = u"Back"_s;
+    labelled.nextName = u"More ^\"»"_s;
+    labelled.exitName = u"\\yQuit"_s;
+    QTest::newRow("the labels typed in the boxes")
+        << labelled << 1 << OrdinaryPlayerFlags
+        << layout(u"\\yTITLE 2/3⏎\\w⏎\\r1.\\w Item 8⏎\\r2.\\w Item 9⏎\\r3.\\w Item 10⏎"
+                  u"\\r4.\\w Item 11⏎\\r5.\\w Item 12⏎\\r6.\\w Item 13⏎\\r7.\\w Item 14⏎⏎"
+                  u"\\r8. \\wBack⏎\\r9. \\wMore \"»⏎\\r0. \\w\\yQuit⏎"_s)
+        << 0x3ff;
+    PluginMenuInput longExit = titled(u"T"_s, {{u"a"_s, u"0"_s, u"c"_s}});
+    longExit.exitName = QString(300, u'x');
+    QTest::newRow("a long label is cut as an item is")
+        << longExit << 0 << OrdinaryPlayerFlags
+        << layout(u"\\yT⏎\\w⏎\\r1.\\w a⏎⏎⏎⏎⏎⏎⏎⏎\\r0. \\w"_s + QString(247, u'x')) << 0x201;
+
     QTest::newRow("escapes resolved as the compiler does")
         << titled(u"a^\"b^^c^%d"_s, {{u"x^ny"_s, u"0"_s, u"c"_s}}) << 0 << OrdinaryPlayerFlags
         << layout(u"\\ya\"b^c%d⏎\\w⏎\\r1.\\w x⏎y⏎⏎⏎⏎⏎⏎⏎⏎\\r0. \\wВыход⏎"_s) << 0x201;
@@ -164,17 +181,23 @@ void TestMenuPage::pageText()
 void TestMenuPage::pageLengthIsCountedWithoutTheText()
 {
     const QString longName(300, u'ж');
+    PluginMenuInput labelled = titled(u"T"_s, numberedItems(16));
+    labelled.backName = u"<"_s;
+    labelled.nextName = longName;
+    labelled.exitName = QString();
     for (const PluginMenuInput &input :
          {titled(u"T"_s, numberedItems(16)), titled(longName, numberedItems(3)),
           titled(u"T"_s, QList<QStringList>(9, {longName, u"0"_s, u"c"_s})),
-          titled(u"Меню"_s, numberedItems(70))}) {
+          titled(u"Меню"_s, numberedItems(70)), labelled}) {
+        const MenuLabelBytes labels{input.nextName.toUtf8().size(), input.backName.toUtf8().size(),
+                                    input.exitName.toUtf8().size()};
         const qint32 pages = MenuPageCount(input);
         for (qint32 page = 0; page < pages; ++page) {
             QList<qsizetype> names;
             for (qint32 row = page * 7; row < std::min(page * 7 + 7, input.rowCount); ++row)
                 names << input.itemNames[row].toUtf8().size();
-            QCOMPARE(MenuPageLength(input.menuTitle.toUtf8().size(), page, pages, names.constData(),
-                                    qint32(names.size())),
+            QCOMPARE(MenuPageLength(input.menuTitle.toUtf8().size(), labels, page, pages,
+                                    names.constData(), qint32(names.size())),
                      MenuPageText(input, page, 0).size());
         }
     }

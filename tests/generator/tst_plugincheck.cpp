@@ -49,6 +49,15 @@ void setField(PluginMenuInput &input, PluginField field, const QString &text)
     case PluginField::ItemCommand:
         input.itemCommands[0] = text;
         return;
+    case PluginField::NextName:
+        input.nextName = text;
+        return;
+    case PluginField::BackName:
+        input.backName = text;
+        return;
+    case PluginField::ExitName:
+        input.exitName = text;
+        return;
     case PluginField::MenuItems:
         break;
     }
@@ -58,7 +67,8 @@ void setField(PluginMenuInput &input, PluginField field, const QString &text)
 const PluginField quotedFields[] = {PluginField::PluginName,  PluginField::Version,
                                     PluginField::Author,      PluginField::MenuTitle,
                                     PluginField::OpenCommand, PluginField::ItemName,
-                                    PluginField::ItemCommand};
+                                    PluginField::ItemCommand, PluginField::NextName,
+                                    PluginField::BackName,    PluginField::ExitName};
 
 QList<PluginProblem> problemsOf(const PluginMenuInput &input, PluginField field)
 {
@@ -384,6 +394,11 @@ void TestPluginCheck::menuTextWarnings_data()
         << PluginField::ItemName << QString(124, u'ж') << u"здесь 248"_s;
     QTest::newRow("item whose escapes shrink it to 246 bytes")
         << PluginField::ItemName << QString(245, u'x') + u"^^"_s << QString();
+    // A key's label is a piece of the page of its own, after "\\r9. \\w".
+    QTest::newRow("label with a tab escape") << PluginField::BackName << u"a^tb"_s << u"«^t»"_s;
+    QTest::newRow("label of 246 bytes") << PluginField::ExitName << QString(246, u'x') << QString();
+    QTest::newRow("label of 247 bytes")
+        << PluginField::NextName << QString(247, u'x') << u"здесь 247"_s;
     QTest::newRow("title of 248 bytes on one page")
         << PluginField::MenuTitle << QString(248, u'x') << QString();
     QTest::newRow("title of 249 bytes on one page")
@@ -420,7 +435,9 @@ void TestPluginCheck::sourceLineLimit_data()
          {std::pair{PluginField::MenuTitle, "title"}, std::pair{PluginField::OpenCommand, "open"},
           std::pair{PluginField::ItemName, "item name"},
           std::pair{PluginField::ItemAccess, "access"},
-          std::pair{PluginField::ItemCommand, "item command"}}) {
+          std::pair{PluginField::ItemCommand, "item command"},
+          std::pair{PluginField::NextName, "next label"},
+          std::pair{PluginField::ExitName, "exit label"}}) {
         const QString letter = field == PluginField::ItemAccess ? u" "_s : u"ж"_s;
         QTest::newRow(qPrintable(QLatin1StringView(tag) + u" fits"_s)) << field << letter << 0;
         QTest::newRow(qPrintable(QLatin1StringView(tag) + u" one byte over"_s))

@@ -61,6 +61,9 @@ void PluginLinesTest::everyLine()
     input.author = markedText("author", -1, headerLines);
     input.menuTitle = markedText("title", -1, headerLines);
     input.openCommand = markedText("open", -1, headerLines);
+    input.nextName = markedText("next", -1, headerLines);
+    input.backName = markedText("back", -1, headerLines);
+    input.exitName = markedText("exit", -1, headerLines);
     for (qint32 row = 0; row < rows; ++row) {
         input.itemNames << markedText("item", row, rowLines);
         input.itemAccess << markedText("access", row, rowLines);
@@ -71,11 +74,13 @@ void PluginLinesTest::everyLine()
         {"name", PluginField::PluginName},   {"version", PluginField::Version},
         {"author", PluginField::Author},     {"title", PluginField::MenuTitle},
         {"open", PluginField::OpenCommand},  {"item", PluginField::ItemName},
-        {"access", PluginField::ItemAccess}, {"command", PluginField::ItemCommand}};
+        {"access", PluginField::ItemAccess}, {"command", PluginField::ItemCommand},
+        {"next", PluginField::NextName},     {"back", PluginField::BackName},
+        {"exit", PluginField::ExitName}};
 
     // The compiler counts lines at each line feed, those inside a text too.
     const QStringList lines = PluginSourceText(input).split(u'\n');
-    QCOMPARE(lines.size() - 1, 50 + 5 * rows + 5 * (headerLines - 1) + 3 * rows * (rowLines - 1));
+    QCOMPARE(lines.size() - 1, 50 + 5 * rows + 8 * (headerLines - 1) + 3 * rows * (rowLines - 1));
     for (qint32 number = 1; number < lines.size(); ++number) {
         const QString &line = lines[number - 1];
         PluginLinePlace expected;

@@ -28,8 +28,8 @@ PluginMenuInput withRows(PluginMenuInput input, const QList<QStringList> &rows)
 PluginMenuInput everywhere(const QString &text, int rows)
 {
     PluginMenuInput input;
-    for (QString *field :
-         {&input.pluginName, &input.version, &input.author, &input.menuTitle, &input.openCommand})
+    for (QString *field : {&input.pluginName, &input.version, &input.author, &input.menuTitle,
+                           &input.openCommand, &input.nextName, &input.backName, &input.exitName})
         *field = text;
     return withRows(input, QList<QStringList>(rows, {text, text, text}));
 }
@@ -122,6 +122,9 @@ void PluginParseTest::readsBack()
     QCOMPARE(read.itemAccess, input.itemAccess);
     QCOMPARE(read.itemCommands, input.itemCommands);
     QCOMPARE(read.rowCount, input.rowCount);
+    QCOMPARE(read.nextName, input.nextName);
+    QCOMPARE(read.backName, input.backName);
+    QCOMPARE(read.exitName, input.exitName);
 
     // The same file with LF line ends, where the values hold no CR that LF would stand for.
     if (!bytes.contains("\r\n\r\n\r\n") && !input.pluginName.contains(u'\r')) {

@@ -332,8 +332,8 @@ void CreateSaveTest::bytesSurviveTheWindow_data()
 void CreateSaveTest::bytesSurviveTheWindow()
 {
     QFETCH(QString, value);
-    for (const char *edit :
-         {"Edit1", "Edit2", "Edit3", "Edit10", "Edit11", "Edit4", "Edit5", "Edit6"})
+    for (const char *edit : {"Edit1", "Edit2", "Edit3", "Edit10", "Edit11", "Edit4", "Edit5",
+                             "Edit6", "Edit12", "Edit13", "Edit14"})
         driver->get<QLineEdit>(edit)->setText(value);
     driver->trigger("N1");
     driver->click("Button3");
@@ -343,6 +343,7 @@ void CreateSaveTest::bytesSurviveTheWindow()
     PluginMenuInput expected = windowDefaults({{value, value, value}});
     expected.pluginName = expected.version = expected.author = value;
     expected.menuTitle = expected.openCommand = value;
+    expected.nextName = expected.backName = expected.exitName = value;
     QCOMPARE(readAll(path(u"exact.sma"_s)), PluginOutputText(expected));
 }
 

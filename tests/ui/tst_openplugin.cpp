@@ -30,10 +30,13 @@ PluginMenuInput fileInput()
     input.author = u"Админ"_s;
     input.menuTitle = u"\\yСервер:"_s;
     input.openCommand = u"say /menu"_s;
+    input.nextName = u"Next"_s;
+    input.backName = u"Back"_s;
+    input.exitName = u"\\rВыйти"_s;
     return input;
 }
 
-// What the form shows: the five boxes, the three lists, the rows written, the memo's bytes.
+// What the form shows: the eight boxes, the three lists, the rows written, the memo's bytes.
 struct FormState {
     QStringList texts;
     QList<QStringList> columns;
@@ -45,7 +48,8 @@ struct FormState {
 FormState stateOf(const FormDriver &driver)
 {
     FormState state;
-    for (const char *edit : {"Edit1", "Edit2", "Edit3", "Edit10", "Edit11"})
+    for (const char *edit :
+         {"Edit1", "Edit2", "Edit3", "Edit10", "Edit11", "Edit14", "Edit12", "Edit13"})
         state.texts << driver.get<QLineEdit>(edit)->text();
     for (int column = 0; column < 3; ++column)
         state.columns << driver.rows(column);
@@ -56,7 +60,8 @@ FormState stateOf(const FormDriver &driver)
 
 FormState stateOf(const PluginMenuInput &input, const QByteArray &memo)
 {
-    return {{input.pluginName, input.version, input.author, input.menuTitle, input.openCommand},
+    return {{input.pluginName, input.version, input.author, input.menuTitle, input.openCommand,
+             input.nextName, input.backName, input.exitName},
             {input.itemNames, input.itemAccess, input.itemCommands},
             input.rowCount,
             memo};
