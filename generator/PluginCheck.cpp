@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginCheck.h"
 
+#include "ClientCommands.h"
 #include "MenuPage.h"
 #include "PawnAccess.h"
 #include "PawnLiteral.h"
@@ -28,6 +29,9 @@ constexpr qsizetype openCommandLine = length("register_clcmd(\"\", \"server_menu
 constexpr qsizetype menuTitleLine = length("new i_Menu = menu_create(\"\", \"MMENU\" )");
 constexpr qsizetype itemLine = length("menu_additem(i_Menu, \"\", \"\", )");
 constexpr qsizetype itemCommandLine = length("client_cmd(id, \"\" )");
+constexpr qsizetype serverCommandLine = length("server_cmd(\"\" )");
+constexpr qsizetype asPlayerCommandLine = length("amxclient_cmd(id, \"\" )");
+constexpr qsizetype asPlayerArgument = length(", \"\"");
 // The longest of the three label lines.
 constexpr qsizetype labelLine = length("menu_setprop(i_Menu, MPROP_NEXTNAME, \"\")");
 
@@ -166,6 +170,92 @@ private:
     QList<PluginProblem> &problems;
 };
 
+const QString offerAsPlayer =
+    QStringLiteral("; выберите «Выполнять от имени игрока на сервере» (меню списка «Функция»)");
+
+// The first `%` before a letter in a format string, with that letter: a value the plugin never
+// passes. `%%` writes one `%`.
+QStringView formatDirective(QStringView text)
+{
+    for (qsizetype i = text.indexOf(u'%'); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(u'%', i + 2)) {
+        const char16_t next = text[i + 1].unicode();
+        if ((next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z'))
+            return text.sliced(i, 2);
+    }
+    return QStringView();
+}
+
+// What the player's game and the server will do with a row's command where it runs; `access`
+// is the row's access value where known.
+void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QString &command,
+                       std::optional<qint32> access)
+{
+    const PluginField field = PluginField::ItemCommand;
+    if (place == CommandPlace::AsPlayerOnServer) {
+        const CommandWords words = SplitCommandWords(command);
+        if (words.tooManyWords)
+            check.refuse(field, row,
+                         QStringLiteral("от имени игрока сервер выполнит слово «%1» и не больше "
+                                        "двух аргументов, а здесь их больше: «%2»; уберите "
+                                        "лишние или выберите «Выполнять в консоли сервера»")
+                             .arg(words.word.left(40), words.arguments[1].left(60)));
+        return;
+    }
+    if (place == CommandPlace::Player) {
+        const ClientLineFilter client = ClientFilterOfLine(command);
+        const QString name = client.commandName.left(40).toString();
+        const QString offer = ServerKnowsCommand(client.commandName) ? offerAsPlayer : QString();
+        if (client.filter == ClientFilter::NeverRuns)
+            check.warn(field, row,
+                       QStringLiteral("игра игрока никогда не выполняет «%1», присланную "
+                                      "сервером: пункт не сработает ни у кого")
+                               .arg(name) +
+                           offer);
+        else if (client.filter == ClientFilter::Filtered)
+            check.warn(field, row,
+                       QStringLiteral("у игроков с cl_filterstuffcmd 1 игра не выполнит «%1», "
+                                      "присланную сервером: у них пункт ничего не сделает")
+                               .arg(name) +
+                           offer);
+    } else if (access && (*access == 0 || (*access & OrdinaryPlayerFlags) != 0)) {
+        check.warn(field, row,
+                   QStringLiteral("команда выполнится в консоли сервера, а пункт открыт всем "
+                                  "игрокам: любой игрок запустит её с правами сервера; дайте "
+                                  "пункту права админа, например ADMIN_RCON"));
+    }
+    if (const QStringView directive = formatDirective(command); !directive.isEmpty())
+        check.warn(
+            field, row,
+            QStringLiteral("«%1» в команде — место для значения, которого плагин не "
+                           "передаёт: при выборе пункта сервер сообщит об ошибке; знак % "
+                           "пишут как %%")
+                    .arg(directive) +
+                (place == CommandPlace::Player
+                     ? QStringLiteral(", или выберите «Выполнять от имени игрока на сервере»")
+                     : QString()));
+}
+
+// The template's part of the row's command line, in bytes.
+qsizetype commandLineAround(CommandPlace place, const QString &command)
+{
+    switch (place) {
+    case CommandPlace::Player:
+        return itemCommandLine;
+    case CommandPlace::ServerConsole:
+        return serverCommandLine;
+    case CommandPlace::AsPlayerOnServer:
+        break;
+    }
+    // The blanks between the words give way to the quotes and commas between the arguments.
+    const CommandWords words = SplitCommandWords(command);
+    qsizetype kept = Utf8Length(words.word);
+    for (qsizetype i = 0; i < words.argumentCount; ++i)
+        kept += Utf8Length(words.arguments[i]);
+    return asPlayerCommandLine + words.argumentCount * asPlayerArgument + kept -
+           Utf8Length(command);
+}
+
 } // namespace
 
 QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
@@ -254,7 +344,13 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         else if (!verdict.message.isEmpty())
             check.warn(PluginField::ItemAccess, row, verdict.message);
 
-        check.literal(PluginField::ItemCommand, row, input.itemCommands[row], itemCommandLine);
+        const QString &command = input.itemCommands[row];
+        const CommandPlace place = input.placeOf(row);
+        const Literal commandText = check.literal(PluginField::ItemCommand, row, command,
+                                                  commandLineAround(place, command));
+        if (!commandText.refused)
+            checkCommandPlace(check, row, place, command,
+                              verdict.refused ? std::nullopt : verdict.value);
 
         pageNames.append(item.valueBytes);
         if (pageNames.size() == MenuItemsPerPage || row == rows - 1) {

@@ -143,7 +143,7 @@ PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool value
     // The texts around a row's values, built once where they can be: a menu may have many
     // thousands of rows.
     const QByteArray accessEnd = ")" + nl;
-    const QByteArray caseEnd = ":" + nl + '{' + nl + "client_cmd(id, \"";
+    const QByteArray caseEnd = ":" + nl + '{' + nl;
     const QByteArray commandEnd = "\" )" + nl + '}' + nl;
     Numbered nameEnd("\", \"", "\", "), caseStart("case ", caseEnd);
     for (qint32 row = 1; in.lookingAt("menu_additem(i_Menu, \""); ++row) {
@@ -160,7 +160,22 @@ PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool value
     in.expect(fixed.middle);
     for (qint32 row = 1; row <= input.rowCount; ++row) {
         in.expect(caseStart(row));
-        input.itemCommands << in.until(commandEnd);
+        CommandPlace place = CommandPlace::Player;
+        if (in.lookingAt("amxclient_cmd(id, \"")) {
+            in.expect("amxclient_cmd(id, \"");
+            place = CommandPlace::AsPlayerOnServer;
+            // The words as one command again: writing it splits it the same way, or the file
+            // is not taken.
+            input.itemCommands << in.until(commandEnd).split(u"\", \""_s).join(u' ');
+        } else {
+            place = in.lookingAt("server_cmd(\"") ? CommandPlace::ServerConsole : place;
+            in.expect(place == CommandPlace::ServerConsole ? "server_cmd(\"" : "client_cmd(id, \"");
+            input.itemCommands << in.until(commandEnd);
+        }
+        if (place != CommandPlace::Player) {
+            input.itemPlaces.resize(row - 1, CommandPlace::Player);
+            input.itemPlaces << place;
+        }
     }
     in.expect(fixed.tail);
     // A row that was not read through still needs its three entries.

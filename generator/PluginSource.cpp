@@ -97,7 +97,28 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
     for (qint32 row = 0; row < rows; ++row) {
         line(out, "case ", RowNumber{row + 1}, ":");
         line(out, "{");
-        line(out, "client_cmd(id, \"", in.itemCommands[row], "\" )");
+        const QString &command = in.itemCommands[row];
+        switch (in.placeOf(row)) {
+        case CommandPlace::Player:
+            line(out, "client_cmd(id, \"", command, "\" )");
+            break;
+        case CommandPlace::AsPlayerOnServer: {
+            const CommandWords words = SplitCommandWords(command);
+            out.put("amxclient_cmd(id, \"");
+            out.put(words.word);
+            out.put("\"");
+            for (qsizetype i = 0; i < words.argumentCount; ++i) {
+                out.put(", \"");
+                out.put(words.arguments[i]);
+                out.put("\"");
+            }
+            line(out, " )");
+            break;
+        }
+        case CommandPlace::ServerConsole:
+            line(out, "server_cmd(\"", command, "\" )");
+            break;
+        }
         line(out, "}");
     }
     line(out, "}");
@@ -218,7 +239,53 @@ private:
     char *limit;
 };
 
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QStringView withoutBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// The first word of `text` (which starts with no blank) and what follows it, blanks dropped.
+std::pair<QStringView, QStringView> firstWord(QStringView text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && !isBlank(text[end]))
+        ++end;
+    return {text.first(end), withoutBlanks(text.sliced(end))};
+}
+
 } // namespace
+
+CommandWords SplitCommandWords(QStringView command)
+{
+    CommandWords words;
+    const auto [word, rest] = firstWord(withoutBlanks(command));
+    words.word = word;
+    if (rest.isEmpty())
+        return words;
+    words.argumentCount = 1;
+    if (word.compare(u"say", Qt::CaseInsensitive) == 0 ||
+        word.compare(u"say_team", Qt::CaseInsensitive) == 0) {
+        words.arguments[0] = rest;
+        return words;
+    }
+    const auto [first, more] = firstWord(rest);
+    words.arguments[0] = first;
+    if (more.isEmpty())
+        return words;
+    words.argumentCount = 2;
+    words.arguments[1] = more;
+    words.tooManyWords = std::any_of(more.begin(), more.end(), isBlank);
+    return words;
+}
 
 QStringList BuildPluginSource(const PluginMenuInput &input)
 {

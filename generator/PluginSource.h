@@ -14,6 +14,28 @@
 #include <QString>
 #include <QStringList>
 
+// Where an item's command runs when the item is picked.
+enum class CommandPlace : quint8 {
+    // Sent to the player's game: client_cmd(id, "CMD" ).
+    Player,
+    // Run by the server as if the player had typed it: amxclient_cmd(id, "WORD", "ARG1", "ARG2" ).
+    AsPlayerOnServer,
+    // Run in the server's console: server_cmd("CMD" ).
+    ServerConsole,
+};
+
+// A command as amxclient_cmd takes it: the first word and at most two arguments, views into the
+// command's text. For say and say_team everything after the first word is one argument. Blanks
+// (spaces, tabs) around the words are dropped; where more words follow than fit, the second
+// argument holds all of them and `tooManyWords` is set.
+struct CommandWords {
+    QStringView word;
+    QStringView arguments[2];
+    qsizetype argumentCount = 0;
+    bool tooManyWords = false;
+};
+CommandWords SplitCommandWords(QStringView command);
+
 struct PluginMenuInput {
     QString pluginName;
     QString version;
@@ -30,6 +52,10 @@ struct PluginMenuInput {
     QString nextName = QStringLiteral("Вперед");
     QString backName = QStringLiteral("Назад");
     QString exitName = QStringLiteral("Выход");
+    // Row k's place is entry k; rows past the end run at the player's.
+    QList<CommandPlace> itemPlaces;
+
+    CommandPlace placeOf(qint32 row) const { return itemPlaces.value(row, CommandPlace::Player); }
 };
 
 // 50 + 5 * max(rowCount, 0) lines. Pure and total: any input gives a result.
