@@ -124,6 +124,20 @@ private:
     char text[64];
 };
 
+// The words of an amxclient_cmd line as one command again; writing it splits it the same way,
+// or the file is not taken. The text of say and say_team is one argument, whatever it holds.
+QString commandOfWords(const QString &words)
+{
+    const QString separator = u"\", \""_s;
+    QStringList parts = words.split(separator);
+    const bool say = parts[0].compare(u"say", Qt::CaseInsensitive) == 0 ||
+                     parts[0].compare(u"say_team", Qt::CaseInsensitive) == 0;
+    const qsizetype arguments = say ? 1 : 2;
+    if (parts.size() > arguments + 1)
+        parts = parts.first(arguments) + QStringList{parts.sliced(arguments).join(separator)};
+    return parts.join(u' ');
+}
+
 PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool valuesSpanLines)
 {
     Reader in(bytes, nl, valuesSpanLines);
@@ -164,9 +178,7 @@ PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool value
         if (in.lookingAt("amxclient_cmd(id, \"")) {
             in.expect("amxclient_cmd(id, \"");
             place = CommandPlace::AsPlayerOnServer;
-            // The words as one command again: writing it splits it the same way, or the file
-            // is not taken.
-            input.itemCommands << in.until(commandEnd).split(u"\", \""_s).join(u' ');
+            input.itemCommands << commandOfWords(in.until(commandEnd));
         } else {
             place = in.lookingAt("server_cmd(\"") ? CommandPlace::ServerConsole : place;
             in.expect(place == CommandPlace::ServerConsole ? "server_cmd(\"" : "client_cmd(id, \"");

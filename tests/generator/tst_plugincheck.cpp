@@ -119,6 +119,8 @@ private slots:
     void threeLongHeaderFieldsTogether();
     void menuShape_data();
     void menuShape();
+    void commandPlaces_data();
+    void commandPlaces();
     void onlyWrittenRowsAreChecked();
     void problemsNameTheirRow();
 };
@@ -527,6 +529,68 @@ void TestPluginCheck::menuShape()
 }
 
 // Rows past the row count are never written, so nothing of them can fail.
+Q_DECLARE_METATYPE(CommandPlace)
+
+// What the player's game and the server will do with a command where it runs, said with what to
+// choose instead; all compile, so all but too many words are warnings.
+void TestPluginCheck::commandPlaces_data()
+{
+    QTest::addColumn<CommandPlace>("place");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QString>("hint"); // empty: nothing to say
+    QTest::addColumn<bool>("refused");
+    const CommandPlace player = CommandPlace::Player, asPlayer = CommandPlace::AsPlayerOnServer,
+                       console = CommandPlace::ServerConsole;
+    const QString never = u"никогда не выполняет"_s, filtered = u"cl_filterstuffcmd 1"_s;
+    const QString offer = u"«Выполнять от имени игрока на сервере»"_s;
+    const auto row = [](const char *tag, CommandPlace place, const QString &command,
+                        const QString &access, const QString &hint, bool refused = false) {
+        QTest::newRow(tag) << place << command << access << hint << refused;
+    };
+    row("an AMX Mod X menu at the player's", player, u"amx_kickmenu"_s, u"ADMIN_KICK"_s, {});
+    row("bind never runs", player, u"bind f1 kill"_s, u"0"_s, never);
+    row("connect in capitals never runs", player, u"  CONNECT 1.2.3.4"_s, u"0"_s, never);
+    row("say filtered, the server knows it", player, u"say /rtv"_s, u"0"_s, offer);
+    row("kill filtered, the server knows it", player, u"kill"_s, u"0"_s, offer);
+    row("a cl_ cvar filtered", player, u"cl_righthand 0"_s, u"0"_s, filtered);
+    row("the second command of a line", player, u"amx_help; fps_max 100"_s, u"0"_s, u"«fps_max»"_s);
+    row("a format directive at the player's", player, u"amx_say 100%d"_s, u"0"_s, u"%%"_s);
+    row("a written percent", player, u"amx_say 100%% 5%"_s, u"0"_s, {});
+    row("say as the player on the server", asPlayer, u"say /rtv"_s, u"0"_s, {});
+    row("percent as the player on the server", asPlayer, u"say 100%d"_s, u"0"_s, {});
+    row("two arguments as the player", asPlayer, u"amx_kick Vasya 1"_s, u"0"_s, {});
+    row("three arguments as the player", asPlayer, u"amx_ban 5 Vasya cheat"_s, u"0"_s,
+        u"«Vasya cheat»"_s, true);
+    row("the console for admins", console, u"sv_restart 1"_s, u"ADMIN_RCON"_s, {});
+    row("the console for everyone", console, u"sv_restart 1"_s, u"0"_s, u"любой игрок"_s);
+    row("the console for every player", console, u"sv_restart 1"_s, u"ADMIN_USER"_s,
+        u"любой игрок"_s);
+    row("a format directive in the console", console, u"amx_map %s"_s, u"ADMIN_MAP"_s, u"%%"_s);
+}
+
+void TestPluginCheck::commandPlaces()
+{
+    QFETCH(CommandPlace, place);
+    QFETCH(QString, command);
+    QFETCH(QString, access);
+    QFETCH(QString, hint);
+    QFETCH(bool, refused);
+    PluginMenuInput input = cleanPlugin();
+    input.itemCommands[0] = command;
+    input.itemAccess[0] = access;
+    input.itemPlaces = {place};
+    const QList<PluginProblem> problems = problemsOf(input, PluginField::ItemCommand);
+    if (hint.isEmpty()) {
+        QVERIFY2(problems.isEmpty(), qPrintable(describe(problems)));
+        return;
+    }
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.first().message.contains(hint), qPrintable(problems.first().message));
+    QCOMPARE(problems.first().refused, refused);
+    QCOMPARE(problems.first().row, 0);
+}
+
 void TestPluginCheck::onlyWrittenRowsAreChecked()
 {
     PluginMenuInput input =

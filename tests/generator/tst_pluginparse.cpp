@@ -79,6 +79,8 @@ private slots:
     void readsBack_data();
     void readsBack();
     void splitsThatWriteTheSameText();
+    void placesReadBack_data();
+    void placesReadBack();
     void refuses_data();
     void refuses();
 };
@@ -125,6 +127,7 @@ void PluginParseTest::readsBack()
     QCOMPARE(read.nextName, input.nextName);
     QCOMPARE(read.backName, input.backName);
     QCOMPARE(read.exitName, input.exitName);
+    QCOMPARE(read.itemPlaces, input.itemPlaces);
 
     // The same file with LF line ends, where the values hold no CR that LF would stand for.
     if (!bytes.contains("\r\n\r\n\r\n") && !input.pluginName.contains(u'\r')) {
@@ -146,6 +149,47 @@ void PluginParseTest::splitsThatWriteTheSameText()
     const PluginMenuInput read = ParsePluginSource(PluginOutputText(negative));
     QCOMPARE(read.rowCount, 0);
     QCOMPARE(PluginOutputText(read), PluginOutputText(negative));
+}
+
+Q_DECLARE_METATYPE(CommandPlace)
+
+void PluginParseTest::placesReadBack_data()
+{
+    QTest::addColumn<CommandPlace>("place");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("readBack"); // the command as the form gets it again
+    const CommandPlace asPlayer = CommandPlace::AsPlayerOnServer;
+    QTest::newRow("a word alone") << asPlayer << u"kill"_s << u"kill"_s;
+    QTest::newRow("say with its text") << asPlayer << u"say  /rtv  now"_s << u"say /rtv  now"_s;
+    QTest::newRow("two arguments") << asPlayer << u" amx_kick\tVasya 1 "_s << u"amx_kick Vasya 1"_s;
+    QTest::newRow("more words than fit") << asPlayer << u"a b c d"_s << u"a b c d"_s;
+    QTest::newRow("the separators in a word") << asPlayer << u"say a\", \"b"_s << u"say a\", \"b"_s;
+    QTest::newRow("empty") << asPlayer << QString() << QString();
+    QTest::newRow("in the server's console")
+        << CommandPlace::ServerConsole << u"amx_map de_dust2 "_s << u"amx_map de_dust2 "_s;
+    QTest::newRow("console, line breaks and template text inside")
+        << CommandPlace::ServerConsole << u"x\" ) case 2:\r\nb\nc"_s << u"x\" ) case 2:\r\nb\nc"_s;
+    QTest::newRow("as the player, a line break inside")
+        << asPlayer << u"say a\r\nb"_s << u"say a\r\nb"_s;
+}
+
+// Opening a plugin gives each row its place; open, Create and save writes the same bytes.
+void PluginParseTest::placesReadBack()
+{
+    QFETCH(CommandPlace, place);
+    QFETCH(QString, command);
+    QFETCH(QString, readBack);
+    PluginMenuInput input = withRows(
+        windowDefaults(),
+        {{u"a"_s, u"0"_s, u"say 1"_s}, {u"b"_s, u"0"_s, command}, {u"c"_s, u"0"_s, u"kill"_s}});
+    input.itemPlaces = {CommandPlace::Player, place};
+    const QByteArray bytes = PluginOutputText(input);
+    const PluginMenuInput read = ParsePluginSource(bytes);
+    QCOMPARE(read.itemPlaces, input.itemPlaces);
+    QCOMPARE(read.itemCommands, QStringList({u"say 1"_s, readBack, u"kill"_s}));
+    QCOMPARE(PluginOutputText(read), bytes);
+    if (!command.contains(u'\r')) // LF for every CR LF would change the command too
+        QCOMPARE(withLf(PluginOutputText(ParsePluginSource(withLf(bytes)))), withLf(bytes));
 }
 
 void PluginParseTest::refuses_data()
@@ -182,6 +226,14 @@ void PluginParseTest::refuses_data()
     QTest::newRow("last line end missing") << plugin.chopped(2) << templateRefusal(60);
     QTest::newRow("one LF among CR LF") << editedLine(plugin, 5, "") << templateRefusal(5);
     QTest::newRow("two plugins in one file") << plugin + plugin << templateRefusal(61);
+    // amxclient_cmd takes three words at most, each a word: what ZOLVYR never writes.
+    QTest::newRow("four words as the player")
+        << editedLine(plugin, 48, "amxclient_cmd(id, \"a\", \"b\", \"c\", \"d\" )\r")
+        << templateRefusal(48);
+    QTest::newRow("a blank inside the word")
+        << editedLine(plugin, 52, "amxclient_cmd(id, \"amx kick\" )\r") << templateRefusal(52);
+    QTest::newRow("another server function")
+        << editedLine(plugin, 48, "engclient_cmd(id, \"kill\" )\r") << templateRefusal(48);
 }
 
 void PluginParseTest::refuses()

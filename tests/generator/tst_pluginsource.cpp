@@ -108,6 +108,8 @@ private slots:
     void rowsInOrder();
     void valuesCopiedUnchanged_data();
     void valuesCopiedUnchanged();
+    void commandPlaces_data();
+    void commandPlaces();
     void entriesPastRowCountIgnored();
     void knownSizes();
     void everyFormHasTheSameText_data();
@@ -226,6 +228,48 @@ void PluginSourceTest::valuesCopiedUnchanged()
     QCOMPARE(lines[line - 1], expected);
 }
 
+Q_DECLARE_METATYPE(CommandPlace)
+
+void PluginSourceTest::commandPlaces_data()
+{
+    QTest::addColumn<CommandPlace>("place");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("expected");
+    const CommandPlace player = CommandPlace::Player, asPlayer = CommandPlace::AsPlayerOnServer,
+                       console = CommandPlace::ServerConsole;
+    QTest::newRow("at the player's")
+        << player << u" say  /rtv "_s << u"client_cmd(id, \" say  /rtv \" )"_s;
+    QTest::newRow("a word alone") << asPlayer << u"kill"_s << u"amxclient_cmd(id, \"kill\" )"_s;
+    QTest::newRow("say keeps the rest as one")
+        << asPlayer << u"say  /rtv now "_s << u"amxclient_cmd(id, \"say\", \"/rtv now\" )"_s;
+    QTest::newRow("say_team in capitals")
+        << asPlayer << u"SAY_TEAM hi all"_s << u"amxclient_cmd(id, \"SAY_TEAM\", \"hi all\" )"_s;
+    QTest::newRow("two arguments") << asPlayer << u"\tamx_kick\tVasya  1"_s
+                                   << u"amxclient_cmd(id, \"amx_kick\", \"Vasya\", \"1\" )"_s;
+    QTest::newRow("more words go to the second")
+        << asPlayer << u"amx_ban 5 Vasya cheat"_s
+        << u"amxclient_cmd(id, \"amx_ban\", \"5\", \"Vasya cheat\" )"_s;
+    QTest::newRow("empty") << asPlayer << u"  "_s << u"amxclient_cmd(id, \"\" )"_s;
+    QTest::newRow("in the server's console")
+        << console << u"amx_map de_dust2"_s << u"server_cmd(\"amx_map de_dust2\" )"_s;
+}
+
+// Each place writes its own line in the row's case block, with the command's text as typed.
+void PluginSourceTest::commandPlaces()
+{
+    QFETCH(CommandPlace, place);
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+    PluginMenuInput input = threeRows();
+    input.itemCommands[1] = command;
+    input.itemPlaces = {CommandPlace::Player, place};
+    const QStringList lines = BuildPluginSource(input);
+    QCOMPARE(lines.size(), 65);
+    QCOMPARE(lines[51], expected);
+    QCOMPARE(lines[47], u"client_cmd(id, \"c1\" )"_s);
+    QCOMPARE(lines[55], u"client_cmd(id, \"c3\" )"_s); // past the places given
+}
+
 void PluginSourceTest::entriesPastRowCountIgnored()
 {
     PluginMenuInput input = threeRows();
@@ -262,6 +306,12 @@ void PluginSourceTest::everyFormHasTheSameText_data()
     awkward.itemAccess[1] = QString(QChar(0xD800)) + QString(QChar(0xD800));
     awkward.itemCommands[1] = QString(100'000, u'ж');
     QTest::newRow("awkward values") << awkward;
+    PluginMenuInput placed = threeRows();
+    placed.itemCommands = {u"say \U0001F600 x"_s, u"amx_kick ж\u00a0 \t1"_s,
+                           QString(QChar(0xD800))};
+    placed.itemPlaces = {CommandPlace::AsPlayerOnServer, CommandPlace::AsPlayerOnServer,
+                         CommandPlace::ServerConsole};
+    QTest::newRow("every place") << placed;
 }
 
 void PluginSourceTest::everyFormHasTheSameText()
