@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
+#include "CommandPlaceMenu.h"
 #include "FormScale.h"
 #include "MenuPreview.h"
 #include "NativePath.h"
@@ -328,6 +329,7 @@ void TForm1::createMenus()
         popup("PopupMenu2", MenuItem1, "MenuItem1", MenuItem2, "MenuItem2", MenuItem3, "MenuItem3");
     PopupMenu3 =
         popup("PopupMenu3", MenuItem4, "MenuItem4", MenuItem5, "MenuItem5", MenuItem6, "MenuItem6");
+    CommandPlaces1 = new CommandPlaceMenu(PopupMenu3, ListBox3);
     for (QMenu *menu : {N4, N9, N11, PopupMenu1, PopupMenu2, PopupMenu3})
         menu->installEventFilter(this);
 }
@@ -491,6 +493,7 @@ PluginMenuInput TForm1::menuInput() const
     input.nextName = Edit14->text();
     input.backName = Edit12->text();
     input.exitName = Edit13->text();
+    input.itemPlaces = CommandPlaces1->places();
     return input;
 }
 
@@ -729,6 +732,7 @@ void TForm1::openPlugin(const QString &fileName)
         list->clear();
         list->addItems(*texts);
     }
+    CommandPlaces1->setPlaces(input.itemPlaces);
     ItemCount = input.rowCount;
     Panel2->hide();
     Panel3->hide();
@@ -834,6 +838,7 @@ void TForm1::watchForChanges()
     checkTimer->setSingleShot(true);
     checkTimer->setInterval(0);
     connect(checkTimer, &QTimer::timeout, this, &TForm1::checkForm);
+    connect(CommandPlaces1, &CommandPlaceMenu::placeChosen, this, &TForm1::scheduleCheck);
     for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit10, Edit11, Edit12, Edit13, Edit14})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::scheduleCheck);
     for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
@@ -860,48 +865,62 @@ void TForm1::checkForm()
     checkTimer->stop();
     const PluginMenuInput input = menuInput();
     const QList<PluginProblem> problems = CheckPluginInput(input);
-    markRefusedCells(problems);
+    markCells(problems, !input.itemPlaces.isEmpty());
     if (MenuPreview1 && MenuPreview1->isVisible())
         MenuPreview1->showInput(input, problems, pluginFile);
 }
 
-// Only what the compiler refuses is marked, in the column it is in; warnings are the preview's.
-void TForm1::markRefusedCells(const QList<PluginProblem> &problems)
+// What the compiler refuses is red, in the column it is in; of the warnings, only those about
+// what a command will do on the player's game or the server are marked, amber, in the command
+// column: no other window says them while the form is edited. The rest are the preview's.
+void TForm1::markCells(const QList<PluginProblem> &problems, bool anyPlaced)
 {
     QListWidget *const lists[] = {ListBox1, ListBox2, ListBox3};
     QList<QString> reasons[3];
-    bool anyRefused = false;
+    QList<bool> refusedCommands;
+    bool anyMarked = false;
     for (const PluginProblem &problem : problems) {
         const int column = problem.field == PluginField::ItemName      ? 0
                            : problem.field == PluginField::ItemAccess  ? 1
                            : problem.field == PluginField::ItemCommand ? 2
                                                                        : -1;
-        if (!problem.refused || column < 0 || problem.row >= lists[column]->count())
+        if (column < 0 || problem.row >= lists[column]->count() || (!problem.refused && column < 2))
             continue;
         QList<QString> &columnReasons = reasons[column];
         if (columnReasons.isEmpty())
             columnReasons.resize(lists[column]->count());
         QString &reason = columnReasons[problem.row];
         reason = reason.isEmpty() ? problem.message : reason + u'\n' + problem.message;
-        anyRefused = true;
+        if (column == 2 && problem.refused) {
+            refusedCommands.resize(lists[2]->count());
+            refusedCommands[problem.row] = true;
+        }
+        anyMarked = true;
     }
-    if (!anyRefused && !cellsMarked)
+    if (!anyMarked && !cellsMarked && !anyPlaced && !placesMarked)
         return;
     // Rows move when one above them is deleted, so every row is looked at, not only those marked
     // before.
-    const QBrush refusedText(QColor(200, 0, 0));
+    const QBrush refusedText(QColor(200, 0, 0)), warnedText(QColor(170, 100, 0));
     for (int column = 0; column < 3; ++column) {
         QListWidget *list = lists[column];
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem *item = list->item(row);
             const QString reason = row < reasons[column].size() ? reasons[column][row] : QString();
-            if (item->toolTip() == reason)
+            const QString place = column == 2 ? CommandPlaceMenu::placeTip(item) : QString();
+            const QString tip =
+                place.isEmpty() || reason.isEmpty() ? place + reason : place + u'\n' + reason;
+            if (item->toolTip() == tip)
                 continue;
-            item->setToolTip(reason);
-            item->setData(Qt::ForegroundRole, reason.isEmpty() ? QVariant() : refusedText);
+            item->setToolTip(tip);
+            const bool refused = column < 2 || refusedCommands.value(row);
+            item->setData(Qt::ForegroundRole, reason.isEmpty() ? QVariant()
+                                              : refused        ? refusedText
+                                                               : warnedText);
         }
     }
-    cellsMarked = anyRefused;
+    cellsMarked = anyMarked;
+    placesMarked = anyPlaced;
 }
 
 void TForm1::showProblemPlace(PluginField field, qint32 row)

@@ -41,6 +41,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class CommandPlaceMenu;
 class MenuPreview;
 class PluginBuild;
 class TPanel;
@@ -143,7 +144,7 @@ private:
     void watchForChanges();
     void scheduleCheck();
     void checkForm();
-    void markRefusedCells(const QList<PluginProblem> &problems);
+    void markCells(const QList<PluginProblem> &problems, bool anyPlaced);
     void showProblemPlace(PluginField field, qint32 row);
 
     const qreal scaleFactor;
@@ -171,11 +172,14 @@ private:
     QFileDialog *SaveDialog1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     MenuPreview *MenuPreview1 = nullptr;
+    // The places of the rows' commands, in PopupMenu3.
+    CommandPlaceMenu *CommandPlaces1 = nullptr;
     // Made on first use of "Сборка".
     PluginBuild *PluginBuild1 = nullptr;
     QTimer *checkTimer = nullptr;
     // Whether any cell is marked red now, so that a form without problems is never walked.
     bool cellsMarked = false;
+    bool placesMarked = false;
 
     qint32 ItemCount = 0;
     // The rows "Редактировать" recorded and "Применить" writes back.

@@ -173,9 +173,15 @@ void Form1Test::menus_data()
     QTest::newRow("access") << u"PopupMenu2"_s
                             << QStringList{u"MenuItem1"_s, u"MenuItem2"_s, u"MenuItem3"_s}
                             << tableCommands;
+    // Where the command runs, after the table's commands and a separator.
     QTest::newRow("commands") << u"PopupMenu3"_s
-                              << QStringList{u"MenuItem4"_s, u"MenuItem5"_s, u"MenuItem6"_s}
-                              << tableCommands;
+                              << QStringList{u"MenuItem4"_s, u"MenuItem5"_s, u"MenuItem6"_s,
+                                             QString(),      u"MenuItem7"_s, u"MenuItem8"_s,
+                                             u"MenuItem9"_s}
+                              << tableCommands + QStringList{QString(), u"Выполнять у игрока"_s,
+                                                             u"Выполнять от имени игрока на "
+                                                             u"сервере"_s,
+                                                             u"Выполнять в консоли сервера"_s};
 }
 
 void Form1Test::menus()

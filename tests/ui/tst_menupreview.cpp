@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window and the red marks, driven through the real widgets as a user drives them.
+#include "CommandPlaceMenu.h"
+#include "FileHelpers.h"
 #include "FormDriver.h"
 #include "HudMenuView.h"
 #include "MenuPreview.h"
@@ -10,6 +12,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -45,6 +51,7 @@ private slots:
     void clickOnProblemSelectsItsRow();
     void messagesShownWhole();
     void refusedCellsAreRed();
+    void commandPlacesInTheForm();
     void unsureWithoutACompiler();
     void unsureAsksTheCompiler();
     void followsTypingWithoutCreate();
@@ -324,6 +331,72 @@ void MenuPreviewTest::refusedCellsAreRed()
     for (int column = 0; column < 3; ++column)
         QVERIFY(!marked(column, 1));
     QVERIFY(driver->list(1)->item(1)->toolTip().isEmpty());
+}
+
+// The command list's menu sets where the selected row's command runs: a mark and its tooltip
+// in the list, the line the plugin gets, the amber warning that goes with the fix; the place
+// stays with its row through delete, edit and a plugin opened again.
+void MenuPreviewTest::commandPlacesInTheForm()
+{
+    driver->addRow(u"Правила"_s, u"0"_s, u"amx_help"_s);
+    driver->addRow(u"Голосование"_s, u"0"_s, u"say /rtv"_s);
+    driver->addRow(u"Рестарт"_s, u"ADMIN_RCON"_s, u"sv_restart 1"_s);
+    settle();
+    QListWidget *commands = driver->list(2);
+    const auto mark = [&](int row) { return commands->item(row)->data(Qt::DecorationRole); };
+    // say at the player's: amber, with the offer.
+    QCOMPARE(commands->item(1)->foreground().color(), QColor(170, 100, 0));
+    QVERIFY(commands->item(1)->toolTip().contains(u"«Выполнять от имени игрока на сервере»"_s));
+    QVERIFY(!driver->list(0)->item(1)->data(Qt::ForegroundRole).isValid());
+
+    auto *menu = driver->get<QMenu>("PopupMenu3");
+    const auto choose = [&](int row, const char *entry) {
+        driver->clickRow(2, row);
+        emit menu->aboutToShow();
+        driver->trigger(entry);
+        settle();
+    };
+    choose(1, "MenuItem8");
+    choose(2, "MenuItem9");
+    QVERIFY(!mark(0).isValid());
+    QVERIFY(mark(1).isValid() && mark(2).isValid());
+    QCOMPARE(commands->item(1)->toolTip(), u"Выполняется от имени игрока на сервере"_s);
+    QCOMPARE(commands->item(2)->toolTip(), u"Выполняется в консоли сервера"_s);
+    QVERIFY(!commands->item(1)->data(Qt::ForegroundRole).isValid());
+    // The menu shows the selected row's place.
+    driver->clickRow(2, 2);
+    emit menu->aboutToShow();
+    QVERIFY(driver->get<QAction>("MenuItem9")->isChecked());
+    QVERIFY(!driver->get<QAction>("MenuItem7")->isChecked());
+
+    driver->click("Button1");
+    const QString memo = driver->get<QPlainTextEdit>("Memo1")->toPlainText();
+    QVERIFY(memo.contains(u"client_cmd(id, \"amx_help\" )"_s));
+    QVERIFY(memo.contains(u"amxclient_cmd(id, \"say\", \"/rtv\" )"_s));
+    QVERIFY(memo.contains(u"server_cmd(\"sv_restart 1\" )"_s));
+
+    // Deleted above, edited, saved and opened: each row keeps its place.
+    driver->clickRow(0, 0);
+    driver->trigger("N3");
+    driver->clickRow(2, 1);
+    driver->trigger("N2");
+    driver->type("Edit9", u"sv_restart 5"_s);
+    driver->click("Button2");
+    settle();
+    QVERIFY(mark(0).isValid() && mark(1).isValid());
+    PluginMenuInput read = driver->form->formInput();
+    QCOMPARE(read.itemPlaces,
+             QList<CommandPlace>({CommandPlace::AsPlayerOnServer, CommandPlace::ServerConsole}));
+    QCOMPARE(read.itemCommands[1], u"sv_restart 5"_s);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"placed.sma"_s);
+    writeFile(file, PluginOutputText(read));
+    driver->form->findChild<CommandPlaceMenu *>()->setPlaces({}); // as a fresh form has them
+    onNextModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+    driver->form->openFromCommandLine(file);
+    QTRY_COMPARE(driver->form->formInput().itemPlaces, read.itemPlaces);
+    QVERIFY(mark(0).isValid() && mark(1).isValid());
 }
 
 // A text that closes menu_additem and goes on: the checks cannot tell, and say so.
