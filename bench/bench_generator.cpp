@@ -33,6 +33,19 @@ PluginMenuInput menuWithRows(int rows)
 
 const int sizes[] = {0, 10, 100, 1'000, 10'000, 100'000};
 
+// The same menu with its commands run in every place in turn, the words amxclient_cmd takes
+// split apart, the labels typed.
+PluginMenuInput menuInEveryPlace(int rows)
+{
+    PluginMenuInput input = menuWithRows(rows);
+    for (int row = 0; row < rows; ++row)
+        input.itemPlaces << CommandPlace(row % 3);
+    input.backName = QStringLiteral("Back");
+    input.nextName = QStringLiteral("Next");
+    input.exitName = QStringLiteral("Quit");
+    return input;
+}
+
 void outputBytes(benchmark::State &state)
 {
     const PluginMenuInput input = menuWithRows(int(state.range(0)));
@@ -125,6 +138,20 @@ void checkInput(benchmark::State &state)
         benchmark::DoNotOptimize(CheckPluginInput(input));
 }
 
+void outputBytesEveryPlace(benchmark::State &state)
+{
+    const PluginMenuInput input = menuInEveryPlace(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginOutputText(input));
+}
+
+void checkInputEveryPlace(benchmark::State &state)
+{
+    const PluginMenuInput input = menuInEveryPlace(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckPluginInput(input));
+}
+
 // Every row left at the add strip's texts: a refusal with its message for each.
 void checkInputEveryRowRefused(benchmark::State &state)
 {
@@ -187,7 +214,9 @@ BENCHMARK(memcpyOfOutput)->Apply(applySizes);
 BENCHMARK(memcpyIntoNewBuffer)->Apply(applySizes);
 BENCHMARK(parseBack)->Apply(applySizes);
 BENCHMARK(parseFloor)->Apply(applySizes);
+BENCHMARK(outputBytesEveryPlace)->Apply(applySizes);
 BENCHMARK(checkInput)->Apply(applySizes);
+BENCHMARK(checkInputEveryPlace)->Apply(applySizes);
 BENCHMARK(checkInputEveryRowRefused)->Apply(applySizes);
 BENCHMARK(checkInputFlagsJoined)->Apply(applySizes);
 BENCHMARK(checkInputUnusualAccess)->Apply(applySizes);

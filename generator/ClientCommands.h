@@ -7,6 +7,9 @@
 // compared without regard to case.
 
 #include <QStringView>
+#include <QtAlgorithms>
+
+#include <array>
 
 enum class ClientFilter {
     Runs,
@@ -23,9 +26,37 @@ ClientFilter ClientFilterOf(QStringView commandName);
 bool ServerKnowsCommand(QStringView commandName);
 
 // The most severe filter over the commands of a line, which `;` separates, and the name of the
-// first command that gets it.
+// first command that gets it. `mayHoldSeveral` false says the line holds no `;`, which the
+// caller's own pass over the text found.
 struct ClientLineFilter {
     ClientFilter filter = ClientFilter::Runs;
     QStringView commandName;
 };
-ClientLineFilter ClientFilterOfLine(QStringView line);
+ClientLineFilter ClientFilterOfLine(QStringView line, bool mayHoldSeveral = true);
+
+// For each first character of ASCII, the lengths of the listed names that start with it (bit L
+// for length L, either case), and whether a filtered prefix or a blank may start it.
+struct ClientFirstLetter {
+    quint32 lengths = 0;
+    bool prefixedOrBlank = false;
+};
+extern const std::array<ClientFirstLetter, 128> ClientFirstLetters;
+
+// False where ClientFilterOfLine would surely say Runs for a line without `;`: most commands
+// are ruled out by their first character and the one after a listed length. The checks ask this
+// for every row after every keystroke.
+inline bool ClientCommandMayBeRefused(QStringView line)
+{
+    if (line.isEmpty() || line.front().unicode() >= 128)
+        return false;
+    const ClientFirstLetter &letter = ClientFirstLetters[line.front().unicode()];
+    if (letter.prefixedOrBlank)
+        return true;
+    for (quint32 lengths = letter.lengths; lengths; lengths &= lengths - 1) {
+        const qsizetype length = qCountTrailingZeroBits(lengths);
+        if (length == line.size() ||
+            (length < line.size() && (line[length] == u' ' || line[length] == u'\t')))
+            return true;
+    }
+    return false;
+}

@@ -120,7 +120,12 @@ int escapeByte(QStringView text, qsizetype &at)
 
 } // namespace
 
-qsizetype PlainLiteralBytes(QStringView text)
+namespace
+{
+
+// `marks`, where given, is set when the text holds `;` or `%`: what a command's checks look
+// for, found in the same pass.
+template <bool FindMarks> qsizetype plainLiteralBytes(QStringView text, bool *marks)
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
@@ -136,6 +141,7 @@ qsizetype PlainLiteralBytes(QStringView text)
     // already counted masked off.
     alignas(16) static const quint16 lastLanes[16] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    __m128i seen = _mm_setzero_si128();
     while (at < size && size >= 8) {
         __m128i wide = _mm_setzero_si128();
         for (int round = 0; round < 16383 && at < size; ++round, at += 8) {
@@ -158,6 +164,11 @@ qsizetype PlainLiteralBytes(QStringView text)
                                           _mm_cmpeq_epi16(v, _mm_set1_epi16(u'^'))));
             if (_mm_movemask_epi8(_mm_and_si128(special, wanted)))
                 return -1;
+            if constexpr (FindMarks)
+                seen = _mm_or_si128(
+                    seen, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u';')),
+                                                     _mm_cmpeq_epi16(v, _mm_set1_epi16(u'%'))),
+                                        wanted));
             // A true comparison is -1 in its lane.
             wide = _mm_sub_epi16(wide, _mm_and_si128(_mm_cmpgt_epi16(s, lanes(0x7F)), wanted));
             wide = _mm_sub_epi16(wide, _mm_and_si128(_mm_cmpgt_epi16(s, lanes(0x7FF)), wanted));
@@ -170,12 +181,18 @@ qsizetype PlainLiteralBytes(QStringView text)
         for (quint16 count : counts)
             bytes += count;
     }
+    if constexpr (FindMarks)
+        if (_mm_movemask_epi8(seen))
+            *marks = true;
 #endif
     for (; at < size; ++at) {
         const char16_t c = units[at];
         if (c < 0x80) {
             if (c < 0x20 || c == u'"' || c == u'^')
                 return -1;
+            if constexpr (FindMarks)
+                if (c == u';' || c == u'%')
+                    *marks = true;
             ++bytes;
         } else if (QChar::isSurrogate(c)) {
             return -1;
@@ -184,6 +201,19 @@ qsizetype PlainLiteralBytes(QStringView text)
         }
     }
     return bytes;
+}
+
+} // namespace
+
+qsizetype PlainLiteralBytes(QStringView text)
+{
+    return plainLiteralBytes<false>(text, nullptr);
+}
+
+qsizetype PlainLiteralBytes(QStringView text, bool *marks)
+{
+    *marks = false;
+    return plainLiteralBytes<true>(text, marks);
 }
 
 PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)

@@ -46,6 +46,8 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value = nullptr);
 // caret or control character, no character outside the Basic Multilingual Plane): such a text is
 // kept as it is written. -1 for any other text.
 qsizetype PlainLiteralBytes(QStringView text);
+// The same, also saying whether the text holds `;` or `%` (where it is plain).
+qsizetype PlainLiteralBytes(QStringView text, bool *semicolonOrPercent);
 
 // The kept bytes alone, or appended to `value`.
 QByteArray PawnLiteralValue(QStringView text);

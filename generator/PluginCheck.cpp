@@ -127,9 +127,13 @@ public:
 
     // A text between quotes; `around` is the template's part of its source line. Most texts hold
     // nothing special and fit their line, and this runs for every row after every keystroke.
-    Literal literal(PluginField field, qint32 row, QStringView text, qsizetype around)
+    // `marks`, where given, is set unless the text is known to hold no `;` and no `%`.
+    Literal literal(PluginField field, qint32 row, QStringView text, qsizetype around,
+                    bool *marks = nullptr)
     {
-        const qsizetype plain = PlainLiteralBytes(text);
+        const qsizetype plain = marks ? PlainLiteralBytes(text, marks) : PlainLiteralBytes(text);
+        if (marks && plain < 0)
+            *marks = true;
         if (plain >= 0 && (around < 0 || around + plain <= MaxSourceLineBytes))
             return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\'};
         return unusualLiteral(field, row, text, around, plain);
@@ -189,11 +193,10 @@ QStringView formatDirective(QStringView text)
 // What the player's game and the server will do with a row's command where it runs; `access`
 // is the row's access value where known.
 void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QString &command,
-                       std::optional<qint32> access)
+                       const CommandWords &words, bool marks, std::optional<qint32> access)
 {
     const PluginField field = PluginField::ItemCommand;
     if (place == CommandPlace::AsPlayerOnServer) {
-        const CommandWords words = SplitCommandWords(command);
         if (words.tooManyWords)
             check.refuse(field, row,
                          QStringLiteral("от имени игрока сервер выполнит слово «%1» и не больше "
@@ -203,9 +206,15 @@ void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QSt
         return;
     }
     if (place == CommandPlace::Player) {
-        const ClientLineFilter client = ClientFilterOfLine(command);
-        const QString name = client.commandName.left(40).toString();
-        const QString offer = ServerKnowsCommand(client.commandName) ? offerAsPlayer : QString();
+        const ClientLineFilter client = ClientFilterOfLine(command, marks);
+        // Most commands run: nothing is made for them.
+        const QString name = client.filter == ClientFilter::Runs
+                                 ? QString()
+                                 : client.commandName.left(40).toString();
+        const QString offer =
+            client.filter != ClientFilter::Runs && ServerKnowsCommand(client.commandName)
+                ? offerAsPlayer
+                : QString();
         if (client.filter == ClientFilter::NeverRuns)
             check.warn(field, row,
                        QStringLiteral("игра игрока никогда не выполняет «%1», присланную "
@@ -224,7 +233,8 @@ void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QSt
                                   "игрокам: любой игрок запустит её с правами сервера; дайте "
                                   "пункту права админа, например ADMIN_RCON"));
     }
-    if (const QStringView directive = formatDirective(command); !directive.isEmpty())
+    if (const QStringView directive = marks ? formatDirective(command) : QStringView();
+        !directive.isEmpty())
         check.warn(
             field, row,
             QStringLiteral("«%1» в команде — место для значения, которого плагин не "
@@ -236,8 +246,9 @@ void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QSt
                      : QString()));
 }
 
-// The template's part of the row's command line, in bytes.
-qsizetype commandLineAround(CommandPlace place, const QString &command)
+// The template's part of the row's command line, in bytes; `words` are the command's, as the
+// player on the server.
+qsizetype commandLineAround(CommandPlace place, const QString &command, const CommandWords &words)
 {
     switch (place) {
     case CommandPlace::Player:
@@ -247,13 +258,12 @@ qsizetype commandLineAround(CommandPlace place, const QString &command)
     case CommandPlace::AsPlayerOnServer:
         break;
     }
-    // The blanks between the words give way to the quotes and commas between the arguments.
-    const CommandWords words = SplitCommandWords(command);
-    qsizetype kept = Utf8Length(words.word);
+    // The blanks between the words (a byte each) give way to the quotes and commas between the
+    // arguments.
+    qsizetype kept = words.word.size();
     for (qsizetype i = 0; i < words.argumentCount; ++i)
-        kept += Utf8Length(words.arguments[i]);
-    return asPlayerCommandLine + words.argumentCount * asPlayerArgument + kept -
-           Utf8Length(command);
+        kept += words.arguments[i].size();
+    return asPlayerCommandLine + words.argumentCount * asPlayerArgument - (command.size() - kept);
 }
 
 } // namespace
@@ -346,10 +356,16 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
 
         const QString &command = input.itemCommands[row];
         const CommandPlace place = input.placeOf(row);
+        bool marks = true;
+        const CommandWords words =
+            place == CommandPlace::AsPlayerOnServer ? SplitCommandWords(command) : CommandWords();
         const Literal commandText = check.literal(PluginField::ItemCommand, row, command,
-                                                  commandLineAround(place, command));
-        if (!commandText.refused)
-            checkCommandPlace(check, row, place, command,
+                                                  commandLineAround(place, command, words), &marks);
+        // The common row, a plain command at the player's that the game runs, costs a look at
+        // its first letter.
+        if (!commandText.refused &&
+            (place != CommandPlace::Player || marks || ClientCommandMayBeRefused(command)))
+            checkCommandPlace(check, row, place, command, words, marks,
                               verdict.refused ? std::nullopt : verdict.value);
 
         pageNames.append(item.valueBytes);

@@ -160,6 +160,14 @@ void PluginCompilerTest::refused_data()
     PluginMenuInput caret = twoCompilingRows();
     caret.author = u"Я^"_s;
     QTest::newRow("a trailing caret in the author") << caret << PluginField::Author << -1 << 9;
+    PluginMenuInput label = twoCompilingRows();
+    label.exitName = u"Вы\"ход"_s;
+    QTest::newRow("a raw quote in the exit label") << label << PluginField::ExitName << -1 << 22;
+    PluginMenuInput server = twoCompilingRows();
+    server.itemCommands[1] = u"amx_say \"hi\""_s;
+    server.itemPlaces = {CommandPlace::Player, CommandPlace::AsPlayerOnServer};
+    QTest::newRow("a raw quote as the player on the server")
+        << server << PluginField::ItemCommand << 1 << 51;
 }
 
 void PluginCompilerTest::refused()

@@ -4,6 +4,7 @@
 // and the players, the verdict in «Компиляция»; a plugin the server cannot load with its
 // reason; a wrong password said once and never sent again; a server gone quiet in the middle of
 // the map change; nothing asked where no game server is given; the same over SFTP.
+#include "CommandPlaceMenu.h"
 #include "CompileWindow.h"
 #include "FileHelpers.h"
 #include "FormDriver.h"
@@ -73,6 +74,7 @@ private slots:
 
     void runsAfterTheMapChange();
     void reasonOfABadLoad();
+    void everyPlaceRuns();
     void wrongPasswordSaidOnce();
     void nothingAskedWithoutAGameServer();
     void serverQuietDuringTheChange();
@@ -198,6 +200,32 @@ void ServerRunTest::reasonOfABadLoad()
         installAndWait(u"money"_s, {ModalSteps::press(u"Перезапустить карту"_s)});
     QVERIFY2(verdict.startsWith(u"Сервер не запустил плагин: плагину нужен модуль cstrike"_s),
              qPrintable(verdict));
+}
+
+// Commands at the player's, as the player on the server and in the server's console, with the
+// keys' labels typed: the platform's compiler takes the plugin and the server runs it.
+void ServerRunTest::everyPlaceRuns()
+{
+    setGameServer(target(), true);
+    waitForKeyring([&](QObject *context, auto done) {
+        KeepPassword(RconAccount(*ProgramSettings().rconTarget(target())),
+                     QString::fromLatin1(game.password), context, done);
+    });
+    driver->addRow(u"Голосование"_s, u"0"_s, u"say /rtv"_s);
+    driver->addRow(u"Рестарт"_s, u"ADMIN_RCON"_s, u"sv_restart 1"_s);
+    driver->form->findChild<CommandPlaceMenu *>()->setPlaces(
+        {CommandPlace::Player, CommandPlace::AsPlayerOnServer, CommandPlace::ServerConsole});
+    driver->type("Edit12", u"Back"_s);
+    driver->type("Edit13", u"\\rQuit"_s);
+    driver->type("Edit14", u"Next ^\"»"_s);
+    const QString verdict =
+        installAndWait(u"menu_places"_s, {ModalSteps::press(u"Перезапустить карту"_s)});
+    QCOMPARE(verdict, u"Работает на сервере: Мой первый плагин! 0.1"_s);
+    const QByteArray source = readAll(folder->filePath(u"menu_places.sma"_s));
+    for (const char *line : {"client_cmd(id, \"amx_kickmenu\" )",
+                             "amxclient_cmd(id, \"say\", \"/rtv\" )",
+                             "server_cmd(\"sv_restart 1\" )", "MPROP_EXITNAME, \"\\rQuit\")"})
+        QVERIFY2(source.contains(line), line);
 }
 
 void ServerRunTest::wrongPasswordSaidOnce()
