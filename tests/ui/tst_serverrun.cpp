@@ -222,9 +222,9 @@ void ServerRunTest::everyPlaceRuns()
         installAndWait(u"menu_places"_s, {ModalSteps::press(u"Перезапустить карту"_s)});
     QCOMPARE(verdict, u"Работает на сервере: Мой первый плагин! 0.1"_s);
     const QByteArray source = readAll(folder->filePath(u"menu_places.sma"_s));
-    for (const char *line : {"client_cmd(id, \"amx_kickmenu\" )",
-                             "amxclient_cmd(id, \"say\", \"/rtv\" )",
-                             "server_cmd(\"sv_restart 1\" )", "MPROP_EXITNAME, \"\\rQuit\")"})
+    for (const char *line :
+         {"client_cmd(id, \"amx_kickmenu\" )", "amxclient_cmd(id, \"say\", \"/rtv\" )",
+          "server_cmd(\"sv_restart 1\" )", "MPROP_EXITNAME, \"\\rQuit\")"})
         QVERIFY2(source.contains(line), line);
 }
 
