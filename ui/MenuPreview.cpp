@@ -267,9 +267,14 @@ void MenuPreview::pressKey(int key)
     } else {
         const qint32 row = page * MenuItemsPerPage + key - 1;
         open = false;
-        action->setText(QStringLiteral("Клавиша %1: «%2» выполнит в консоли игрока: %3")
+        const CommandPlace place = input.placeOf(row);
+        const QString where = place == CommandPlace::Player ? QStringLiteral("в консоли игрока")
+                              : place == CommandPlace::AsPlayerOnServer
+                                  ? QStringLiteral("на сервере от имени игрока")
+                                  : QStringLiteral("в консоли сервера");
+        action->setText(QStringLiteral("Клавиша %1: «%2» выполнит %3: %4")
                             .arg(key)
-                            .arg(itemName(input, row), MenuItemCommand(input, row)));
+                            .arg(itemName(input, row), where, MenuItemCommand(input, row)));
     }
     redraw();
 }

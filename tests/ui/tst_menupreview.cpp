@@ -234,6 +234,14 @@ void MenuPreviewTest::pickedItemShowsItsCommand()
     QVERIFY(hud(preview)->page().isEmpty());
     QCOMPARE(part<QLabel>(preview, "action")->text(),
              u"Клавиша 1: «Правила» выполнит в консоли игрока: say \"правила\""_s);
+    // Run elsewhere, the preview says where.
+    press(preview, 5);
+    driver->form->findChild<CommandPlaceMenu *>()->setPlaces({CommandPlace::ServerConsole});
+    driver->type("Edit1", u"again"_s); // any change checks the form again
+    settle();
+    press(preview, 1);
+    QCOMPARE(part<QLabel>(preview, "action")->text(),
+             u"Клавиша 1: «Правила» выполнит в консоли сервера: say \"правила\""_s);
     // The next key opens the menu again, at its first page.
     press(preview, 5);
     QVERIFY(preview->menuOpen());
