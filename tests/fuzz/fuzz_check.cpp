@@ -128,6 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         input.itemNames << anyText(data);
         input.itemAccess << (data.ConsumeBool() ? accessText(data) : anyText(data));
         input.itemCommands << anyText(data);
+        input.itemPlaces << CommandPlace(data.ConsumeIntegralInRange(0, 2));
+    }
+    if (data.ConsumeBool()) {
+        input.nextName = anyText(data);
+        input.backName = anyText(data);
+        input.exitName = anyText(data);
     }
     input.rowCount = data.ConsumeIntegralInRange<qint32>(-2, columnLength + 2);
     const qint32 playerFlags = data.ConsumeIntegral<qint32>();

@@ -50,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         input.itemNames << anyText(data);
         input.itemAccess << anyText(data);
         input.itemCommands << anyText(data);
+        input.itemPlaces << CommandPlace(data.ConsumeIntegralInRange(0, 2));
+    }
+    if (data.ConsumeBool()) {
+        input.nextName = anyText(data);
+        input.backName = anyText(data);
+        input.exitName = anyText(data);
     }
     maybeLengthen(data, input);
     // Callers guarantee the columns hold at least the row count; below zero means no rows.
@@ -73,8 +79,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
                         u"\", "_s,
                     input.itemAccess[row], u")"_s, "item line");
         require(lines[42 + rows + 4 * row] == u"case "_s + number + u":"_s, "case label");
-        requireLine(lines[44 + rows + 4 * row], u"client_cmd(id, \""_s, input.itemCommands[row],
-                    u"\" )"_s, "command");
+        const QString &command = input.itemCommands[row];
+        const QString &line = lines[44 + rows + 4 * row];
+        switch (input.placeOf(row)) {
+        case CommandPlace::Player:
+            requireLine(line, u"client_cmd(id, \""_s, command, u"\" )"_s, "command");
+            break;
+        case CommandPlace::ServerConsole:
+            requireLine(line, u"server_cmd(\""_s, command, u"\" )"_s, "console command");
+            break;
+        case CommandPlace::AsPlayerOnServer: {
+            // The words are the command's own, in order, without the blanks between them.
+            const CommandWords words = SplitCommandWords(command);
+            QString expected = u"amxclient_cmd(id, \""_s;
+            expected.append(words.word).append(u'"');
+            for (qsizetype i = 0; i < words.argumentCount; ++i)
+                expected.append(u", \""_s).append(words.arguments[i]).append(u'"');
+            require(line == expected + u" )"_s, "command as the player");
+            require(words.argumentCount <= 2, "at most two arguments");
+            break;
+        }
+        }
     }
 
     QString joined;
