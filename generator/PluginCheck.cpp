@@ -203,6 +203,12 @@ void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QSt
                                         "двух аргументов, а здесь их больше: «%2»; уберите "
                                         "лишние или выберите «Выполнять в консоли сервера»")
                              .arg(words.word.left(40), words.arguments[1].left(60)));
+        else if (ClientFilterOf(words.word) != ClientFilter::Runs &&
+                 !ServerKnowsCommand(words.word))
+            check.warn(field, row,
+                       QStringLiteral("«%1» знает только игра игрока, а не сервер: от имени "
+                                      "игрока на сервере она ничего не сделает")
+                           .arg(words.word.left(40)));
         return;
     }
     if (place == CommandPlace::Player) {

@@ -560,6 +560,8 @@ void TestPluginCheck::commandPlaces_data()
     row("say as the player on the server", asPlayer, u"say /rtv"_s, u"0"_s, {});
     row("percent as the player on the server", asPlayer, u"say 100%d"_s, u"0"_s, {});
     row("two arguments as the player", asPlayer, u"amx_kick Vasya 1"_s, u"0"_s, {});
+    row("a command only the game knows, on the server", asPlayer, u"fps_max 100"_s, u"0"_s,
+        u"знает только игра игрока"_s);
     row("three arguments as the player", asPlayer, u"amx_ban 5 Vasya cheat"_s, u"0"_s,
         u"«Vasya cheat»"_s, true);
     row("the console for admins", console, u"sv_restart 1"_s, u"ADMIN_RCON"_s, {});
