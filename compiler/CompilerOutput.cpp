@@ -123,9 +123,44 @@ QString CompilerMessageExplanation(const CompilerMessage &message)
     return QString();
 }
 
-CompilerMessagePlace PlaceOfCompilerMessage(const CompilerMessage &message,
-                                            const PluginMenuInput *input,
-                                            const QList<PluginProblem> &problems)
+namespace
+{
+
+// The messages whose explanation speaks of the access expression.
+bool aboutAccess(const CompilerMessage &message)
+{
+    switch (message.number) {
+    case 8:
+    case 17:
+    case 22:
+    case 29:
+    case 35:
+    case 88:
+    case 213:
+        return true;
+    }
+    return false;
+}
+
+// What the message means for the place's text; `place` has its fields and row.
+QString meaningAt(const CompilerMessage &message, const CompilerMessagePlace &place,
+                  const QList<PluginProblem> &problems)
+{
+    for (const bool refusedOnly : {true, false})
+        for (const PluginProblem &problem : problems)
+            if (place.fields.contains(problem.field) && problem.row == place.row &&
+                (problem.refused || !refusedOnly) && !problem.unsure)
+                return problem.message;
+    const QString explained = CompilerMessageExplanation(message);
+    if (place.fields.isEmpty() || place.fields.contains(PluginField::ItemAccess) ||
+        !aboutAccess(message))
+        return explained;
+    return QStringLiteral("компилятор не понял текст в этой строке: обычно это кавычка \" без ^ "
+                          "или ^ в конце текста (кавычку пишут как ^\", знак ^ — как ^^)");
+}
+
+CompilerMessagePlace placeOf(const CompilerMessage &message, const PluginMenuInput *input,
+                             const QList<PluginProblem> &problems)
 {
     CompilerMessagePlace place;
     const bool tooLong = message.number == LineTooLong;
@@ -169,6 +204,18 @@ CompilerMessagePlace PlaceOfCompilerMessage(const CompilerMessage &message,
                 place.fields = {problem.field};
                 return place;
             }
+    return place;
+}
+
+} // namespace
+
+CompilerMessagePlace PlaceOfCompilerMessage(const CompilerMessage &message,
+                                            const PluginMenuInput *input,
+                                            const QList<PluginProblem> &problems)
+{
+    CompilerMessagePlace place = placeOf(message, input, problems);
+    place.meaning =
+        input ? meaningAt(message, place, problems) : CompilerMessageExplanation(message);
     return place;
 }
 

@@ -45,14 +45,18 @@ QString CompilerMessageText(const CompilerMessage &message);
 QString CompilerMessageExplanation(const CompilerMessage &message);
 
 // Where a message points: the plugin's line it is about and the texts of the form in it. Of a
-// range, the last line that holds a text of the form (the compiler reports a statement up to
-// where it stopped reading); where the line holds two texts, the one the checks find at fault,
-// else both. Without an input (a plugin edited by hand, which the form did not write), only the
-// line, the first of a range.
+// range (the compiler reports a statement up to where it stopped reading), the last line that
+// holds a text the checks find at fault, else the last that holds a text of the form; where the
+// line holds two texts, the one the checks find at fault, else both. Without an input (a plugin
+// edited by hand, which the form did not write), only the line, the first of a range.
+// `meaning` says what the message means for that text: the checks' own words where they find
+// the fault in it, the explanation of the message's number where it fits the text (what the
+// compiler says of an access expression only for an access), else a word on the line's text.
 struct CompilerMessagePlace {
     qint32 line = 0;
     QList<PluginField> fields;
     qint32 row = -1;
+    QString meaning;
 };
 CompilerMessagePlace PlaceOfCompilerMessage(const CompilerMessage &message,
                                             const PluginMenuInput *input,

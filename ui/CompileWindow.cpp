@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -162,6 +163,8 @@ void CompileWindow::showResult(const CompileResult &result,
     const QIcon errorIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warningIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     QList<QTreeWidgetItem *> items;
+    // The same message on the same line is one row, with how many times the compiler said it.
+    QHash<QString, std::pair<QTreeWidgetItem *, int>> shown;
     for (qsizetype i = 0; i < result.messages.size(); ++i) {
         const CompilerMessage &message = result.messages[i];
         const CompilerMessagePlace place = places.value(i);
@@ -169,8 +172,26 @@ void CompileWindow::showResult(const CompileResult &result,
         if (place.row >= 0)
             fields += QStringLiteral(", пункт %1").arg(place.row + 1);
         const QString compilerText = CompilerMessageText(message);
-        auto *item = new QTreeWidgetItem({fields, QString::number(place.line), compilerText,
-                                          CompilerMessageExplanation(message)});
+        const QString key = QStringLiteral("%1-%2 %3")
+                                .arg(message.firstLine)
+                                .arg(message.lastLine)
+                                .arg(compilerText);
+        if (const auto repeated = shown.find(key); repeated != shown.end()) {
+            auto &[item, times] = *repeated;
+            ++times;
+            item->setText(TextColumn,
+                          QStringLiteral("%1 (%2)").arg(
+                              compilerText,
+                              RussianCount(times, {QStringLiteral("раз"), QStringLiteral("раза"),
+                                                   QStringLiteral("раз")})));
+            item->setToolTip(TextColumn, Qt::convertFromPlainText(item->text(TextColumn)));
+            continue;
+        }
+        const QString meaning =
+            i < places.size() ? place.meaning : CompilerMessageExplanation(message);
+        auto *item =
+            new QTreeWidgetItem({fields, QString::number(place.line), compilerText, meaning});
+        shown.insert(key, {item, 1});
         item->setIcon(FieldColumn,
                       message.kind == CompilerMessage::Warning ? warningIcon : errorIcon);
         // The compiler's words are outside text: a tool tip would read markup in them.

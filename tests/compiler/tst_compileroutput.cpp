@@ -25,6 +25,8 @@ private slots:
     void places_data();
     void places();
     void explanations();
+    void meaningFitsTheText_data();
+    void meaningFitsTheText();
 };
 
 namespace
@@ -221,6 +223,42 @@ void CompilerOutputTest::explanations()
                 .contains(u"ADMIN_KIK"_s));
     QCOMPARE(CompilerMessageExplanation(message(CompilerMessage::Error, 999, 1, 1, u"x"_s)),
              QString());
+}
+
+// What a message means is said of the text its line holds: the checks' words where they find the
+// fault there, the access explanation only for an access.
+void CompilerOutputTest::meaningFitsTheText_data()
+{
+    QTest::addColumn<PluginMenuInput>("input");
+    QTest::addColumn<CompilerMessage>("message");
+    QTest::addColumn<QString>("meaning"); // in part
+    using M = CompilerMessage;
+    PluginMenuInput quote = twoCompilingRows();
+    quote.itemCommands[1] = u"say \"/карты\""_s;
+    QTest::newRow("a quote in a command, the checks' words")
+        << quote << message(M::Error, 29, 51, 51, u"invalid expression, assumed zero"_s)
+        << u"кавычка \" закончит строку плагина"_s;
+    QTest::newRow("an expression error in a command the checks pass")
+        << twoCompilingRows() << message(M::Error, 29, 51, 51, u"invalid expression"_s)
+        << u"компилятор не понял текст в этой строке"_s;
+    PluginMenuInput unknown = twoCompilingRows();
+    unknown.itemAccess[0] = u"ADMIN_KIK"_s;
+    QTest::newRow("an access the checks refuse")
+        << unknown << message(M::Error, 17, 17, 17, u"undefined symbol \"ADMIN_KIK\""_s)
+        << u"ADMIN_KICK"_s;
+    QTest::newRow("an access error on an access")
+        << twoCompilingRows() << message(M::Error, 29, 17, 17, u"invalid expression"_s)
+        << u"выражение прав"_s;
+}
+
+void CompilerOutputTest::meaningFitsTheText()
+{
+    QFETCH(PluginMenuInput, input);
+    QFETCH(CompilerMessage, message);
+    QFETCH(QString, meaning);
+    const CompilerMessagePlace place =
+        PlaceOfCompilerMessage(message, &input, CheckPluginInput(input));
+    QVERIFY2(place.meaning.contains(meaning), qPrintable(place.meaning));
 }
 
 QTEST_APPLESS_MAIN(CompilerOutputTest)

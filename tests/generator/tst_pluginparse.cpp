@@ -227,13 +227,16 @@ void PluginParseTest::refuses_data()
     QTest::newRow("one LF among CR LF") << editedLine(plugin, 5, "") << templateRefusal(5);
     QTest::newRow("two plugins in one file") << plugin + plugin << templateRefusal(61);
     // amxclient_cmd takes three words at most, each a word: what ZOLVYR never writes.
-    QTest::newRow("four words as the player")
-        << editedLine(plugin, 48, "amxclient_cmd(id, \"a\", \"b\", \"c\", \"d\" )\r")
-        << templateRefusal(48);
+    QTest::newRow("two blanks between the words")
+        << editedLine(plugin, 47, "amxclient_cmd(id, \"say\",  \"/rtv\" )\r")
+        << templateRefusal(47);
     QTest::newRow("a blank inside the word")
-        << editedLine(plugin, 52, "amxclient_cmd(id, \"amx kick\" )\r") << templateRefusal(52);
+        << editedLine(plugin, 51, "amxclient_cmd(id, \"amx kick\" )\r") << templateRefusal(51);
     QTest::newRow("another server function")
-        << editedLine(plugin, 48, "engclient_cmd(id, \"kill\" )\r") << templateRefusal(48);
+        << editedLine(plugin, 47, "engclient_cmd(id, \"kill\" )\r") << templateRefusal(47);
+    // Each place as ZOLVYR writes it is taken (the refusals above are the edits, not the form).
+    QTest::newRow("the console, as written")
+        << editedLine(plugin, 51, "server_cmd(\"amx_kickmenu\" )\r") << QString();
 }
 
 void PluginParseTest::refuses()

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -257,15 +258,23 @@ void BuildTest::messageRows_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("meaning"); // what the first row's explanation says, in part
 
+    const QString ban = u"amx_banmenu"_s;
     QTest::newRow("the add strip's default access")
         << u"Меню"_s << u"Права"_s << u"Компилятор не принял плагин: 4 ошибки"_s
-        << u"Меню доступа, пункт 2"_s << 18 << u"ListBox1"_s;
+        << u"Меню доступа, пункт 2"_s << 18 << u"ListBox1"_s << ban << QString();
     QTest::newRow("a raw quote in the title")
         << u"Меню \"сервера\""_s << u"ADMIN_BAN"_s << u"Компилятор не принял плагин: 4 ошибки"_s
-        << u"Название меню"_s << 16 << u"Edit10"_s;
-    QTest::newRow("a warning only") << u"Меню"_s << u"1.5"_s << u"Готово: menu.amxx"_s
-                                    << u"Меню доступа, пункт 2"_s << 18 << u"ListBox1"_s;
+        << u"Название меню"_s << 16 << u"Edit10"_s << ban << QString();
+    QTest::newRow("a warning only")
+        << u"Меню"_s << u"1.5"_s << u"Готово: menu.amxx"_s << u"Меню доступа, пункт 2"_s << 18
+        << u"ListBox1"_s << ban << QString();
+    // The compiler reads it as an expression; the row says what the checks say of the quote.
+    QTest::newRow("a bare quote in an item's command")
+        << u"Меню"_s << u"ADMIN_BAN"_s << u"Компилятор не принял плагин"_s << u"Функция, пункт 2"_s
+        << 51 << u"ListBox1"_s << u"say \"/карты\""_s << u"кавычка \" закончит строку плагина"_s;
 }
 
 void BuildTest::messageRows()
@@ -278,10 +287,12 @@ void BuildTest::messageRows()
     QFETCH(QString, field);
     QFETCH(int, line);
     QFETCH(QString, focused);
+    QFETCH(QString, command);
+    QFETCH(QString, meaning);
     chooseCompiler();
     driver->type("Edit10", title);
     typeRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
-    typeRow(u"Бан"_s, access, u"amx_banmenu"_s);
+    typeRow(u"Бан"_s, access, command);
     build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9); },
           {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1")});
     QVERIFY2(this->verdict().startsWith(verdict), qPrintable(this->verdict()));
@@ -291,8 +302,19 @@ void BuildTest::messageRows()
     QTreeWidgetItem *first = rows->topLevelItem(0);
     QCOMPARE(first->text(0), field);
     QCOMPARE(first->text(1), QString::number(line));
-    QVERIFY(!first->text(3).isEmpty());           // a Russian sentence for what the compiler said
+    QVERIFY(!first->text(3).isEmpty()); // a Russian sentence for what the compiler said
+    QVERIFY2(first->text(3).contains(meaning), qPrintable(first->text(3)));
     QCOMPARE(textCutOff(rows, first), QString()); // every text shown whole
+    // The same message on the same line is one row.
+    QSet<QString> said;
+    for (int row = 0; row < rows->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = rows->topLevelItem(row);
+        QString text = item->text(2);
+        if (const qsizetype count = text.lastIndexOf(u" ("_s); count > 0)
+            text.truncate(count);
+        QVERIFY2(!said.contains(item->text(1) + text), qPrintable(item->text(2)));
+        said << item->text(1) + text;
+    }
 
     // A row shows its place in the form: the row in the three lists, or the box; and the line
     // in the memo.

@@ -101,7 +101,7 @@ void TestCompileWindow::compilerWordsArePlainText()
     refused.failure = u"Не удалось запустить <b>amxxpc</b>"_s;
     refused.messages << error(3, u"expected token: \"<i>\", but found \"&amp;\""_s);
     refused.output = u"menu.sma(3) : error 001: <i>"_s;
-    window.showResult(refused, {CompilerMessagePlace{3, {}, -1}});
+    window.showResult(refused, {CompilerMessagePlace{3, {}, -1, {}}});
 
     QCOMPARE(window.findChild<QLabel *>(u"verdict"_s)->textFormat(), Qt::PlainText);
     QTreeWidgetItem *row = window.findChild<QTreeWidget *>(u"messages"_s)->topLevelItem(0);
@@ -117,8 +117,8 @@ void TestCompileWindow::rowLeadsToItsPlace()
     window.show();
     CompileResult refused = result(CompileResult::Refused, 2);
     const QList<CompilerMessagePlace> places{
-        {10, {PluginField::MenuTitle}, -1},
-        {11, {PluginField::ItemName, PluginField::ItemCommand}, 2}};
+        {10, {PluginField::MenuTitle}, -1, {}},
+        {11, {PluginField::ItemName, PluginField::ItemCommand}, 2, {}}};
     window.showResult(refused, places);
     auto *list = window.findChild<QTreeWidget *>(u"messages"_s);
     QCOMPARE(list->topLevelItem(1)->text(0), u"Название пункта, Функция, пункт 3"_s);
