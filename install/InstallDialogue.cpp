@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InstallDialogue.h"
 
+#include "RussianCount.h"
+
 InstallConsent AskToInstall(const InstallFacts &facts,
                             const std::function<bool(const QString &question)> &ask)
 {
     InstallConsent consent;
+    // Every compile writes other bytes, so the question says what is there to be replaced.
+    const QString when =
+        facts.installedTime.isValid()
+            ? QStringLiteral(" от %1").arg(
+                  facts.installedTime.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+            : QString();
     if (facts.replacesOtherPlugin &&
-        !ask(QStringLiteral("В папке «%1» уже есть другой %2. Заменить его?")
-                 .arg(facts.where, facts.name)))
+        !ask(QStringLiteral("В plugins/ уже есть %1%2, %3. Заменить новым?")
+                 .arg(facts.name, when, RussianBytes(facts.installedSize))))
         return consent;
     consent.install = true;
     if (facts.change == PluginsIniEdit::Commented || facts.change == PluginsIniEdit::Disabled) {

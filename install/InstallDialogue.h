@@ -17,6 +17,9 @@ struct InstallFacts {
     QString name;  // NAME.amxx
     QString where; // the plugins folder, as the admin knows it
     bool replacesOtherPlugin = false;
+    // The plugin it replaces: its size, and when it was written where that is known.
+    qint64 installedSize = 0;
+    QDateTime installedTime;
     PluginsIniEdit::Change change = PluginsIniEdit::Added;
     // What an interrupted install had left and was put right.
     QStringList repaired;

@@ -158,8 +158,11 @@ InstallPlan PlanInstall(const QString &amxxFile, const QString &amxmodxFolder)
     plan.installedPlugin = folder.filePath(QStringLiteral("plugins/") + pluginName);
     plan.pluginsIni = folder.filePath(QStringLiteral("configs/plugins.ini"));
     plan.amxx = readFile(amxxFile);
-    plan.replacesOtherPlugin =
-        QFileInfo::exists(plan.installedPlugin) && readFile(plan.installedPlugin) != plan.amxx;
+    if (const QFileInfo installed(plan.installedPlugin); installed.exists()) {
+        plan.replacesOtherPlugin = readFile(plan.installedPlugin) != plan.amxx;
+        plan.installedSize = installed.size();
+        plan.installedTime = installed.lastModified();
+    }
     plan.ini = PluginsIniWithPlugin(readFile(plan.pluginsIni), pluginName, FileNameCase());
     return plan;
 }

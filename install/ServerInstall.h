@@ -10,6 +10,7 @@
 // whole through a temporary file, the plugin first, so that a failure leaves plugins.ini as it was.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 // Why `folder` is no addons/amxmodx folder to install into, in Russian; an empty text when it
@@ -41,8 +42,11 @@ struct InstallPlan {
     QString installedPlugin; // <folder>/plugins/NAME.amxx
     QString pluginsIni;      // <folder>/configs/plugins.ini
     QByteArray amxx;
-    // An installed plugin of that name with other bytes, which the install replaces.
+    // An installed plugin of that name with other bytes, which the install replaces: its size
+    // and, where known, when it was written.
     bool replacesOtherPlugin = false;
+    qint64 installedSize = 0;
+    QDateTime installedTime;
     PluginsIniEdit ini;
 };
 

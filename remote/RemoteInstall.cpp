@@ -149,7 +149,9 @@ RemoteInstallPlan PlanRemoteInstall(RemoteSession &session, const QString &amxxF
         // Game hosts run their servers on Linux, where file names differ by case.
         const QString plugin = pluginsFolder + u'/' + plan.pluginName;
         if (folder.plugins.contains(plan.pluginName)) {
-            plan.replacesOtherPlugin = session.download(plugin) != plan.amxx;
+            const QByteArray installed = session.download(plugin);
+            plan.replacesOtherPlugin = installed != plan.amxx;
+            plan.installedSize = installed.size();
             plan.pluginPermissions = session.permissions(pluginsFolder).value(plan.pluginName, -1);
         }
         plan.iniAsRead = session.download(pluginsIni);

@@ -37,6 +37,7 @@ struct RemoteInstallPlan {
     QString pluginName; // NAME.amxx
     QByteArray amxx;
     bool replacesOtherPlugin = false;
+    qint64 installedSize = 0; // of the plugin replaced
     QByteArray iniAsRead;
     PluginsIniEdit ini;
     // The permission bits of the files replaced, kept for their replacements; -1: not known.

@@ -3,6 +3,7 @@
 
 #include "NativePath.h"
 #include "PluginCompiler.h"
+#include "RussianCount.h"
 #include "WrappedRows.h"
 
 #include <QCloseEvent>
@@ -36,16 +37,6 @@ QString fieldNames(const QList<PluginField> &fields)
 }
 
 } // namespace
-
-QString RussianCount(qint64 count, const QStringList &forms)
-{
-    const qint64 lastTwo = count % 100, last = count % 10;
-    const int form = lastTwo >= 11 && lastTwo <= 14 ? 2
-                     : last == 1                    ? 0
-                     : last >= 2 && last <= 4       ? 1
-                                                    : 2;
-    return QStringLiteral("%1 %2").arg(count).arg(forms.value(form));
-}
 
 CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {

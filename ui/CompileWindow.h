@@ -67,7 +67,3 @@ private:
     QPushButton *cancelButton = nullptr;
     QLabel *serverVerdict = nullptr;
 };
-
-// "1 ошибка", "3 ошибки", "5 ошибок": a count with the Russian word's form for it; `forms` holds
-// the forms for 1, for 2 to 4 and for 5.
-QString RussianCount(qint64 count, const QStringList &forms);

@@ -193,6 +193,8 @@ void PluginBuild::installLocally(const QString &amxxFile, const QString &folder,
     facts.name = QFileInfo(amxxFile).fileName();
     facts.where = NativePath(QFileInfo(plan.installedPlugin).path());
     facts.replacesOtherPlugin = plan.replacesOtherPlugin;
+    facts.installedSize = plan.installedSize;
+    facts.installedTime = plan.installedTime;
     facts.change = plan.ini.change;
     const InstallConsent consent =
         AskToInstall(facts, [this](const QString &question) { return Ask(window, question); });

@@ -53,6 +53,8 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
             facts.name = name;
             facts.where = QStringLiteral("%1 на %2").arg(*where, ServerAddress(server));
             facts.replacesOtherPlugin = plan->replacesOtherPlugin;
+            // The file host's listing gives no time here: the size says what is there.
+            facts.installedSize = plan->installedSize;
             facts.change = plan->ini.change;
             facts.repaired = plan->repaired;
             const InstallConsent consent = AskToInstall(

@@ -7,6 +7,8 @@
 
 Q_DECLARE_METATYPE(PluginsIniEdit::Change)
 
+using namespace Qt::StringLiterals;
+
 class TestInstallDialogue : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,8 @@ void TestInstallDialogue::asksInOrder()
     facts.name = QStringLiteral("menu.amxx");
     facts.where = QStringLiteral("/srv/hlds/cstrike/addons/amxmodx/plugins");
     facts.replacesOtherPlugin = replaces;
+    facts.installedSize = 1718;
+    facts.installedTime = QDateTime(QDate(2026, 12, 21), QTime(18, 49));
     facts.change = change;
     facts.repaired = {QStringLiteral("plugins.ini возвращён на место")};
     QStringList questions;
@@ -66,6 +70,11 @@ void TestInstallDialogue::asksInOrder()
         return questions.size() <= answers.size() && answers[questions.size() - 1];
     });
     QCOMPARE(questions.size(), asked.size());
+    // What is there, against a plugin that is new: never «другой», which every compile is.
+    if (replaces)
+        QCOMPARE(
+            questions.first(),
+            u"В plugins/ уже есть menu.amxx от 21.12.2026 18:49, 1718 байт. Заменить новым?"_s);
     for (qsizetype i = 0; i < asked.size(); ++i) {
         QVERIFY2(questions[i].contains(asked[i]), qPrintable(questions[i]));
         QVERIFY(questions[i].contains(facts.name));
