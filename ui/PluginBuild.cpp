@@ -42,6 +42,7 @@ CompileWindow *PluginBuild::resultWindow()
         connect(shownResult, &CompileWindow::closed, shownResult, &CompileWindow::cancelRequested);
         connect(shownResult, &CompileWindow::messageActivated, this,
                 &PluginBuild::messagePlaceChosen);
+        connect(shownResult, &CompileWindow::cancelRequested, this, &PluginBuild::cancelCompile);
     }
     return shownResult;
 }
@@ -106,8 +107,22 @@ void PluginBuild::start(const BuildRequest &request, bool install)
     compiledBytes = request.bytes;
 
     resultWindow()->showRunning(pluginFile, compilerUsed);
+    resultWindow()->showTransfer(QStringLiteral("Компилирую…"));
     showResultWindow();
     compiler->start(compilerUsed, pluginFile);
+}
+
+void PluginBuild::cancelCompile()
+{
+    if (!compiler->isRunning())
+        return;
+    compiler->stop();
+    installAfterCompile = false;
+    CompileResult cancelled;
+    cancelled.outcome = CompileResult::Failed;
+    cancelled.failure = QStringLiteral("Компиляция отменена");
+    shownResult->hideTransfer();
+    shownResult->showResult(cancelled, {});
 }
 
 void PluginBuild::showResultWindow()
@@ -123,6 +138,7 @@ void PluginBuild::showResultWindow()
 
 void PluginBuild::compileFinished(const CompileResult &result)
 {
+    resultWindow()->hideTransfer();
     compilerVersion = CompilerVersion(result.output);
     funnel([this, &result] {
         showResult(result);

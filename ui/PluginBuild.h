@@ -75,6 +75,8 @@ private:
     void start(const BuildRequest &request, bool install);
     QString loadableOnServer(const BuildRequest &request);
     void compileFinished(const CompileResult &result);
+    // «Отмена» while the compiler runs: it is stopped, nothing is installed.
+    void cancelCompile();
     void showResult(const CompileResult &result);
     void install(const QString &amxxFile);
     void installLocally(const QString &amxxFile, const QString &folder,

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <QSet>
 #include <QSettings>
@@ -56,6 +57,7 @@ private slots:
     void firstCompileSavesThroughTheDialog();
     void cancelledDialogCompilesNothing();
     void laterCompileSavesWithoutADialog();
+    void cancelARunningCompile();
     void messageRows_data();
     void messageRows();
     void installEndToEnd();
@@ -214,6 +216,41 @@ void BuildTest::cancelledDialogCompilesNothing()
     QVERIFY(!compiled);
     QVERIFY(!driver->form->findChild<CompileWindow *>());
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
+}
+
+// «Отмена» in «Компиляция» stops the compiler: it says so, and nothing is written beside the
+// plugin.
+void BuildTest::cancelARunningCompile()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    chooseCompiler();
+    // Ten thousand rows keep the compiler busy for seconds.
+    PluginMenuInput large = windowDefaults();
+    for (int row = 0; row < 10000; ++row) {
+        large.itemNames << u"Пункт %1"_s.arg(row);
+        large.itemAccess << u"ADMIN_KICK"_s;
+        large.itemCommands << u"amx_kickmenu"_s;
+    }
+    large.rowCount = 10000;
+    auto *memo = driver->get<QPlainTextEdit>("Memo1");
+    memo->setPlainText(QString::fromUtf8(PluginOutputText(large)));
+    memo->document()->setModified(true);
+    {
+        ModalSteps save({ModalSteps::choose(folder->filePath(u"large"_s), "SaveDialog1")});
+        activateForm();
+        QTest::keyClick(driver->form.get(), Qt::Key_F9);
+        QVERIFY(QTest::qWaitFor([&] { return save.done(); }, 10000));
+    }
+    auto *window = driver->form->findChild<CompileWindow *>();
+    auto *strip = window->findChild<QWidget *>(u"transfer"_s);
+    QVERIFY(strip->isVisible());
+    QTest::mouseClick(window->findChild<QPushButton *>(u"cancelTransfer"_s), Qt::LeftButton);
+    QCOMPARE(verdict(), u"Компиляция отменена."_s);
+    QVERIFY(!strip->isVisible());
+    QTest::qWait(300); // nothing comes after
+    QCOMPARE(verdict(), u"Компиляция отменена."_s);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{u"large.sma"_s});
 }
 
 void BuildTest::laterCompileSavesWithoutADialog()
