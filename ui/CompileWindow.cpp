@@ -224,6 +224,11 @@ void CompileWindow::hideTransfer()
     transfer->hide();
 }
 
+void CompileWindow::showInstalled(const QString &told)
+{
+    verdict->setText(told);
+}
+
 void CompileWindow::showServerVerdict(const QString &text)
 {
     serverVerdict->setText(text);

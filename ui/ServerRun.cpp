@@ -204,16 +204,17 @@ void ServerRun::beforeInstall(const QString &installTarget, const QString &compi
 void ServerRun::afterInstall(const std::optional<ServerState> &state, const QString &installed,
                              const QString &fileName, const QString &title)
 {
-    if (!installLogin) {
+    // Said where the compile's verdict is, and stays there; a box only without that window.
+    if (shownIn)
+        shownIn->showInstalled(installed);
+    else
         Tell(window, QMessageBox::Information, installed);
+    if (!installLogin)
         return;
-    }
     const Login login = *installLogin;
     installLogin.reset();
-    if (!state) {
-        Tell(window, QMessageBox::Information, installed);
+    if (!state)
         return showVerdict(notAnswered(unanswered, true));
-    }
     const QString map = state->status.map;
     const QString question =
         installed +

@@ -381,14 +381,14 @@ void BuildTest::installEndToEnd()
     const QString ini = server.amxmodx + u"/configs/plugins.ini"_s;
     const QByteArray stock = readAll(ini);
 
-    // The server folder is the one the compiler lies in.
+    // The server folder is the one the compiler lies in. Done is said in «Компиляция», with no
+    // box to click away.
     QList<ToldMessage> told;
     build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier); },
-          {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1"), ModalSteps::ok()},
-          &told);
-    QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].text.contains(u"установлен"_s) && told[0].text.contains(u"смене карты"_s),
-             qPrintable(told[0].text));
+          {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1")}, &told);
+    QCOMPARE(told.size(), 0);
+    QVERIFY2(verdict().contains(u"установлен"_s) && verdict().contains(u"смене карты"_s),
+             qPrintable(verdict()));
     QCOMPARE(readAll(server.amxmodx + u"/plugins/menu.amxx"_s),
              readAll(folder->filePath(u"menu.amxx"_s)));
     QCOMPARE(readAll(ini), stock + "menu.amxx\n");
@@ -408,7 +408,9 @@ void BuildTest::installEndToEnd()
     answerAll.start(5);
     driver->trigger("N13");
     QVERIFY(QTest::qWaitFor([&] { return !done.isEmpty(); }, 120000));
-    QVERIFY(told.last().text.contains(u"уже был"_s));
+    QTRY_VERIFY2(verdict().contains(u"уже был"_s), qPrintable(verdict()));
+    for (const ToldMessage &asked : told) // a question at most, never «другой»
+        QVERIFY2(asked.text.contains(u"Заменить новым?"_s), qPrintable(asked.text));
     QCOMPARE(readAll(ini), stock + "menu.amxx\n");
     QCOMPARE(readAll(server.amxmodx + u"/plugins/menu.amxx"_s),
              readAll(folder->filePath(u"menu.amxx"_s)));
@@ -444,7 +446,7 @@ void BuildTest::nameTheServerSkips()
 
     // Accepted: the same plugin under the Latin name, installed so that the server loads it.
     build([this] { QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier); },
-          {ModalSteps::press(u"Сохранить как Moyo_menyu.sma"_s), ModalSteps::ok()});
+          {ModalSteps::press(u"Сохранить как Moyo_menyu.sma"_s)});
     QCOMPARE(readAll(folder->filePath(u"Moyo_menyu.sma"_s)),
              readAll(folder->filePath(u"Моё меню.sma"_s)));
     QCOMPARE(readAll(server.amxmodx + u"/plugins/Moyo_menyu.amxx"_s),
@@ -546,15 +548,14 @@ void BuildTest::installOnAHostedServer()
         QSettings(QSettings::IniFormat, QSettings::UserScope, u"ZOLVYR"_s, u"zolvyr"_s).fileName();
     QVERIFY2(!readAll(settings).contains(TestPassword.toUtf8()), "the password is in the settings");
 
-    // Ctrl+F9: compiled, then installed over SFTP with the keyring's password; the window tells
-    // when it is done.
-    ModalSteps answers(
-        {ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1"), ModalSteps::ok()});
+    // Ctrl+F9: compiled, then installed over SFTP with the keyring's password; «Компиляция»
+    // tells when it is done.
+    ModalSteps answers({ModalSteps::choose(folder->filePath(u"menu"_s), "SaveDialog1")});
     activateForm();
     QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
-    QVERIFY2(QTest::qWaitFor([&] { return answers.done(); }, 120000), "the install did not end");
-    QVERIFY2(answers.told.last().text.contains(u"установлен"_s),
-             qPrintable(answers.told.last().text));
+    QVERIFY2(QTest::qWaitFor([&] { return verdict().contains(u"установлен"_s); }, 120000),
+             "the install did not end");
+    QVERIFY(answers.done());
     QCOMPARE(readAll(amxmodx + u"/plugins/menu.amxx"_s), readAll(folder->filePath(u"menu.amxx"_s)));
     QCOMPARE(readAll(amxmodx + u"/configs/plugins.ini"_s), "admin.amxx\r\nmenu.amxx\r\n");
     QVERIFY(!driver->form->findChild<QWidget *>(u"transfer"_s)->isVisible());

@@ -88,6 +88,8 @@ private:
                            QList<ToldMessage> *told = nullptr);
     void setGameServer(const QString &installTarget, bool warningRead);
     QString serverVerdict() const;
+    QString compileVerdict() const;
+    bool installedSaid() const { return compileVerdict().contains(u"установлен"_s); }
     QString target() const { return ProgramSettings::InstallTarget(game.amxmodx); }
 
     ServerCopy compiler;
@@ -132,6 +134,12 @@ void ServerRunTest::setGameServer(const QString &installTarget, bool warningRead
     rcon.port = game.port;
     rcon.clearTextAccepted = warningRead;
     ProgramSettings().setRconTarget(installTarget, rcon);
+}
+
+QString ServerRunTest::compileVerdict() const
+{
+    auto *window = driver->form->findChild<CompileWindow *>();
+    return window ? window->findChild<QLabel *>(u"verdict"_s)->text() : QString();
 }
 
 QString ServerRunTest::serverVerdict() const
@@ -238,20 +246,20 @@ void ServerRunTest::wrongPasswordSaidOnce()
     QList<ToldMessage> told;
     {
         ModalSteps answers({ModalSteps::choose(folder->filePath(u"menu_wrong"_s), "SaveDialog1"),
-                            ModalSteps::ok(), ModalSteps::ok()});
+                            ModalSteps::ok()});
         driver->form->activateWindow();
         QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
         QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return installedSaid(); }, 60000));
         QTest::qWait(200); // nothing more comes
         told = answers.told;
     }
-    // Said once; the install goes on without the server; no map change is offered.
-    QCOMPARE(told.size(), 2);
+    // Said once; the install goes on without the server, said in «Компиляция»; no map change is
+    // offered.
+    QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].text.contains(u"не принял пароль RCON"_s) &&
                  told[0].text.contains(u"пяти неверных паролей"_s),
              qPrintable(told[0].text));
-    QVERIFY2(told[1].text.contains(u"установлен"_s), qPrintable(told[1].text));
-    QVERIFY(!told[1].text.contains(u"Перезапустить"_s));
     QVERIFY(readAll(game.amxmodx + u"/configs/plugins.ini"_s).contains("menu_wrong.amxx"));
 
     // The wrong password is gone from the keyring: the next check asks for one instead of
@@ -273,15 +281,13 @@ void ServerRunTest::wrongPasswordSaidOnce()
 void ServerRunTest::nothingAskedWithoutAGameServer()
 {
     {
-        ModalSteps answers({ModalSteps::choose(folder->filePath(u"menu_plain"_s), "SaveDialog1"),
-                            ModalSteps::ok()});
+        ModalSteps answers({ModalSteps::choose(folder->filePath(u"menu_plain"_s), "SaveDialog1")});
         driver->form->activateWindow();
         QTest::keyClick(driver->form.get(), Qt::Key_F9, Qt::ControlModifier);
-        QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return answers.done() && installedSaid(); }, 60000));
         QTest::qWait(200); // nothing more comes
-        QCOMPARE(answers.told.size(), 1);
-        QVERIFY(answers.told[0].text.contains(u"установлен"_s));
-        QVERIFY(!answers.told[0].text.contains(u"карту"_s));
+        QCOMPARE(answers.told.size(), 0);
+        QVERIFY(!compileVerdict().contains(u"карту"_s));
     }
     QCOMPARE(serverVerdict(), QString());
 
