@@ -135,6 +135,13 @@ int main(int argc, char *argv[])
         auto *menu = new QMenu(&window);
         for (const char16_t *item : {u"Добавить", u"Редактировать", u"Удалить"})
             menu->addAction(QString::fromUtf16(item));
+        if (list < 2)
+            continue;
+        // The command list's places.
+        menu->addSeparator();
+        for (const char16_t *item : {u"Выполнять у игрока", u"Выполнять от имени игрока на сервере",
+                                     u"Выполнять в консоли сервера"})
+            menu->addAction(QString::fromUtf16(item))->setCheckable(true);
     }
     window.layout()->setSizeConstraint(QLayout::SetFixedSize);
     window.move(192, 124);
