@@ -37,66 +37,44 @@ template <size_t N> bool listed(const std::string_view (&names)[N], std::string_
     return std::binary_search(std::begin(names), std::end(names), name);
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-// For each first letter in lower case, the lengths of the listed names that start with it (bit
-// L for length L), and whether a filtered prefix does: most commands are ruled out by their
-// first letter and the character after a listed length.
-struct FirstLetters {
-    quint32 lengths[128] = {};
-    bool prefixed[128] = {};
-};
-
-constexpr FirstLetters firstLetters()
-{
-    FirstLetters table;
-    for (std::string_view name : neverRun)
-        table.lengths[size_t(name.front())] |= 1u << name.size();
-    for (std::string_view name : filtered)
-        table.lengths[size_t(name.front())] |= 1u << name.size();
-    for (std::string_view prefix : filteredPrefixes)
-        table.prefixed[size_t(prefix.front())] = true;
-    return table;
-}
-
-constexpr FirstLetters letters = firstLetters();
-
+// For each first character, the lengths of the listed names that start with it in either case
+// (bit L for length L), and whether a filtered prefix or a blank may start it.
 constexpr std::array<ClientFirstLetter, 128> firstCharacters()
 {
     std::array<ClientFirstLetter, 128> table{};
-    for (size_t c = 0; c < 128; ++c) {
-        const size_t lower = c >= 'A' && c <= 'Z' ? c + 32 : c;
-        table[c] = {letters.lengths[lower], letters.prefixed[lower] || c == ' ' || c == '\t'};
-    }
+    const auto both = [&table](char c) -> std::array<ClientFirstLetter *, 2> {
+        const char upper = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+        return {&table[size_t(c)], &table[size_t(upper)]};
+    };
+    for (std::string_view name : neverRun)
+        for (ClientFirstLetter *letter : both(name.front()))
+            letter->lengths |= 1u << name.size();
+    for (std::string_view name : filtered)
+        for (ClientFirstLetter *letter : both(name.front()))
+            letter->lengths |= 1u << name.size();
+    for (std::string_view prefix : filteredPrefixes)
+        for (ClientFirstLetter *letter : both(prefix.front()))
+            letter->prefixedOrBlank = true;
+    table[' '].prefixedOrBlank = table['\t'].prefixedOrBlank = true;
     return table;
 }
 
-char16_t lowerAscii(char16_t c)
+// The first command of a line that starts with it, no blank before: the names of a listed
+// length, then a filtered prefix, as ClientCommandMayBeRefused rules them out.
+ClientLineFilter filterOfFirstCommand(QStringView line, const ClientFirstLetter &letter)
 {
-    return c >= u'A' && c <= u'Z' ? c + 32 : c;
-}
-
-// The first command of a line that starts with it, no blank before.
-ClientLineFilter filterOfFirstCommand(QStringView line)
-{
-    const char16_t first = lowerAscii(line.front().unicode());
-    if (first >= 128)
-        return {};
-    for (quint32 lengths = letters.lengths[first]; lengths; lengths &= lengths - 1) {
+    for (quint32 lengths = letter.lengths; lengths; lengths &= lengths - 1) {
         const qsizetype length = std::countr_zero(lengths);
-        if (length > line.size() || (length < line.size() && !isBlank(line[length])))
+        if (length > line.size() || (length < line.size() && !IsCommandBlank(line[length])))
             continue;
         const QStringView name = line.first(length);
         if (const ClientFilter filter = ClientFilterOf(name); filter != ClientFilter::Runs)
             return {filter, name};
     }
-    if (!letters.prefixed[first])
+    if (!letter.prefixedOrBlank)
         return {};
     qsizetype end = 0;
-    while (end < line.size() && !isBlank(line[end]))
+    while (end < line.size() && !IsCommandBlank(line[end]))
         ++end;
     const QStringView name = line.first(end);
     return {ClientFilterOf(name), name};
@@ -139,8 +117,10 @@ ClientLineFilter ClientFilterOfLine(QStringView line, bool mayHoldSeveral)
 {
     if (line.isEmpty())
         return {};
-    if (!mayHoldSeveral && !isBlank(line.front()))
-        return filterOfFirstCommand(line);
+    if (!mayHoldSeveral && !IsCommandBlank(line.front()))
+        return line.front().unicode() < 128
+                   ? filterOfFirstCommand(line, ClientFirstLetters[line.front().unicode()])
+                   : ClientLineFilter();
     ClientLineFilter worst;
     qsizetype start = 0;
     while (start <= line.size()) {
@@ -148,10 +128,10 @@ ClientLineFilter ClientFilterOfLine(QStringView line, bool mayHoldSeveral)
         if (end < 0)
             end = line.size();
         qsizetype first = start;
-        while (first < end && isBlank(line[first]))
+        while (first < end && IsCommandBlank(line[first]))
             ++first;
         qsizetype last = first;
-        while (last < end && !isBlank(line[last]))
+        while (last < end && !IsCommandBlank(line[last]))
             ++last;
         const QStringView name = line.sliced(first, last - first);
         const ClientFilter filter = ClientFilterOf(name);

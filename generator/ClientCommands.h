@@ -6,6 +6,8 @@
 // player who set cl_filterstuffcmd 1; a refused command is dropped without a word. Names are
 // compared without regard to case.
 
+#include "PluginSource.h"
+
 #include <QStringView>
 #include <QtAlgorithms>
 
@@ -54,8 +56,7 @@ inline bool ClientCommandMayBeRefused(QStringView line)
         return true;
     for (quint32 lengths = letter.lengths; lengths; lengths &= lengths - 1) {
         const qsizetype length = qCountTrailingZeroBits(lengths);
-        if (length == line.size() ||
-            (length < line.size() && (line[length] == u' ' || line[length] == u'\t')))
+        if (length == line.size() || (length < line.size() && IsCommandBlank(line[length])))
             return true;
     }
     return false;

@@ -239,16 +239,11 @@ private:
     char *limit;
 };
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 QStringView withoutBlanks(QStringView text)
 {
-    while (!text.isEmpty() && isBlank(text.front()))
+    while (!text.isEmpty() && IsCommandBlank(text.front()))
         text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
+    while (!text.isEmpty() && IsCommandBlank(text.back()))
         text.chop(1);
     return text;
 }
@@ -257,7 +252,7 @@ QStringView withoutBlanks(QStringView text)
 std::pair<QStringView, QStringView> firstWord(QStringView text)
 {
     qsizetype end = 0;
-    while (end < text.size() && !isBlank(text[end]))
+    while (end < text.size() && !IsCommandBlank(text[end]))
         ++end;
     return {text.first(end), withoutBlanks(text.sliced(end))};
 }
@@ -283,7 +278,7 @@ CommandWords SplitCommandWords(QStringView command)
         return words;
     words.argumentCount = 2;
     words.arguments[1] = more;
-    words.tooManyWords = std::any_of(more.begin(), more.end(), isBlank);
+    words.tooManyWords = std::any_of(more.begin(), more.end(), IsCommandBlank);
     return words;
 }
 

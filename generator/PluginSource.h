@@ -36,6 +36,12 @@ struct CommandWords {
 };
 CommandWords SplitCommandWords(QStringView command);
 
+// The blanks that separate a command's words: spaces and tabs.
+inline bool IsCommandBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
 struct PluginMenuInput {
     QString pluginName;
     QString version;
