@@ -130,8 +130,7 @@ QString commandOfWords(const QString &words)
 {
     const QString separator = u"\", \""_s;
     QStringList parts = words.split(separator);
-    const bool say = parts[0].compare(u"say", Qt::CaseInsensitive) == 0 ||
-                     parts[0].compare(u"say_team", Qt::CaseInsensitive) == 0;
+    const bool say = CommandTakesOneText(parts[0]);
     const qsizetype arguments = say ? 1 : 2;
     if (parts.size() > arguments + 1)
         parts = parts.first(arguments) + QStringList{parts.sliced(arguments).join(separator)};

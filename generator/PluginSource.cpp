@@ -267,8 +267,7 @@ CommandWords SplitCommandWords(QStringView command)
     if (rest.isEmpty())
         return words;
     words.argumentCount = 1;
-    if (word.compare(u"say", Qt::CaseInsensitive) == 0 ||
-        word.compare(u"say_team", Qt::CaseInsensitive) == 0) {
+    if (CommandTakesOneText(word)) {
         words.arguments[0] = rest;
         return words;
     }

@@ -36,6 +36,13 @@ struct CommandWords {
 };
 CommandWords SplitCommandWords(QStringView command);
 
+// say and say_team, whose text after the word is one argument, whatever it holds.
+inline bool CommandTakesOneText(QStringView word)
+{
+    return word.compare(u"say", Qt::CaseInsensitive) == 0 ||
+           word.compare(u"say_team", Qt::CaseInsensitive) == 0;
+}
+
 // The blanks that separate a command's words: spaces and tabs.
 inline bool IsCommandBlank(QChar c)
 {
