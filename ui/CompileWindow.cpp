@@ -119,6 +119,11 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(messageList, &QTreeWidget::itemActivated, this, &CompileWindow::messageClicked);
 }
 
+QSize CompileWindow::smallestUseful() const
+{
+    return {fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 12};
+}
+
 void CompileWindow::showRunning(const QString &pluginFile, const QString &compiler)
 {
     verdict->setText(QStringLiteral("Компилирую %1…").arg(QFileInfo(pluginFile).fileName()));

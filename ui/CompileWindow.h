@@ -34,6 +34,9 @@ class CompileWindow : public QWidget
 
 public:
     explicit CompileWindow(QWidget *parent = nullptr);
+    // Beside a form on a small screen it may be this small: a verdict, a few message rows whose
+    // words still wrap readably, a few lines of the compiler's own output.
+    QSize smallestUseful() const;
 
     void showRunning(const QString &pluginFile, const QString &compiler);
     // `places` holds where each of the result's messages points, in the same order.

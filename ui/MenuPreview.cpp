@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MenuPreview.h"
 
-#include "BesideForm.h"
 #include "CompilerCheck.h"
 #include "HudMenuView.h"
 #include "MenuPage.h"
@@ -287,9 +286,4 @@ void MenuPreview::reopen()
     page = 0;
     action->clear();
     redraw();
-}
-
-void MenuPreview::placeBeside(const QWidget *form)
-{
-    PlaceBesideForm(this, form);
 }

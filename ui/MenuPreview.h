@@ -40,10 +40,6 @@ public:
     void showInput(const PluginMenuInput &input, const QList<PluginProblem> &problems,
                    const QString &pluginFile = QString());
 
-    // Places the window beside `form`'s frame, to its right where the screen has room, else to
-    // its left, and inside the screen.
-    void placeBeside(const QWidget *form);
-
     qint32 playerFlags() const;
     qint32 currentPage() const { return page; }
     bool menuOpen() const { return open; }

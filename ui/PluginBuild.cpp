@@ -3,7 +3,6 @@
 
 #include "NativePath.h"
 
-#include "BesideForm.h"
 #include "CompileWindow.h"
 #include "CompilerPlatform.h"
 #include "CompilerSearch.h"
@@ -17,6 +16,7 @@
 #include "ServerDialog.h"
 #include "ServerInstall.h"
 #include "ServerRun.h"
+#include "SideWindows.h"
 #include "Tell.h"
 
 #include <QDir>
@@ -24,8 +24,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-PluginBuild::PluginBuild(QWidget *window, ErrorFunnel funnel, const QList<QAction *> &keys)
-    : QObject(window), window(window), funnel(funnel), keys(keys),
+PluginBuild::PluginBuild(QWidget *window, SideWindows *sides, ErrorFunnel funnel,
+                         const QList<QAction *> &keys)
+    : QObject(window), window(window), sides(sides), funnel(funnel), keys(keys),
       compiler(new PluginCompiler(this)),
       remoteInstaller(new RemoteInstaller(window, funnel, this)),
       serverRun(new ServerRun(window, funnel, this))
@@ -128,11 +129,7 @@ void PluginBuild::cancelCompile()
 void PluginBuild::showResultWindow()
 {
     CompileWindow *shown = resultWindow();
-    shown->show();
-    // Placed once its frame is known; later the user's place is kept.
-    if (!windowPlaced)
-        PlaceBesideForm(shown, window);
-    windowPlaced = true;
+    sides->show(shown, shown->smallestUseful());
     shown->raise();
 }
 

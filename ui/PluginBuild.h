@@ -27,6 +27,7 @@ class QFileDialog;
 class QWidget;
 class RemoteInstaller;
 class ServerRun;
+class SideWindows;
 enum class PluginField;
 
 // What the window gives a build: the plugin as saved for it, and what the form holds.
@@ -47,9 +48,11 @@ class PluginBuild : public QObject
     Q_OBJECT
 
 public:
-    // Its windows and questions appear over `window`, its failures go to `funnel`. `keys` are the
-    // window's commands whose keys also work in «Компиляция»: compile, install.
-    PluginBuild(QWidget *window, ErrorFunnel funnel, const QList<QAction *> &keys);
+    // Its questions appear over `window`, «Компиляция» among `sides`, its failures go to
+    // `funnel`. `keys` are the window's commands whose keys also work in «Компиляция»: compile,
+    // install.
+    PluginBuild(QWidget *window, SideWindows *sides, ErrorFunnel funnel,
+                const QList<QAction *> &keys);
 
     void compile(const BuildRequest &request);
     void compileAndInstall(const BuildRequest &request);
@@ -92,13 +95,13 @@ private:
     QString serverFolder() const;
 
     QWidget *window;
+    SideWindows *sides;
     ErrorFunnel funnel;
     QList<QAction *> keys;
     PluginCompiler *compiler;
     RemoteInstaller *remoteInstaller;
     ServerRun *serverRun;
     CompileWindow *shownResult = nullptr;
-    bool windowPlaced = false;
     QPointer<CompilerProbe> probe;
     QString compilerUsed;
     // The compiler's version, from its banner: what the server's AMX Mod X must load.

@@ -12,6 +12,7 @@
 #include "PluginFile.h"
 #include "PluginParse.h"
 #include "PluginSource.h"
+#include "SideWindows.h"
 #include "TPanel.h"
 #include "Tell.h"
 
@@ -122,6 +123,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(ScreenScale()
     setFont(FormFont());
 
     createControls();
+    sideWindows = new SideWindows(this, Memo1);
     createMenus();
     setTabOrder();
     connectHandlers();
@@ -744,12 +746,8 @@ void TForm1::openPlugin(const QString &fileName)
 
 void TForm1::N10Click()
 {
-    const bool firstShow = !MenuPreview1;
     MenuPreview *preview = menuPreview();
-    preview->show();
-    // Placed once its frame is known; later the user's place is kept.
-    if (firstShow)
-        preview->placeBeside(this);
+    sideWindows->show(preview, {});
     checkForm();
     preview->raise();
     preview->activateWindow();
@@ -760,7 +758,8 @@ PluginBuild *TForm1::pluginBuild()
 {
     if (!PluginBuild1) {
         PluginBuild1 = new PluginBuild(
-            this, [this](const std::function<void()> &step) { runCommand(step); }, {N12, N13});
+            this, sideWindows, [this](const std::function<void()> &step) { runCommand(step); },
+            {N12, N13});
         connect(PluginBuild1, &PluginBuild::messagePlaceChosen, this,
                 &TForm1::showCompilerMessagePlace);
     }

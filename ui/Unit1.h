@@ -44,6 +44,7 @@ class QTimer;
 class CommandPlaceMenu;
 class MenuPreview;
 class PluginBuild;
+class SideWindows;
 class TPanel;
 struct BuildRequest;
 struct PluginMenuInput;
@@ -172,6 +173,8 @@ private:
     QFileDialog *SaveDialog1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     MenuPreview *MenuPreview1 = nullptr;
+    // «Меню в игре» and «Компиляция» beside the form.
+    SideWindows *sideWindows = nullptr;
     // The places of the rows' commands, in PopupMenu3.
     CommandPlaceMenu *CommandPlaces1 = nullptr;
     // Made on first use of "Сборка".
