@@ -229,7 +229,7 @@ void CompileWindow::hideTransfer()
     transfer->hide();
 }
 
-void CompileWindow::showInstalled(const QString &told)
+void CompileWindow::showDone(const QString &told)
 {
     verdict->setText(told);
 }

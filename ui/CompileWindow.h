@@ -47,8 +47,9 @@ public:
     void hideTransfer();
     // What the game server says of the plugin, under the verdict; empty hides it.
     void showServerVerdict(const QString &verdict);
-    // A finished install, said in the verdict line, where it stays: no box to click away.
-    void showInstalled(const QString &told);
+    // A finished install or a choice made for the next ones, said in the verdict line, where it
+    // stays: no box to click away.
+    void showDone(const QString &told);
 
 signals:
     // `fields` is empty where the line holds no text of the form.

@@ -133,6 +133,12 @@ void PluginBuild::showResultWindow()
     shown->raise();
 }
 
+void PluginBuild::sayDone(const QString &told)
+{
+    resultWindow()->showDone(told);
+    showResultWindow();
+}
+
 void PluginBuild::compileFinished(const CompileResult &result)
 {
     resultWindow()->hideTransfer();
@@ -259,8 +265,10 @@ void PluginBuild::chooseGameServer()
                             "сервера…»."));
         return;
     }
-    serverRun->configure(installTarget(), installPlace(),
-                         server ? server->host : QStringLiteral("127.0.0.1"));
+    if (const QString told = serverRun->configure(
+            installTarget(), installPlace(), server ? server->host : QStringLiteral("127.0.0.1"));
+        !told.isEmpty())
+        sayDone(told);
 }
 
 QFileDialog *PluginBuild::fileDialog(const char *name, bool folders)
@@ -310,8 +318,7 @@ void PluginBuild::compilerProbed(const QString &program, const QString &failure)
         if (!failure.isEmpty())
             throw PluginError(failure);
         ProgramSettings().setCompiler(program);
-        Tell(window, QMessageBox::Information,
-             QStringLiteral("Компилятор выбран: «%1».").arg(NativePath(program)));
+        sayDone(QStringLiteral("Компилятор выбран: «%1».").arg(NativePath(program)));
     });
     emit buildDone();
 }
@@ -353,8 +360,7 @@ void PluginBuild::chooseServerFolder()
     if (const QString problem = ServerFolderProblem(folder); !problem.isEmpty())
         throw PluginError(problem);
     ProgramSettings().setServerFolder(QDir(folder).absolutePath());
-    Tell(window, QMessageBox::Information,
-         QStringLiteral("Папка сервера выбрана: «%1».").arg(NativePath(folder)));
+    sayDone(QStringLiteral("Папка сервера выбрана: «%1».").arg(NativePath(folder)));
 }
 
 void PluginBuild::chooseRemoteServer()
@@ -387,7 +393,6 @@ void PluginBuild::chooseRemoteServer()
                                                  "каждом подключении.")
                                       .arg(account, problem));
                      });
-    Tell(window, QMessageBox::Information,
-         QStringLiteral("Плагины будут устанавливаться на сервер в сети %1.")
-             .arg(ServerDescription(servers[dialog.chosenServer()])));
+    sayDone(QStringLiteral("Плагины будут устанавливаться на сервер в сети %1.")
+                .arg(ServerDescription(servers[dialog.chosenServer()])));
 }

@@ -88,6 +88,8 @@ private:
     QString installTarget() const;
     QString installPlace() const;
     void showResultWindow();
+    // A choice made, said in «Компиляция»'s verdict line.
+    void sayDone(const QString &told);
     void serverFolderMissing(const QString &problem);
     void chooseRemoteServer();
     void compilerProbed(const QString &program, const QString &failure);

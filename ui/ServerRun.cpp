@@ -206,7 +206,7 @@ void ServerRun::afterInstall(const std::optional<ServerState> &state, const QStr
 {
     // Said where the compile's verdict is, and stays there; a box only without that window.
     if (shownIn)
-        shownIn->showInstalled(installed);
+        shownIn->showDone(installed);
     else
         Tell(window, QMessageBox::Information, installed);
     if (!installLogin)
@@ -280,14 +280,14 @@ void ServerRun::check(const QString &installTarget, const QString &where, const 
         });
 }
 
-void ServerRun::configure(const QString &installTarget, const QString &where,
-                          const QString &defaultHost)
+QString ServerRun::configure(const QString &installTarget, const QString &where,
+                             const QString &defaultHost)
 {
     ProgramSettings settings;
     const std::optional<RconTarget> before = settings.rconTarget(installTarget);
     RconDialog dialog(window, where, before, defaultHost);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return QString();
     std::optional<RconTarget> chosen = dialog.target();
     // What the admin agreed to holds for the same game server.
     if (chosen && before && chosen->host == before->host && chosen->port == before->port)
@@ -305,9 +305,8 @@ void ServerRun::configure(const QString &installTarget, const QString &where,
                                                  "спрошен при каждой проверке.")
                                       .arg(server, problem));
                      });
-    Tell(window, QMessageBox::Information,
-         chosen ? QStringLiteral("После установки ZOLVYR спросит игровой сервер %1 по RCON, "
-                                 "запустился ли плагин.")
-                      .arg(gameServer(*chosen))
-                : QStringLiteral("Игровой сервер по RCON не спрашивается."));
+    return chosen ? QStringLiteral("После установки ZOLVYR спросит игровой сервер %1 по RCON, "
+                                   "запустился ли плагин.")
+                        .arg(gameServer(*chosen))
+                  : QStringLiteral("Игровой сервер по RCON не спрашивается.");
 }

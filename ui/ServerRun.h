@@ -43,8 +43,9 @@ public:
     // «Проверить на сервере»: the plugin's state now, without a map change.
     void check(const QString &installTarget, const QString &where, const QString &fileName,
                const QString &title, CompileWindow *shownIn);
-    // «RCON сервера…»
-    void configure(const QString &installTarget, const QString &where, const QString &defaultHost);
+    // «RCON сервера…»: what was chosen, in the admin's words; empty where they cancelled.
+    QString configure(const QString &installTarget, const QString &where,
+                      const QString &defaultHost);
 
     bool isBusy() const;
 

@@ -14,6 +14,7 @@
 #include "TestServers.h"
 #include "WindowDefaults.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +64,7 @@ private slots:
     void installEndToEnd();
     void nameTheServerSkips();
     void serverFolderWithoutConfigs();
+    void choicesSaidInPlace();
     void installOnAHostedServer();
     void cancelAHangingUpload();
 
@@ -134,8 +136,9 @@ void BuildTest::chooseCompiler()
 {
     build([this] { driver->trigger("N14"); },
           {ModalSteps::press(u"Выбрать другой…"_s),
-           ModalSteps::choose(server.compiler, "CompilerDialog"), ModalSteps::ok()});
+           ModalSteps::choose(server.compiler, "CompilerDialog")});
     QCOMPARE(ProgramSettings().compiler(), server.compiler);
+    QVERIFY2(verdict().startsWith(u"Компилятор выбран"_s), qPrintable(verdict()));
 }
 
 void BuildTest::typeRow(const QString &name, const QString &access, const QString &command)
@@ -472,6 +475,37 @@ void BuildTest::serverFolderWithoutConfigs()
     QCOMPARE(ProgramSettings().serverFolder(), QString());
 }
 
+// A choice made is said in «Компиляция», where it stays; the only box is the question.
+void BuildTest::choicesSaidInPlace()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    {
+        ModalSteps folderChosen({ModalSteps::press(u"Выбрать другую…"_s),
+                                 ModalSteps::choose(server.amxmodx, "ServerFolderDialog")});
+        driver->trigger("N15");
+        QVERIFY(QTest::qWaitFor([&] { return folderChosen.done(); }, 10000));
+        QCOMPARE(folderChosen.told.size(), 1);
+    }
+    QVERIFY2(verdict().startsWith(u"Папка сервера выбрана"_s), qPrintable(verdict()));
+    auto *window = driver->form->findChild<CompileWindow *>();
+    QVERIFY(window->isVisible());
+
+    window->close();
+    ModalSteps rconChosen({[](QWidget *dialog) {
+        dialog->findChild<QCheckBox *>(u"enabled"_s)->setChecked(true);
+        dialog->findChild<QLineEdit *>(u"host"_s)->setText(u"127.0.0.1"_s);
+        dialog->findChild<QLineEdit *>(u"port"_s)->setText(u"27016"_s);
+        qobject_cast<QDialog *>(dialog)->accept();
+    }});
+    driver->trigger("N17");
+    QVERIFY(QTest::qWaitFor([&] { return rconChosen.done(); }, 10000));
+    QVERIFY(rconChosen.told.isEmpty());
+    QVERIFY(window->isVisible());
+    QVERIFY2(verdict().contains(u"спросит игровой сервер 127.0.0.1:27016"_s),
+             qPrintable(verdict()));
+}
+
 QString BuildTest::hostedServerMissing() const
 {
     if (!skipReason.isEmpty())
@@ -524,11 +558,11 @@ void BuildTest::chooseHostedServer(const TestServer &host)
             qFatal("the key was trusted without its fingerprint shown: %s", qPrintable(question));
         dialog->findChild<QPushButton *>(u"useServer"_s)->click();
     };
-    ModalSteps answers({ModalSteps::press(u"Сервер в сети…"_s), fillIn, ModalSteps::ok()});
+    ModalSteps answers({ModalSteps::press(u"Сервер в сети…"_s), fillIn});
     driver->trigger("N15");
     QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 120000));
-    QVERIFY2(answers.told.last().text.contains(u"на сервер в сети"_s),
-             qPrintable(answers.told.last().text));
+    QVERIFY2(verdict().startsWith(u"Плагины будут устанавливаться на сервер в сети"_s),
+             qPrintable(verdict()));
     QVERIFY(ProgramSettings().chosenServer().has_value());
     QVERIFY(!ProgramSettings().chosenServer()->trustedKey.isEmpty());
 }
