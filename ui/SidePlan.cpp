@@ -100,7 +100,7 @@ SidePlan PlanSideWindows(const QRect &available, const QRect &form, int fieldsBo
         return {SidePlace::OverOutput, *frames};
     // A screen hardly larger than the form: they cover its lower half, the source and what they
     // must of the lists, along the screen's bottom edge; side by side, narrower than their
-    // smallest where the screen's width asks it, never one over the other.
+    // smallest where the screen's width asks it.
     QList<int> widths, least;
     for (const SideWindowSize &window : windows) {
         widths.append(window.wanted.width());
@@ -115,8 +115,12 @@ SidePlan PlanSideWindows(const QRect &available, const QRect &form, int fieldsBo
         const int height =
             std::min(std::max(std::min(window.wanted.height(), half), window.minimum.height()),
                      available.height());
-        plan.frames.append(QRect(x, available.bottom() + 1 - height, shared[i], height));
-        x += shared[i] + Gap;
+        // Narrower than even their minimums side by side: the later one lies over the earlier,
+        // both inside the screen.
+        const int width = std::min(shared[i], available.width());
+        x = std::min(x, available.right() + 1 - width);
+        plan.frames.append(QRect(x, available.bottom() + 1 - height, width, height));
+        x += width + Gap;
     }
     return plan;
 }

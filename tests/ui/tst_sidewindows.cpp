@@ -14,6 +14,7 @@
 #include "ServerCopy.h"
 #include "SidePlan.h"
 
+#include <QFontDatabase>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -47,9 +48,10 @@ QString describe(const QRect &rect)
     return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-// What holds wherever the windows go: inside the work area, off the form's fields and off each
-// other. Empty when it holds, else what does not.
-QString placeFault(const QRect &available, const QRect &fields, const QList<QRect> &frames)
+// What holds wherever the windows go: inside the work area, off the form's fields and, where
+// `apart`, off each other. Empty when it holds, else what does not.
+QString placeFault(const QRect &available, const QRect &fields, const QList<QRect> &frames,
+                   bool apart = true)
 {
     for (qsizetype i = 0; i < frames.size(); ++i) {
         if (!available.contains(frames[i]))
@@ -58,7 +60,7 @@ QString placeFault(const QRect &available, const QRect &fields, const QList<QRec
         if (frames[i].intersects(fields))
             return u"window %1 at %2 covers the fields %3"_s.arg(i).arg(describe(frames[i]),
                                                                         describe(fields));
-        for (qsizetype j = 0; j < i; ++j)
+        for (qsizetype j = 0; apart && j < i; ++j)
             if (frames[i].intersects(frames[j]))
                 return u"windows %1 and %2 lie over each other: %3, %4"_s.arg(j).arg(i).arg(
                     describe(frames[j]), describe(frames[i]));
@@ -107,6 +109,13 @@ void SideWindowsTest::initTestCase()
     QApplication::setApplicationDisplayName(u"ZOLVYR"_s);
     if (offscreen::active())
         original = offscreen::configuration();
+    // Which side has room depends on the windows' sizes, and those on the font: the same font
+    // wherever the tests run (Wine's offscreen platform has none of its own).
+    if (const int font = QFontDatabase::addApplicationFont(QStringLiteral(ZOLVYR_TEST_FONT));
+        font >= 0)
+        QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(font).constFirst(), 9));
+    else
+        qWarning("%s is missing: the windows take this system's font", ZOLVYR_TEST_FONT);
     skipReason = server.make();
 }
 
@@ -135,28 +144,35 @@ void SideWindowsTest::plan_data()
     QTest::addColumn<QList<SideWindowSize>>("windows");
     QTest::addColumn<SidePlace>("place");
     QTest::addColumn<bool>("shrunk"); // narrower or lower than wanted
+    QTest::addColumn<bool>("apart");  // not over each other
 
     const QRect wide(0, 0, 1920, 1040);
     QTest::newRow("wide, one window")
-        << wide << Form << QList{Compile} << SidePlace::Right << false;
+        << wide << Form << QList{Compile} << SidePlace::Right << false << true;
     QTest::newRow("wide, both") << wide << Form << QList{Preview, Compile} << SidePlace::Right
-                                << false;
+                                << false << true;
     QTest::newRow("1280 x 1024, both shrink")
-        << QRect(0, 0, 1280, 984) << Form << QList{Preview, Compile} << SidePlace::Right << true;
+        << QRect(0, 0, 1280, 984) << Form << QList{Preview, Compile} << SidePlace::Right << true
+        << true;
     QTest::newRow("form moved to the right edge")
-        << wide << Form.translated(1400, 0) << QList{Preview, Compile} << SidePlace::Left << false;
+        << wide << Form.translated(1400, 0) << QList{Preview, Compile} << SidePlace::Left << false
+        << true;
     QTest::newRow("too narrow beside, room below")
         << QRect(0, 0, 1300, 1600) << Form.translated(248, 0) << QList{Preview, Compile}
-        << SidePlace::Below << false;
+        << SidePlace::Below << false << true;
     QTest::newRow("too narrow beside, too short below")
         << QRect(0, 0, 1300, 1200) << Form.translated(248, 0) << QList{Preview, Compile}
-        << SidePlace::OverOutput << false;
+        << SidePlace::OverOutput << false << true;
     QTest::newRow("hardly larger than the form")
         << QRect(0, 0, 853, 683) << Form.translated(0, -117) << QList{Preview, Compile}
-        << SidePlace::Anywhere << true;
+        << SidePlace::Anywhere << true << true;
+    // Not even their minimums fit side by side.
+    QTest::newRow("narrower than the two")
+        << QRect(0, 0, 500, 700) << Form.translated(-192, -124) << QList{Preview, Compile}
+        << SidePlace::Anywhere << true << false;
     QTest::newRow("a screen off the origin")
         << QRect(-1920, 200, 1920, 1040) << Form.translated(-1800, 300) << QList{Compile}
-        << SidePlace::Right << false;
+        << SidePlace::Right << false << true;
 }
 
 void SideWindowsTest::plan()
@@ -166,6 +182,7 @@ void SideWindowsTest::plan()
     QFETCH(QList<SideWindowSize>, windows);
     QFETCH(SidePlace, place);
     QFETCH(bool, shrunk);
+    QFETCH(bool, apart);
     const int fieldsBottom = FieldsBottom + form.top() - Form.top();
     const SidePlan plan = PlanSideWindows(available, form, fieldsBottom, windows);
     QCOMPARE(placeName(plan.place), placeName(place));
@@ -174,7 +191,7 @@ void SideWindowsTest::plan()
     const QRect fields = place == SidePlace::Anywhere
                              ? QRect()
                              : QRect(form.topLeft(), QPoint(form.right(), fieldsBottom));
-    const QString fault = placeFault(available, fields, plan.frames);
+    const QString fault = placeFault(available, fields, plan.frames, apart);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     bool anyShrunk = false;
     for (qsizetype i = 0; i < windows.size(); ++i) {
