@@ -22,12 +22,8 @@ CompilerCheck::CompilerCheck(std::function<QString()> chosenCompiler, QObject *p
 
 CompilerCheck::~CompilerCheck() = default;
 
-void CompilerCheck::follow(const PluginMenuInput &input, bool unsure, const QString &file)
+void CompilerCheck::follow(const PluginMenuInput &input, const QString &file)
 {
-    if (!unsure) {
-        stop();
-        return;
-    }
     pluginFile = file;
     const QByteArray text = PluginOutputText(input);
     if (text == wanted && current != State::Idle)
@@ -35,7 +31,12 @@ void CompilerCheck::follow(const PluginMenuInput &input, bool unsure, const QStr
     wanted = text;
     compiler->stop();
     pause->start();
-    become(State::Asking);
+    // Without a compiler the checks' verdict stands as it is: no «asking» that comes to nothing
+    // after every key. Whether one has come is seen after the pause.
+    if (current == State::Idle && !FindCompiler(chosenCompiler(), pluginFile))
+        return become(State::NoCompiler);
+    if (current != State::NoCompiler)
+        become(State::Asking);
 }
 
 void CompilerCheck::stop()
@@ -51,6 +52,7 @@ void CompilerCheck::ask()
     const std::optional<FoundCompiler> found = FindCompiler(chosenCompiler(), pluginFile);
     if (!found)
         return become(State::NoCompiler);
+    become(State::Asking);
     if (!folder || !folder->isValid())
         folder = std::make_unique<QTemporaryDir>(
             QDir::temp().filePath(QStringLiteral("zolvyr-check-XXXXXX")));
@@ -81,6 +83,11 @@ void CompilerCheck::answered(const CompileResult &result)
                               (meaning.isEmpty() ? QString() : QStringLiteral(" — ") + meaning));
         }
         return become(State::Refused);
+    case CompileResult::Crashed:
+        return become(State::Refused,
+                      QStringLiteral("он аварийно завершился на этом тексте, не сказав, что в нём "
+                                     "не так (так с ним бывает, когда постоянное делится на ноль "
+                                     "или cellmin на -1)"));
     case CompileResult::TimedOut:
     case CompileResult::Failed:
         return become(State::NoVerdict, result.failure);

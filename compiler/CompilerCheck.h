@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Asks the admin's own compiler when the checks cannot tell whether it takes the plugin. Once
-// typing has paused for `Pause`, the plugin the form makes then is compiled in the background, in
-// a temporary folder of its own (never beside the user's files); a newer text stops an older
-// compile, and a verdict on a text the form no longer holds is dropped. The compiler is the one
-// «Сборка» would use, as chosen when the compile starts.
+// Asks the admin's own compiler whether it takes the plugin, so that the verdict shown is the
+// compiler's wherever one is known: the checks only come first. Once typing has paused for
+// `Pause`, the plugin the form makes then is compiled in the background, in a temporary folder of
+// its own (never beside the user's files); a newer text stops an older compile, and a verdict on
+// a text the form no longer holds is dropped. The compiler is the one «Сборка» would use, as
+// chosen when the compile starts.
 
 #include "PluginCompiler.h"
 #include "PluginSource.h"
@@ -30,8 +31,9 @@ public:
     static constexpr std::chrono::seconds TimeLimit{10};
 
     enum class State {
-        // The checks can tell; nothing to ask.
+        // Nothing followed, or stopped.
         Idle,
+        // No compiler is known: the checks are all there is.
         NoCompiler,
         Asking,
         Compiled,
@@ -44,9 +46,9 @@ public:
     explicit CompilerCheck(std::function<QString()> chosenCompiler, QObject *parent = nullptr);
     ~CompilerCheck() override;
 
-    // The plugin the form makes now, whether the checks cannot tell, and the plugin's file (for a
-    // compiler kept beside it), if it has one.
-    void follow(const PluginMenuInput &input, bool unsure, const QString &pluginFile);
+    // The plugin the form makes now, and the plugin's file (for a compiler kept beside it), if it
+    // has one.
+    void follow(const PluginMenuInput &input, const QString &pluginFile);
     void stop();
 
     State state() const { return current; }

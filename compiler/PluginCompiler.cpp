@@ -153,8 +153,10 @@ void PluginCompiler::processFinished(int exitCode, QProcess::ExitStatus status)
                            "файл .amxx не тронут")
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(timeLimit).count()));
     if (status == QProcess::CrashExit)
-        return finish(CompileResult::Failed,
-                      QStringLiteral("Компилятор аварийно завершился, не закончив работу. "
+        return finish(CompileResult::Crashed,
+                      QStringLiteral("Компилятор аварийно завершился на этом плагине, не сказав, "
+                                     "что в нём не так: так с ним бывает, когда в тексте "
+                                     "постоянное делится на ноль (1 / 0) или cellmin на -1. "
                                      "Прежний файл .amxx не тронут"));
     if (exitCode != 0)
         return finish(CompileResult::Refused);

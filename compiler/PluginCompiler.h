@@ -26,7 +26,9 @@ class QTemporaryDir;
 class QTimer;
 
 struct CompileResult {
-    enum Outcome { Compiled, Refused, TimedOut, Failed };
+    // Crashed: the compiler died on the plugin's text without a word (it does on a constant
+    // divided by zero); no plugin comes of that text either.
+    enum Outcome { Compiled, Refused, Crashed, TimedOut, Failed };
     Outcome outcome = Failed;
     QString pluginFile;
     // NAME.amxx beside the plugin file; written only when compiled.

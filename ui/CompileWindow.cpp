@@ -150,6 +150,7 @@ void CompileWindow::showResult(const CompileResult &result,
                                                {QStringLiteral("ошибка"), QStringLiteral("ошибки"),
                                                 QStringLiteral("ошибок")})));
         break;
+    case CompileResult::Crashed:
     case CompileResult::TimedOut:
     case CompileResult::Failed:
         verdict->setText(result.failure + u'.');

@@ -136,37 +136,49 @@ void MenuPreview::showInput(const PluginMenuInput &newInput, const QList<PluginP
     input = newInput;
     page = std::clamp(page, 0, std::max(MenuPageCount(input) - 1, 0));
     showProblems(problems);
-    compilerCheck->follow(input, PluginIsUnsure(problems), pluginFile);
+    compilerCheck->follow(input, pluginFile);
     showVerdict();
     redraw();
 }
 
 void MenuPreview::showVerdict()
 {
+    // The checks speak first; where a compiler is known, its answer is the verdict.
+    const bool unsure = PluginIsUnsure(shownProblems);
+    const bool refused = PluginIsRefused(shownProblems);
+    const QString checks = refused ? QStringLiteral("Компилятор не примет плагин")
+                                   : QStringLiteral("Плагин скомпилируется");
+    const QString list = refused ? QStringLiteral(":") : QString();
     QString text;
     QString tip;
     switch (compilerCheck->state()) {
     case CompilerCheck::State::Idle:
-        text = PluginIsRefused(shownProblems) ? QStringLiteral("Компилятор не примет плагин:")
-                                              : QStringLiteral("Плагин скомпилируется");
-        break;
     case CompilerCheck::State::NoCompiler:
-        text = QStringLiteral("Проверит только компилятор");
-        tip = QStringLiteral("Компилятор не найден. Укажите его в «Сборка» → «Компилятор…», и "
-                             "превью будет спрашивать его само.");
+        text = unsure ? QStringLiteral("Проверит только компилятор") : checks + list;
+        if (unsure)
+            tip = QStringLiteral("Компилятор не найден. Укажите его в «Сборка» → «Компилятор…», и "
+                                 "превью будет спрашивать его само.");
         break;
     case CompilerCheck::State::Asking:
-        text = QStringLiteral("Проверит только компилятор: спрашиваю его…");
+        text = unsure ? QStringLiteral("Проверит только компилятор: спрашиваю его…")
+                      : checks + QStringLiteral(" (проверяю компилятором…)") + list;
         break;
     case CompilerCheck::State::Compiled:
         text = QStringLiteral("Плагин скомпилируется — так ответил компилятор");
+        if (refused)
+            text += QStringLiteral(", хотя проверки ZOLVYR ниже сочли иначе");
         break;
     case CompilerCheck::State::Refused:
         text = QStringLiteral("Компилятор не примет плагин — так ответил он сам: ") +
                compilerCheck->detail();
         break;
     case CompilerCheck::State::NoVerdict:
-        text = QStringLiteral("Проверит только компилятор: ") + compilerCheck->detail();
+        text =
+            unsure
+                ? QStringLiteral("Проверит только компилятор: ") + compilerCheck->detail()
+                : checks +
+                      QStringLiteral(" (компилятор не ответил: %1)").arg(compilerCheck->detail()) +
+                      list;
         break;
     }
     verdict->setText(text);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The compiler asked in the background where the checks cannot tell: its verdict on the text the
-// form holds last, never on one it has left; nothing asked where the checks can tell; no verdict
-// claimed where the compiler gave none.
+// The compiler asked in the background on every text, where the checks can tell too: its verdict
+// on the text the form holds last, never on one it has left; nothing asked without a compiler;
+// no verdict claimed where the compiler gave none; a crash said as a refusal.
 #include "CompilerCheck.h"
 
 #include "CompilerPlatform.h"
@@ -46,39 +46,26 @@ class TestCompilerCheck : public QObject
     Q_OBJECT
 
 private slots:
-    void nothingAskedWhereTheChecksTell();
     void noCompiler();
     void answersForTheLastText();
+    void asksWhereTheChecksTell_data();
+    void asksWhereTheChecksTell();
     void noVerdictFromWhatIsNoCompiler();
 };
-
-void TestCompilerCheck::nothingAskedWhereTheChecksTell()
-{
-    int asked = 0;
-    CompilerCheck check([&] {
-        ++asked;
-        return QString();
-    });
-    check.follow(menu(u"ADMIN_KICK"_s), false, QString());
-    QCOMPARE(check.state(), CompilerCheck::State::Idle);
-    check.follow(menu(u"0) + (1"_s), true, QString());
-    QCOMPARE(check.state(), CompilerCheck::State::Asking);
-    // The checks can tell again before the pause is over: nothing is asked at all.
-    check.follow(menu(u"ADMIN_KICK"_s), false, QString());
-    QCOMPARE(check.state(), CompilerCheck::State::Idle);
-    QTest::qWait(int(std::chrono::milliseconds(CompilerCheck::Pause).count()) * 2);
-    QCOMPARE(asked, 0);
-    QCOMPARE(check.state(), CompilerCheck::State::Idle);
-}
 
 void TestCompilerCheck::noCompiler()
 {
     if (!QStandardPaths::findExecutable(CompilerFileName()).isEmpty())
         QSKIP("a compiler lies on PATH here");
     CompilerCheck check([] { return QString(); });
-    check.follow(menu(u"0) + (1"_s), true, QString());
-    QVERIFY(settled(check));
+    QList<CompilerCheck::State> seen;
+    connect(&check, &CompilerCheck::changed, this, [&] { seen << check.state(); });
+    // No «asking» that comes to nothing: the checks' verdict stands from the first key on.
+    check.follow(menu(u"0) + (1"_s), QString());
     QCOMPARE(check.state(), CompilerCheck::State::NoCompiler);
+    check.follow(menu(u"ADMIN_KICK"_s), QString());
+    QTest::qWait(int(std::chrono::milliseconds(CompilerCheck::Pause).count()) * 2);
+    QCOMPARE(seen, QList{CompilerCheck::State::NoCompiler});
 }
 
 void TestCompilerCheck::answersForTheLastText()
@@ -91,25 +78,55 @@ void TestCompilerCheck::answersForTheLastText()
 
     // The first text is left while its compile may run: from then on only the last one's
     // verdict comes.
-    check.follow(menu(u"0) + (1"_s), true, QString());
+    check.follow(menu(u"0) + (1"_s), QString());
     QTest::qWait(int(std::chrono::milliseconds(CompilerCheck::Pause).count()) + 20);
     seen.clear();
-    check.follow(menu(u"0) + (foo"_s), true, QString());
+    check.follow(menu(u"0) + (foo"_s), QString());
     QVERIFY(settled(check));
     QCOMPARE(check.state(), CompilerCheck::State::Refused);
     QVERIFY2(check.detail().startsWith(u"error 017: undefined symbol \"foo\""_s),
              qPrintable(check.detail()));
     QVERIFY(!seen.contains(CompilerCheck::State::Compiled));
 
-    check.follow(menu(u"0) + (1"_s), true, QString());
+    check.follow(menu(u"0) + (1"_s), QString());
     QVERIFY(settled(check));
     QCOMPARE(check.state(), CompilerCheck::State::Compiled);
     QCOMPARE(check.detail(), QString());
     // The same text again: its answer stands, nothing is asked anew.
     seen.clear();
-    check.follow(menu(u"0) + (1"_s), true, QString());
+    check.follow(menu(u"0) + (1"_s), QString());
     QCOMPARE(check.state(), CompilerCheck::State::Compiled);
     QVERIFY(seen.isEmpty());
+}
+
+// The checks can tell on these texts, and the compiler is asked all the same: its word is the
+// verdict shown.
+void TestCompilerCheck::asksWhereTheChecksTell_data()
+{
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<CompilerCheck::State>("state");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("a flag") << u"ADMIN_KICK"_s << CompilerCheck::State::Compiled << QString();
+    QTest::newRow("a misspelt flag") << u"ADMIN_KIK"_s << CompilerCheck::State::Refused
+                                     << u"error 017: undefined symbol \"ADMIN_KIK\""_s;
+    QTest::newRow("a constant divided by zero")
+        << u"ADMIN_KICK / 0"_s << CompilerCheck::State::Refused
+        << u"он аварийно завершился на этом тексте"_s;
+}
+
+void TestCompilerCheck::asksWhereTheChecksTell()
+{
+    QFETCH(QString, access);
+    QFETCH(CompilerCheck::State, state);
+    QFETCH(QString, detail);
+    ServerCopy server;
+    REQUIRE_SERVER_COPY(server);
+    CompilerCheck check([&] { return server.compiler; });
+    check.follow(menu(access), QString());
+    QCOMPARE(check.state(), CompilerCheck::State::Asking);
+    QVERIFY(settled(check));
+    QCOMPARE(check.state(), state);
+    QVERIFY2(check.detail().startsWith(detail), qPrintable(check.detail()));
 }
 
 void TestCompilerCheck::noVerdictFromWhatIsNoCompiler()
@@ -123,7 +140,7 @@ void TestCompilerCheck::noVerdictFromWhatIsNoCompiler()
     file.setPermissions(file.permissions() | QFile::ExeOwner);
 
     CompilerCheck check([&] { return notACompiler; });
-    check.follow(menu(u"0) + (1"_s), true, QString());
+    check.follow(menu(u"0) + (1"_s), QString());
     QVERIFY(settled(check));
     QCOMPARE(check.state(), CompilerCheck::State::NoVerdict);
     QVERIFY(!check.detail().isEmpty());

@@ -28,6 +28,7 @@ private slots:
     void refused();
     void earlierAmxxSurvivesARefusal();
     void timeLimit();
+    void crashOnAConstantDivision();
     void newCompileStopsTheRunningOne();
     void probe();
     void missingLoader();
@@ -227,6 +228,26 @@ void PluginCompilerTest::timeLimit()
     QVERIFY2(result.failure.contains(u"остановлен"_s), qPrintable(result.failure));
     QCOMPARE(readAll(result.amxxFile), "earlier"_ba);
     QCOMPARE(filesIn(plugins.filePath(u"slow"_s)), (QStringList{u"menu.amxx"_s, u"menu.sma"_s}));
+}
+
+// The compiler dies on a signal, printing nothing: that is said, and no earlier file is touched.
+void PluginCompilerTest::crashOnAConstantDivision()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    PluginMenuInput input = twoCompilingRows();
+    input.itemAccess[1] = u"ADMIN_KICK / 0"_s;
+    const QString pluginFile = pluginIn(u"crash"_s, u"menu.sma"_s, input);
+    writeFile(PluginCompiler::AmxxFileName(pluginFile), "earlier");
+    PluginCompiler compiler;
+    const CompileResult result = compile(compiler, pluginFile);
+
+    QCOMPARE(result.outcome, CompileResult::Crashed);
+    QVERIFY(result.messages.isEmpty());
+    QVERIFY2(result.failure.contains(u"аварийно завершился на этом плагине"_s),
+             qPrintable(result.failure));
+    QCOMPARE(readAll(result.amxxFile), "earlier"_ba);
+    QCOMPARE(filesIn(plugins.filePath(u"crash"_s)), (QStringList{u"menu.amxx"_s, u"menu.sma"_s}));
 }
 
 void PluginCompilerTest::newCompileStopsTheRunningOne()

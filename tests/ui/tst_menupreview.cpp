@@ -53,7 +53,7 @@ private slots:
     void refusedCellsAreRed();
     void commandPlacesInTheForm();
     void unsureWithoutACompiler();
-    void unsureAsksTheCompiler();
+    void theCompilerHasTheLastWord();
     void followsTypingWithoutCreate();
     void pastTheGamesLimitIsNotShown();
     void hudReadsTheCodes_data();
@@ -425,9 +425,10 @@ void MenuPreviewTest::unsureWithoutACompiler()
     QVERIFY(driver->list(1)->item(0)->toolTip().isEmpty());
 }
 
-// Where the checks cannot tell, the compiler «Сборка» uses answers, in the background, for the
-// text the form holds after typing pauses.
-void MenuPreviewTest::unsureAsksTheCompiler()
+// Where a compiler is known (the one «Сборка» uses), it answers in the background for the text
+// the form holds after typing pauses, and its answer is the verdict; the checks' verdict shows
+// while it runs.
+void MenuPreviewTest::theCompilerHasTheLastWord()
 {
     ServerCopy server;
     REQUIRE_SERVER_COPY(server);
@@ -445,11 +446,17 @@ void MenuPreviewTest::unsureAsksTheCompiler()
                                     "undefined symbol \"foo\""_s),
         qPrintable(verdict(preview)), 60000);
 
-    // A text the checks can tell about is theirs again at once, and nothing is asked.
+    // Where the checks can tell, they speak at once, and the compiler still has the last word.
     changeAccess(u"ADMIN_KICK"_s);
-    QCOMPARE(verdict(preview), u"Плагин скомпилируется"_s);
+    QCOMPARE(verdict(preview), u"Плагин скомпилируется (проверяю компилятором…)"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(verdict(preview), u"Плагин скомпилируется — так ответил компилятор"_s,
+                              60000);
     changeAccess(u"ADMIN_KIK"_s);
-    QCOMPARE(verdict(preview), u"Компилятор не примет плагин:"_s);
+    QCOMPARE(verdict(preview), u"Компилятор не примет плагин (проверяю компилятором…):"_s);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        verdict(preview).startsWith(u"Компилятор не примет плагин — так ответил он сам: error 017: "
+                                    "undefined symbol \"ADMIN_KIK\""_s),
+        qPrintable(verdict(preview)), 60000);
 }
 
 void MenuPreviewTest::followsTypingWithoutCreate()
