@@ -2,7 +2,10 @@
 // Compiling from the window against running the platform's compiler alone on the same file: wall
 // time from the command to the result shown, the save of an edited memo and the reading of the
 // compiler's output included; and how long the main thread is busy for one compile, its own
-// processor time from the command to the result shown.
+// processor time from the command to the result shown. The preview's background compile: the
+// main thread's time for one pause in typing, from the form's text handed over to the compiler's
+// verdict.
+#include "CompilerCheck.h"
 #include "CompilerPlatform.h"
 #include "PluginBuild.h"
 #include "PluginFile.h"
@@ -120,8 +123,48 @@ void compileFromWindow(benchmark::State &state)
         benchmark::Counter(mainThread * 1e3 / double(state.iterations()));
 }
 
+void backgroundCheck(benchmark::State &state)
+{
+    const QString compiler = platformCompiler();
+    if (!QFileInfo(compiler).isExecutable())
+        return state.SkipWithError("the platform's compiler is absent");
+    PluginMenuInput input;
+    input.pluginName = QStringLiteral("Мой первый плагин!");
+    input.menuTitle = QStringLiteral("Мое первое меню представляет:");
+    input.openCommand = QStringLiteral("say /servermenu");
+    for (int row = 0; row < int(state.range(0)); ++row) {
+        input.itemNames << QStringLiteral("Пункт %1").arg(row);
+        input.itemAccess << QStringLiteral("ADMIN_KICK");
+        input.itemCommands << QStringLiteral("say %1").arg(row);
+    }
+    input.rowCount = qint32(state.range(0));
+    CompilerCheck check([&] { return compiler; });
+    double mainThread = 0;
+    int typed = 0;
+    for (auto _ : state) {
+        // Another text each time, as typing makes it, so that each pause compiles.
+        input.menuTitle = QStringLiteral("Меню %1").arg(++typed);
+        QEventLoop done;
+        const QMetaObject::Connection settled =
+            QObject::connect(&check, &CompilerCheck::changed, &done, [&] {
+                if (check.state() != CompilerCheck::State::Asking)
+                    done.quit();
+            });
+        const double start = threadSeconds();
+        check.follow(input, QString());
+        done.exec();
+        mainThread += threadSeconds() - start;
+        QObject::disconnect(settled);
+        if (check.state() != CompilerCheck::State::Compiled)
+            return state.SkipWithError("the compiler refused the plugin");
+    }
+    state.counters["main_thread_ms"] =
+        benchmark::Counter(mainThread * 1e3 / double(state.iterations()));
+}
+
 } // namespace
 
+BENCHMARK(backgroundCheck)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(compilerAlone)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(compileFromWindow)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,7 +5,7 @@
 #include "CompilerSearch.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -16,6 +16,7 @@ CompilerCheck::CompilerCheck(std::function<QString()> chosenCompiler, QObject *p
     pause->setSingleShot(true);
     pause->setInterval(Pause);
     compiler->setTimeLimit(TimeLimit);
+    compiler->setVerdictOnly(true);
     connect(pause, &QTimer::timeout, this, &CompilerCheck::ask);
     connect(compiler, &PluginCompiler::finished, this, &CompilerCheck::answered);
 }
@@ -56,14 +57,16 @@ void CompilerCheck::ask()
     if (!folder || !folder->isValid())
         folder = std::make_unique<QTemporaryDir>(
             QDir::temp().filePath(QStringLiteral("zolvyr-check-XXXXXX")));
-    const QString sma = folder->filePath(QStringLiteral("plugin.sma"));
-    QSaveFile out(sma);
-    if (!folder->isValid() || !out.open(QIODevice::WriteOnly) || out.write(wanted) < 0 ||
-        !out.commit())
+    // The folder is this check's own and nothing else reads the file: a plain write does, and
+    // spares the main thread a save's flush to disk after every pause.
+    QFile out(folder->filePath(QStringLiteral("plugin.sma")));
+    if (!folder->isValid() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(wanted) != wanted.size() || !out.flush())
         return become(State::NoVerdict,
                       QStringLiteral("не удалось записать плагин во временную папку"));
+    out.close();
     asked = wanted;
-    compiler->start(found->path, sma);
+    compiler->start(found->path, out.fileName());
 }
 
 void CompilerCheck::answered(const CompileResult &result)

@@ -168,6 +168,11 @@ void PluginCompiler::processFinished(int exitCode, QProcess::ExitStatus status)
 // The compiler's file replaces the earlier one only once it is whole.
 CompileResult::Outcome PluginCompiler::bringAmxxBack(QString &failure)
 {
+    if (verdictOnly) {
+        running.amxxSize = QFileInfo(amxxWritten).size();
+        if (running.amxxSize > 0)
+            return CompileResult::Compiled;
+    }
     QFile part(amxxWritten);
     const QByteArray bytes = part.open(QIODevice::ReadOnly) ? part.readAll() : QByteArray();
     if (bytes.isEmpty()) {

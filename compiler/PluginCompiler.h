@@ -54,6 +54,9 @@ public:
     ~PluginCompiler() override;
 
     void setTimeLimit(std::chrono::milliseconds limit) { timeLimit = limit; }
+    // A compile asked only for its verdict leaves no NAME.amxx: what the compiler wrote goes with
+    // its temporary folder, and copying it in place is saved.
+    void setVerdictOnly(bool only) { verdictOnly = only; }
 
     // Stops a compile still running, whose result then never comes, and starts this one.
     void start(const QString &compiler, const QString &pluginFile);
@@ -84,6 +87,7 @@ private:
     QString amxxWritten;
     std::unique_ptr<QTemporaryDir> workFolder;
     bool timeLimitReached = false;
+    bool verdictOnly = false;
 };
 
 // Tries a program the user chose as the compiler once: started without arguments in its own

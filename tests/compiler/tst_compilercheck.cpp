@@ -7,6 +7,7 @@
 #include "CompilerPlatform.h"
 #include "ServerCopy.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -121,12 +122,20 @@ void TestCompilerCheck::asksWhereTheChecksTell()
     QFETCH(QString, detail);
     ServerCopy server;
     REQUIRE_SERVER_COPY(server);
+    // The form's own file: nothing is written beside it.
+    QTemporaryDir user;
+    const QString pluginFile = user.filePath(u"menu.sma"_s);
+    QFile file(pluginFile);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the admin's own") > 0);
+    file.close();
     CompilerCheck check([&] { return server.compiler; });
-    check.follow(menu(access), QString());
+    check.follow(menu(access), pluginFile);
     QCOMPARE(check.state(), CompilerCheck::State::Asking);
     QVERIFY(settled(check));
     QCOMPARE(check.state(), state);
     QVERIFY2(check.detail().startsWith(detail), qPrintable(check.detail()));
+    QCOMPARE(QDir(user.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"menu.sma"_s});
 }
 
 void TestCompilerCheck::noVerdictFromWhatIsNoCompiler()
