@@ -40,6 +40,44 @@ const QString &expressionHint()
     return hint;
 }
 
+// The compiler reads a plugin as bytes and takes none above 127 outside a string or a character
+// constant: a blank copied from a web page looks like a space and is not one. Such a character
+// is named, since it cannot be seen; empty for one that can.
+Q_NEVER_INLINE QString invisibleCharacterRefusal(QStringView text, qsizetype at)
+{
+    char32_t c = text[at].unicode();
+    if (QChar::isHighSurrogate(c) && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(text[at], text[at + 1]);
+    const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    QString name;
+    switch (c) {
+    case 0x00A0:
+        name = QStringLiteral("неразрывный пробел");
+        break;
+    case 0x202F:
+        name = QStringLiteral("узкий неразрывный пробел");
+        break;
+    case 0x3000:
+        name = QStringLiteral("широкий пробел");
+        break;
+    case 0x200B:
+        name = QStringLiteral("пробел нулевой ширины");
+        break;
+    case 0xFEFF:
+        name = QStringLiteral("невидимый символ");
+        break;
+    default:
+        if (QChar::isSpace(c))
+            name = QStringLiteral("пробел");
+        else if (QChar::category(c) == QChar::Other_Format)
+            name = QStringLiteral("невидимый символ");
+    }
+    if (name.isEmpty())
+        return name;
+    return QStringLiteral("%1 %2 — компилятор его не примет; пробелы в правах — только обычные")
+        .arg(name, code);
+}
+
 // Every row the add strip made unchanged has it: one shared text.
 const QString &addStripDefaultRefusal()
 {
@@ -397,6 +435,10 @@ private:
         }
         default:
             at = start;
+            if (c > 127)
+                if (const QString invisible = invisibleCharacterRefusal(text, at);
+                    !invisible.isEmpty())
+                    return refuse(invisible);
             return refuseExpression();
         }
     }
@@ -1399,7 +1441,11 @@ std::optional<qint32> joinedFlags(QStringView text)
     quint32 flags = 0;
     qsizetype pieces = 0;
     for (QStringView piece : text.tokenize(u'|')) {
-        piece = piece.trimmed();
+        // Only the blanks the compiler takes for blanks; any other goes to the whole reading.
+        while (!piece.isEmpty() && (piece.front() == u' ' || piece.front() == u'\t'))
+            piece = piece.sliced(1);
+        while (!piece.isEmpty() && (piece.back() == u' ' || piece.back() == u'\t'))
+            piece.chop(1);
         if (piece.isEmpty() || !isAsciiLetter(piece[0].unicode()) ||
             !std::all_of(piece.begin(), piece.end(),
                          [](QChar c) { return isNameCharacter(c.unicode()); }))

@@ -215,6 +215,15 @@ void TestPluginCheck::accessText_data()
     refuses("add strip default", u"Права"_s, u"«Права» — надпись по умолчанию"_s);
     refuses("Cyrillic word", u"Доступ"_s, u"ADMIN_KICK|ADMIN_BAN"_s);
     refuses("euro sign", u"€"_s);
+    // Copied from a web page: blanks that look like spaces, which the compiler does not take.
+    refuses("no-break spaces around a bar", u"ADMIN_KICK\u00A0|\u00A0ADMIN_BAN"_s,
+            u"неразрывный пробел U+00A0 — компилятор его не примет"_s);
+    refuses("an em space after a bar", u"ADMIN_KICK |\u2003ADMIN_BAN"_s, u"пробел U+2003"_s);
+    refuses("an ideographic space", u"ADMIN_KICK\u3000|ADMIN_BAN"_s, u"U+3000"_s);
+    refuses("a no-break space after a flag", u"ADMIN_BAN\u00A0"_s, u"U+00A0"_s);
+    refuses("a zero-width space", u"ADMIN_BAN\u200B"_s, u"пробел нулевой ширины U+200B"_s);
+    refuses("a byte order mark first", u"\uFEFFADMIN_BAN"_s, u"невидимый символ U+FEFF"_s);
+    compiles("tabs around a bar", u"ADMIN_KICK\t|\tADMIN_BAN"_s);
     refuses("empty", u""_s, u"не указаны"_s);
     refuses("blanks", u"   "_s, u"не указаны"_s);
     refuses("tab", u"\t"_s, u"не указаны"_s);
