@@ -77,7 +77,21 @@ constexpr std::pair<const char16_t *, qint32> knownValues[] = {
     {u"PLUGIN_CONTINUE", 0},
     {u"PLUGIN_HANDLED", 1},
     {u"PLUGIN_HANDLED_MAIN", 2},
+    // The compiler's own constants, in no include file; their values as it gives them (charmax
+    // is one short of a byte's largest, as this compiler has it).
+    {u"EOS", 0},
+    {u"cellbits", 32},
+    {u"cellmax", 0x7fffffff},
+    {u"cellmin", qint32(0x80000000u)},
+    {u"charbits", 8},
+    {u"charmin", 0},
+    {u"charmax", 254},
+    {u"ucharmax", 0xffffff},
+    {u"__Pawn", 0x030a},
+    {u"debug", 2},
 };
+// The compiler's own constant whose value is the line it stands in: known, its value not.
+constexpr const char16_t *lineConstant = u"__LINE__";
 constexpr int accessFlagCount = 25;
 
 // The values of the include files' constants, from include-names.txt.
@@ -101,6 +115,7 @@ public:
             entry.info.value = knownValues[i].second;
             entry.info.accessFlag = i < accessFlagCount;
         }
+        slotFor(QStringView(lineConstant)) = Entry{QStringView(lineConstant), {}};
         // Only names the compiler takes as an access get a value; the others stay unknown.
         for (const auto &[name, value] : includeValues)
             if (Entry &entry = slotFor(QStringView(name)); entry.name == QStringView(name))

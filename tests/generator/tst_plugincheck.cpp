@@ -201,6 +201,11 @@ void TestPluginCheck::accessText_data()
     compiles("closed comment", u"0 /* для всех */"_s);
     compiles("comment ended by a line break", u"0 // для всех\n"_s);
     compiles("untagged override", u"_:1.5"_s);
+    // The compiler's own constants, in no include file, with its values.
+    warns("end of string", u"ADMIN_KICK + EOS"_s, u"EOS — не флаг доступа"_s);
+    warns("the line's number", u"__LINE__ + 1"_s, u"__LINE__ — не флаг доступа"_s);
+    refuses("divided by charmax less its value", u"1 / (charmax - 254)"_s, u"деление на ноль"_s);
+    refuses("the compiler's version as a divisor", u"1 % (__Pawn - 0x030a)"_s);
     compiles("conditional", u"1 ? ADMIN_KICK : ADMIN_BAN"_s);
 
     warns("callback after a comma", u"0,0"_s, u"пятый аргумент"_s);
