@@ -13,6 +13,8 @@
 
 #include <bit>
 
+using namespace Qt::StringLiterals;
+
 namespace
 {
 
@@ -76,6 +78,24 @@ Q_NEVER_INLINE QString invisibleCharacterRefusal(QStringView text, qsizetype at)
         return name;
     return QStringLiteral("%1 %2 — компилятор его не примет; пробелы в правах — только обычные")
         .arg(name, code);
+}
+
+// What may follow ^ in a string: an escape the compiler knows, or a character's code.
+bool isStringEscape(char16_t c)
+{
+    return isAsciiDigit(c) || QStringView(u"abefnrtvx\"'^%").contains(QChar(c));
+}
+
+// The words the compiler reads as its own, never as a name (the AMX Mod X 1.10 compiler's list).
+bool isReservedWord(QStringView name)
+{
+    static const QStringList words = {
+        u"assert"_s,   u"break"_s,   u"case"_s,   u"char"_s,   u"const"_s,  u"continue"_s,
+        u"default"_s,  u"defined"_s, u"do"_s,     u"else"_s,   u"enum"_s,   u"exit"_s,
+        u"for"_s,      u"forward"_s, u"goto"_s,   u"if"_s,     u"native"_s, u"new"_s,
+        u"operator"_s, u"public"_s,  u"return"_s, u"sizeof"_s, u"sleep"_s,  u"state"_s,
+        u"static"_s,   u"stock"_s,   u"switch"_s, u"tagof"_s,  u"while"_s};
+    return words.contains(name);
 }
 
 // Every row the add strip made unchanged has it: one shared text.
@@ -566,8 +586,14 @@ private:
     {
         ++at;
         while (at < text.size() && text[at] != u'"') {
-            if (text[at] == u'^')
+            if (text[at] == u'^') {
                 ++at;
+                // As in a character constant, only these follow ^ (error 027 otherwise).
+                if (at < text.size() && !isStringEscape(text[at].unicode()))
+                    return refuse(QStringLiteral("«^%1» в строке — не знак: компилятор такого не "
+                                                 "примет; сам знак ^ пишут как ^^")
+                                      .arg(text[at]));
+            }
             ++at;
         }
         if (at >= text.size())
@@ -982,6 +1008,12 @@ private:
             tagsAllowed = true;
             next();
             Operand inner = assignment();
+            // In brackets a comma is Pawn's operator: each part is worked out, the last one
+            // is the value.
+            while (!stopped() && token.kind == Kind::Comma) {
+                next();
+                inner = assignment();
+            }
             tagsAllowed = outerTags;
             if (stopped())
                 return {};
@@ -1185,6 +1217,11 @@ private:
             return {};
         }
         const QStringView symbol = token.text;
+        if (isReservedWord(symbol)) {
+            refuse(QStringLiteral("%1 — слово языка, а не имя: после defined нужно имя")
+                       .arg(symbol.toString()));
+            return {};
+        }
         const bool known = IsLocalVariable(symbol) || IsMacro(symbol) || FindAccessName(symbol) ||
                            FindFunction(symbol) || IsIncludeArray(symbol);
         next();

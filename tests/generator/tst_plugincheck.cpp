@@ -206,6 +206,11 @@ void TestPluginCheck::accessText_data()
     warns("the line's number", u"__LINE__ + 1"_s, u"__LINE__ — не флаг доступа"_s);
     refuses("divided by charmax less its value", u"1 / (charmax - 254)"_s, u"деление на ноль"_s);
     refuses("the compiler's version as a divisor", u"1 % (__Pawn - 0x030a)"_s);
+    compiles("the comma operator in brackets", u"(ADMIN_KICK, ADMIN_BAN)"_s);
+    refuses("the comma operator's last part divides by zero", u"1 / (2, 0)"_s);
+    refuses("defined before a word of the language", u"defined new"_s, u"слово языка"_s);
+    refuses("an unknown escape in a string", u"read_flags(\"c^yd\")"_s, u"«^y»"_s);
+    compiles("a character's code in a string", u"read_flags(\"c^65d\")"_s);
     compiles("conditional", u"1 ? ADMIN_KICK : ADMIN_BAN"_s);
 
     warns("callback after a comma", u"0,0"_s, u"пятый аргумент"_s);
