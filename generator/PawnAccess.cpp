@@ -553,11 +553,13 @@ private:
         token = Token{Kind::Number, text.sliced(start, at - start), qint32(whole)};
     }
 
-    // 'a', '^n', '^'', '^65', '^x41;': one ASCII character or escape between single quotes.
+    // 'a', '^n', '^'', '^65', '^x41;': one ASCII character or escape between single quotes. A
+    // code past 32 bits wraps, as the compiler's cell does; a control character stands for
+    // itself, as a TAB does.
     void character(qsizetype start)
     {
         ++at;
-        qint32 value = -1;
+        std::optional<qint32> value;
         if (at < text.size() && text[at] == u'^' && at + 1 < text.size()) {
             static const QHash<char16_t, qint32> escapes = {
                 {u'^', '^'}, {u'"', '"'}, {u'\'', '\''}, {u'%', '%'}, {u'a', 7}, {u'b', 8},
@@ -569,17 +571,19 @@ private:
                 if (at < text.size() && text[at] == u';')
                     ++at;
             } else {
-                value = escapes.value(escaped, -1);
+                if (const auto known = escapes.constFind(escaped); known != escapes.cend())
+                    value = *known;
                 at += 2;
             }
-        } else if (at < text.size() && text[at].unicode() >= u' ' && text[at].unicode() < 0x80) {
+        } else if (at < text.size() && text[at].unicode() > 0 && text[at].unicode() < 0x80 &&
+                   text[at] != u'\n' && text[at] != u'\r') {
             value = text[at].unicode();
             ++at;
         }
-        if (value < 0 || at >= text.size() || text[at] != u'\'')
+        if (!value || at >= text.size() || text[at] != u'\'')
             return refuseExpression();
         ++at;
-        token = Token{Kind::Character, text.sliced(start, at - start), value};
+        token = Token{Kind::Character, text.sliced(start, at - start), *value};
     }
 
     void string(qsizetype start)

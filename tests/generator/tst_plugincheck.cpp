@@ -211,6 +211,9 @@ void TestPluginCheck::accessText_data()
     refuses("defined before a word of the language", u"defined new"_s, u"слово языка"_s);
     refuses("an unknown escape in a string", u"read_flags(\"c^yd\")"_s, u"«^y»"_s);
     compiles("a character's code in a string", u"read_flags(\"c^65d\")"_s);
+    compiles("a character's code past 31 bits", u"'^xFFFFFFFF;' == -1"_s);
+    refuses("a character's code that wraps to zero", u"1 / ('^x100000000;')"_s);
+    compiles("a raw TAB as a character", u"'\t'"_s);
     compiles("conditional", u"1 ? ADMIN_KICK : ADMIN_BAN"_s);
 
     warns("callback after a comma", u"0,0"_s, u"пятый аргумент"_s);
