@@ -36,8 +36,8 @@ const IncludeFunction *FindIncludeFunction(QStringView name);
 // A #define: the preprocessor puts its text in the name's place before the compiler reads it.
 struct IncludeMacro {
     // What the text starts with, where it matters: a minus (after another minus it makes --),
-    // or a rational number, which is a Float.
-    enum Body { Plain, Negative, Rational };
+    // or a rational number, which is a Float; or no text at all, as an include guard has.
+    enum Body { Plain, Negative, Rational, Empty };
     const char16_t *name;
     Body body;
 };

@@ -473,6 +473,20 @@ private:
                 ++at;
                 continue;
             }
+            // An include guard's name the preprocessor replaces by nothing: a blank to the
+            // compiler. (Every empty macro of the include files starts with _.)
+            if (c == u'_' && !nameAfterDefined &&
+                (at == 0 || !isNameCharacter(text[at - 1].unicode()))) {
+                qsizetype end = at;
+                while (end < text.size() && isNameCharacter(text[end].unicode()))
+                    ++end;
+                const IncludeMacro *macro = FindIncludeMacro(text.sliced(at, end - at));
+                if (macro && macro->body == IncludeMacro::Empty) {
+                    at = end;
+                    continue;
+                }
+                return;
+            }
             if (c != u'/' || at + 1 == text.size() ||
                 (text[at + 1] != u'/' && text[at + 1] != u'*'))
                 return;
@@ -541,16 +555,48 @@ private:
                 if (!digits(10).second)
                     return refuseExpression();
             }
-            if (!delimited())
-                return refuseExpression();
             const QStringView typed = text.sliced(start, at - start);
             const float rational = typed.toString().remove(u'_').toFloat();
             token = Token{Kind::Float, typed, std::bit_cast<qint32>(rational)};
+            if (!delimited())
+                macroAfterNumber(start, true);
             return;
         }
-        if (!delimited())
-            return refuseExpression();
         token = Token{Kind::Number, text.sliced(start, at - start), qint32(whole)};
+        // 1.CSI_VEST: the macro's text pasted after the point makes a rational number.
+        if (at + 1 < text.size() && text[at] == u'.' && !isAsciiDigit(text[at + 1].unicode()) &&
+            isNameCharacter(text[at + 1].unicode())) {
+            ++at;
+            return macroAfterNumber(start, false);
+        }
+        // The preprocessor takes a _ between the digits for the start of a name.
+        if (!delimited())
+            return macroAfterNumber(start, true);
+    }
+
+    // A decimal number with a name in it: the compiler's preprocessor steps over digits and
+    // points and reads a name from the first letter, _ or @, so 32MENU_EXIT is 32-3, while in
+    // 12_3MENU_EXIT or 1.5e2MENU_EXIT the name _3MENU_EXIT or e2MENU_EXIT is no macro and the
+    // compiler refuses the number. A macro whose text is a minus and a number, right after a
+    // number read to its end (`whole`: not 1.MENU_EXIT), makes the minus a binary one; the text
+    // of any other put into a number only the compiler knows.
+    Q_NEVER_INLINE void macroAfterNumber(qsizetype start, bool whole)
+    {
+        qsizetype from = start;
+        while (from < text.size() && (isAsciiDigit(text[from].unicode()) || text[from] == u'.'))
+            ++from;
+        qsizetype end = from;
+        while (end < text.size() && isNameCharacter(text[end].unicode()))
+            ++end;
+        const QStringView name = text.sliced(from, end - from);
+        if (!IsMacro(name))
+            return refuseExpression();
+        const IncludeMacro *macro = FindIncludeMacro(name);
+        if (whole && from == at && macro && macro->body == IncludeMacro::Negative)
+            return; // the number stands; the macro comes next, as the operator
+        beUnsure(QStringLiteral("в число вплотную входит макрос %1, и компилятор подставит его "
+                                "текст прямо в число")
+                     .arg(name.toString()));
     }
 
     // 'a', '^n', '^'', '^65', '^x41;': one ASCII character or escape between single quotes. A
@@ -709,6 +755,11 @@ private:
     // than the comparisons. -1: no binary operator.
     static int precedence(const Token &token)
     {
+        // After an operand, a macro whose text is a minus and a number: id MENU_EXIT is id -3.
+        if (token.kind == Kind::Name) {
+            const IncludeMacro *macro = FindIncludeMacro(token.text);
+            return macro && macro->body == IncludeMacro::Negative ? 8 : -1;
+        }
         if (token.kind != Kind::Operator)
             return -1;
         const QStringView op = token.text;
@@ -742,6 +793,17 @@ private:
         }
     }
 
+    // The number of a macro whose minus is read as a binary operator: the token becomes it.
+    Q_NEVER_INLINE void macroMinusNumber()
+    {
+        const AccessName *known = FindAccessName(token.text);
+        if (!known || !known->value)
+            return beUnsure(QStringLiteral("минус макроса %1 вычитает его число из того, что "
+                                           "перед ним")
+                                .arg(token.text.toString()));
+        token = Token{Kind::Number, token.text, qint32(0u - quint32(*known->value))};
+    }
+
     // Precedence climbing: operators of at least `lowest` bind here, tighter ones deeper down.
     Operand binary(int lowest)
     {
@@ -750,11 +812,15 @@ private:
         Operand compared;
         bool chained = false;
         for (int level; !stopped() && (level = precedence(token)) >= lowest;) {
-            const QStringView op = token.text;
+            const bool macroMinus = token.kind == Kind::Name;
+            const QStringView op = macroMinus ? u"-" : token.text;
             const bool logical = level <= 1;
             if (!logical)
                 value(left);
-            next();
+            if (macroMinus)
+                macroMinusNumber();
+            else
+                next();
             Operand right = binary(level + 1);
             if (!logical)
                 value(right);
@@ -1212,8 +1278,10 @@ private:
     // defined NAME: 1 for any symbol or macro the plugin knows, 0 for any other name.
     Q_NEVER_INLINE Operand definedName()
     {
+        nameAfterDefined = true;
         next();
         const int brackets = openBrackets();
+        nameAfterDefined = false;
         if (stopped())
             return {};
         if (token.kind != Kind::Name || token.text == u"_") {
@@ -1466,6 +1534,8 @@ private:
     qsizetype at = 0;
     Token token;
     bool tagsAllowed = true;
+    // The preprocessor puts no macro's text in place of the name after defined.
+    bool nameAfterDefined = false;
     bool failed = false;
     bool unsure = false;
     QString refusal;

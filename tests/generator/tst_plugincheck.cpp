@@ -215,6 +215,19 @@ void TestPluginCheck::accessText_data()
     refuses("a character's code that wraps to zero", u"1 / ('^x100000000;')"_s);
     compiles("a raw TAB as a character", u"'\t'"_s);
     compiles("conditional", u"1 ? ADMIN_KICK : ADMIN_BAN"_s);
+    // A macro's text pasted after a number: MENU_EXIT is -3, so 32MENU_EXIT is 32-3.
+    compiles("a negative macro right after a number", u"32MENU_EXIT"_s);
+    compiles("a negative macro after an operand", u"id MENU_EXIT"_s);
+    refuses("a negative macro's minus that makes zero", u"1 / (3MENU_EXIT)"_s,
+            u"деление на ноль"_s);
+    refuses("a digit group before a macro", u"12_3MENU_EXIT"_s);
+    unsure("a macro pasted into a number", u"1MAX_PLAYERS"_s, u"вплотную входит"_s);
+    unsure("a macro pasted after the point", u"1.CSI_VEST"_s, u"вплотную входит"_s);
+    // An include guard is replaced by nothing.
+    compiles("an include guard before brackets", u"_amxmodx_included (ADMIN_KICK)"_s);
+    refuses("a name that is no include guard", u"_no_such_guard ADMIN_KICK"_s);
+    compiles("defined keeps an include guard's name", u"1 / defined (_amxmodx_included)"_s);
+    refuses("an exponent that starts a name", u"1.5e2MENU_EXIT"_s);
 
     warns("callback after a comma", u"0,0"_s, u"пятый аргумент"_s);
     warns("boolean", u"true"_s, u"не флаг доступа"_s);

@@ -247,13 +247,16 @@ struct Reader {
     }
 
     // What the text the preprocessor puts in a macro's place starts with, where it matters to
-    // the reader: a minus (after another minus it makes --) or a rational number (Float).
+    // the reader: a minus (after another minus it makes --), a rational number (Float), or
+    // nothing at all (an include guard), which leaves the text as if the name were a blank.
     QString bodyKind(const QString &macro) const
     {
         static const QRegularExpression rational(QStringLiteral(R"(^\d+\.\d+$)"));
         QString body = macroBodies.value(macro);
         for (int hops = 0; hops < 16 && macroBodies.contains(body); ++hops)
             body = macroBodies.value(body);
+        if (body.trimmed().isEmpty())
+            return QStringLiteral(" empty");
         if (body.startsWith(u'-'))
             return QStringLiteral(" negative");
         if (rational.match(body).hasMatch())
@@ -337,7 +340,8 @@ QString IncludeTableText(const QString &folder)
         "[?]\n"
         "# of a size not worked out; *, not const),\n"
         "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
-        "# by a text that starts with a minus (negative) or is a rational number (rational).\n"
+        "# by a text that starts with a minus (negative), is a rational number (rational) or is\n"
+        "# empty (empty).\n"
         "# array NAME TAG: a const global array. value NAME N: a constant's value.\n");
     for (const QString &f : reader.functions)
         text += QStringLiteral("function ") + f + u'\n';
