@@ -24,8 +24,9 @@ for target in $targets; do
     if ./tests/fuzz/fuzz_$target "${parallel[@]}" -max_total_time="$seconds" -max_len=65536 \
         -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 "corpus-$target" "${seeds[@]}" \
         >"$log" 2>&1; then
-        # The speed and what was covered, from the final statistics.
-        grep -E '^(stat::|#[0-9]+ *DONE)' "$log" | tail -8
+        # The speed and what was covered, from the final statistics (a run of several workers
+        # prints none: its last progress line then).
+        { grep -E '^(stat::|#[0-9]+ *DONE)' "$log" || grep -E '^#[0-9]+:' "$log"; } | tail -8
     else
         cat "$log"
         failed+=("$target")
