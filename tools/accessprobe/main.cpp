@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// access-probe COMPILER [COUNT [SEED]]: makes COUNT random access texts (1000 by default), compiles
+// each as the fourth argument of menu_additem with the platform's compiler, and prints every text
+// on which the checks disagree with it (WRONG) or cannot tell (UNSURE), with what the compiler
+// did (OK compiled, NO refused, crashed or never ended), then the rates. A line without line
+// breaks goes into tests/generator/access-corpus.txt as it is, less its first and last columns.
+// access-probe COMPILER -: the texts are the lines of the standard input instead, \n, \r, \t
+// and \\ standing for a line break, a carriage return, a TAB and a backslash, and every one is
+// printed (AGREE for the rest).
+#include "PluginCheck.h"
+#include "PluginCompiler.h"
+#include "PluginSource.h"
+#include "RandomAccess.h"
+#include "WindowDefaults.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString visible(QString text)
+{
+    return text.replace(u'\\', u"\\\\"_s).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
+}
+
+QString unescaped(QStringView line)
+{
+    QString text;
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        if (line[at] != u'\\' || at + 1 == line.size()) {
+            text += line[at];
+            continue;
+        }
+        const QChar escaped = line[++at];
+        text += escaped == u'n'   ? u'\n'
+                : escaped == u'r' ? u'\r'
+                : escaped == u't' ? u'\t'
+                                  : escaped;
+    }
+    return text;
+}
+
+struct Probe {
+    QString text;
+    bool refused = false;
+    bool unsure = false;
+    QString message;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 2) {
+        QTextStream(stderr) << "access-probe COMPILER [COUNT [SEED]]\n";
+        return 2;
+    }
+    const QString compilerPath = arguments[1];
+    const bool given = arguments.size() > 2 && arguments[2] == u"-";
+    QStringList givenTexts;
+    if (given) {
+        QTextStream in(stdin);
+        while (!in.atEnd())
+            if (const QString line = in.readLine(); !line.isEmpty())
+                givenTexts << unescaped(line);
+    }
+    const int count = given                  ? int(givenTexts.size())
+                      : arguments.size() > 2 ? arguments[2].toInt()
+                                             : 1000;
+    const quint32 seed = arguments.size() > 3 ? arguments[3].toUInt() : 1;
+
+    QFile table(QStringLiteral(ZOLVYR_INCLUDE_NAMES));
+    if (!table.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", ZOLVYR_INCLUDE_NAMES);
+    RandomAccess make(QString::fromUtf8(table.readAll()), seed);
+
+    QList<Probe> probes;
+    QSet<QString> seen;
+    for (int tries = 0; probes.size() < count && tries < count * 20; ++tries) {
+        const QString text = given ? givenTexts.value(tries) : make.next();
+        if (seen.contains(text))
+            continue;
+        seen.insert(text);
+        PluginMenuInput input = windowDefaults({{u"Кикнуть"_s, text, u"amx_kick"_s}});
+        const QList<PluginProblem> problems = CheckPluginInput(input);
+        Probe probe{text, PluginIsRefused(problems), PluginIsUnsure(problems), {}};
+        if (!problems.isEmpty())
+            probe.message = problems.constFirst().message;
+        probes << probe;
+    }
+
+    QTemporaryDir plugins;
+    if (!plugins.isValid())
+        qFatal("no temporary folder");
+    QTextStream out(stdout);
+    qsizetype started = 0, done = 0, wrong = 0, unsure = 0, compiled = 0, failed = 0;
+    std::vector<std::unique_ptr<PluginCompiler>> compilers;
+    const auto startNext = [&](PluginCompiler &compiler) {
+        if (started == probes.size())
+            return;
+        const QString file = plugins.filePath(u"text%1.sma"_s.arg(started));
+        QFile sma(file);
+        const PluginMenuInput input =
+            windowDefaults({{u"Кикнуть"_s, probes[started].text, u"amx_kick"_s}});
+        if (!sma.open(QIODevice::WriteOnly) || sma.write(PluginOutputText(input)) < 0)
+            qFatal("cannot write %s", qPrintable(file));
+        sma.close();
+        compiler.setProperty("probe", int(started++));
+        compiler.start(compilerPath, file);
+    };
+    for (int k = 0; k < qMax(1, QThread::idealThreadCount()); ++k) {
+        compilers.push_back(std::make_unique<PluginCompiler>());
+        PluginCompiler *compiler = compilers.back().get();
+        compiler->setVerdictOnly(true);
+        compiler->setTimeLimit(std::chrono::seconds(20));
+        QObject::connect(
+            compiler, &PluginCompiler::finished, &app, [&, compiler](const CompileResult &r) {
+                const Probe &probe = probes[compiler->property("probe").toInt()];
+                if (r.outcome == CompileResult::Failed) {
+                    ++failed;
+                    out << "FAILED\t" << visible(probe.text) << '\t' << r.failure << '\n';
+                } else {
+                    // Crashed or never ended: no plugin either, as good as refused.
+                    const bool ok = r.outcome == CompileResult::Compiled;
+                    compiled += ok;
+                    const QString row = (ok ? u"OK\t"_s : u"NO\t"_s) + visible(probe.text) + u'\t' +
+                                        visible(probe.message);
+                    if (probe.unsure) {
+                        ++unsure;
+                        out << "UNSURE\t" << row << '\n';
+                    } else if (probe.refused == ok) {
+                        ++wrong;
+                        out << "WRONG\t" << row << '\n';
+                    } else if (given) {
+                        out << "AGREE\t" << row << '\n';
+                    }
+                }
+                out.flush();
+                if (++done == probes.size())
+                    app.quit();
+                else
+                    startNext(*compiler);
+            });
+        startNext(*compiler);
+    }
+    if (!probes.isEmpty())
+        app.exec();
+    const qsizetype judged = probes.size() - failed;
+    out << u"%1 texts (%2 compiled), %3 wrong, %4 unsure, %5 not compiled at all\n"_s
+               .arg(probes.size())
+               .arg(compiled)
+               .arg(wrong)
+               .arg(unsure)
+               .arg(failed);
+    if (judged > 0)
+        out << u"wrong 1 in %1, unsure 1 in %2\n"_s
+                   .arg(wrong ? QString::number(double(judged) / double(wrong), 'f', 0) : u"-"_s)
+                   .arg(unsure ? QString::number(double(judged) / double(unsure), 'f', 0) : u"-"_s);
+    return failed > 0 ? 1 : 0;
+}
