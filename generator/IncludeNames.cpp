@@ -2,6 +2,7 @@
 #include "IncludeNames.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace
 {
@@ -26,6 +27,10 @@ constexpr IncludeMacro declaredMacros[] = {
 
 constexpr std::pair<const char16_t *, const char16_t *> declaredArrays[] = {
 #include "IncludeArrays.inc"
+};
+
+constexpr const char16_t *enumFields[] = {
+#include "IncludeFields.inc"
 };
 
 IncludeFunction function(const DeclaredFunction &declared)
@@ -85,6 +90,17 @@ const IncludeMacro *FindIncludeMacro(QStringView name)
         return table;
     }();
     return macros.value(name);
+}
+
+bool IsEnumField(QStringView name)
+{
+    static const QSet<QStringView> fields = [] {
+        QSet<QStringView> set;
+        for (const char16_t *field : enumFields)
+            set.insert(QStringView(field));
+        return set;
+    }();
+    return fields.contains(name);
 }
 
 // The array's tag, or a null view for a name that is no global array.

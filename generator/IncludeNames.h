@@ -40,8 +40,15 @@ struct IncludeMacro {
     enum Body { Plain, Negative, Rational, Empty };
     const char16_t *name;
     Body body;
+    // The name the text is, when it is nothing but one that is no macro: CSI_ALL_ARMORS is
+    // CSW_ALL_ARMORS. Null for any other text.
+    const char16_t *alias;
 };
 const IncludeMacro *FindIncludeMacro(QStringView name);
+
+// A constant of a named enum, such as CS_TEAM_T of CsTeams: tagof and sizeof do not know it,
+// and defined takes it for no symbol.
+bool IsEnumField(QStringView name);
 
 // A global array, such as NULL_STRING; all of them are const.
 bool IsIncludeArray(QStringView name);

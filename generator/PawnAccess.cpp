@@ -314,7 +314,7 @@ private:
     bool stripComments()
     {
         // Most texts have no comment, and are read as they are.
-        if (!typed.contains(u'/') && !typed.contains(QChar(0))) {
+        if (!typed.contains(u'/') && !typed.contains(QChar(0)) && !typed.contains(u'\\')) {
             text = typed;
             return true;
         }
@@ -326,6 +326,25 @@ private:
             if (c == 0) {
                 refuse(QStringLiteral("в правах управляющий символ; ") + expressionHint());
                 return false;
+            }
+            if (const qsizetype lineBreak = continuedLine(i); lineBreak > i) {
+                // The compiler joins the next line to this one, less the blanks it starts with,
+                // and leaves a BEL in place of the backslash: a blank, nothing in a string, a
+                // character of its own between single quotes.
+                qsizetype next = lineBreak + 1;
+                while (next < typed.size() && typed[next] != u'\0' && typed[next] <= u' ') {
+                    if (typed[next] == u'\n') {
+                        refuse(QStringLiteral("строка после \\ в конце строки пуста, и компилятор "
+                                              "сочтёт строку слишком длинной (error 075); "
+                                              "уберите \\ или пустую строку"));
+                        return false;
+                    }
+                    ++next;
+                }
+                if (quote != u'"')
+                    code += u'\a';
+                i = next - 1;
+                continue;
             }
             if (c == u'\n') {
                 quote = 0; // the remover starts every line outside a string
@@ -344,6 +363,12 @@ private:
                 if (end < 0) {
                     refuse(QStringLiteral("комментарий // скроет закрывающую скобку "
                                           "menu_additem; уберите его"));
+                    return false;
+                }
+                if (endsInContinuation(end)) {
+                    refuse(QStringLiteral("комментарий // кончается на \\, а продолжать "
+                                          "строку в таком комментарии компилятор не даёт "
+                                          "(error 049); уберите \\ или комментарий"));
                     return false;
                 }
                 code += QString(end - i, u' ');
@@ -365,6 +390,28 @@ private:
         }
         text = code;
         return true;
+    }
+
+    // A backslash with nothing but blanks after it to the end of its line continues the line:
+    // the position of that line's break, else `at` itself.
+    qsizetype continuedLine(qsizetype at) const
+    {
+        if (typed[at] != u'\\')
+            return at;
+        qsizetype end = at + 1;
+        while (end < typed.size() && typed[end] != u'\n' && typed[end] != u'\0' &&
+               typed[end] <= u' ')
+            ++end;
+        return end < typed.size() && typed[end] == u'\n' ? end : at;
+    }
+
+    // Whether the line that breaks at `lineBreak` ends in a backslash, blanks aside.
+    bool endsInContinuation(qsizetype lineBreak) const
+    {
+        qsizetype last = lineBreak - 1;
+        while (last >= 0 && typed[last] != u'\n' && typed[last] != u'\0' && typed[last] <= u' ')
+            --last;
+        return last >= 0 && continuedLine(last) == lineBreak;
     }
 
     // Moves `token` on; a character the compiler does not take refuses the text.
@@ -574,29 +621,39 @@ private:
             return macroAfterNumber(start, true);
     }
 
-    // A decimal number with a name in it: the compiler's preprocessor steps over digits and
-    // points and reads a name from the first letter, _ or @, so 32MENU_EXIT is 32-3, while in
-    // 12_3MENU_EXIT or 1.5e2MENU_EXIT the name _3MENU_EXIT or e2MENU_EXIT is no macro and the
-    // compiler refuses the number. A macro whose text is a minus and a number, right after a
-    // number read to its end (`whole`: not 1.MENU_EXIT), makes the minus a binary one; the text
-    // of any other put into a number only the compiler knows.
+    // A decimal number with a name in it: the compiler's preprocessor steps over digits, points
+    // and minus signs and reads a name from each letter, _ or @, putting a macro's text in its
+    // place. So 32MENU_EXIT is 32-3 and 1.0e-2CSI_VEST a rational number, while in 12_3MENU_EXIT
+    // or 1.5e2MENU_EXIT the names _3MENU_EXIT and e2MENU_EXIT are no macros and the compiler
+    // refuses the number as it stands. A macro whose text is a minus and a number, right after
+    // a number read to its end (`whole`: not 1.MENU_EXIT), makes the minus a binary one; the
+    // text of any other put into a number only the compiler knows.
     Q_NEVER_INLINE void macroAfterNumber(qsizetype start, bool whole)
     {
-        qsizetype from = start;
-        while (from < text.size() && (isAsciiDigit(text[from].unicode()) || text[from] == u'.'))
-            ++from;
-        qsizetype end = from;
+        qsizetype end = at;
         while (end < text.size() && isNameCharacter(text[end].unicode()))
             ++end;
-        const QStringView name = text.sliced(from, end - from);
-        if (!IsMacro(name))
-            return refuseExpression();
-        const IncludeMacro *macro = FindIncludeMacro(name);
-        if (whole && from == at && macro && macro->body == IncludeMacro::Negative)
-            return; // the number stands; the macro comes next, as the operator
-        beUnsure(QStringLiteral("в число вплотную входит макрос %1, и компилятор подставит его "
-                                "текст прямо в число")
-                     .arg(name.toString()));
+        for (qsizetype from = start; from < end;) {
+            const char16_t c = text[from].unicode();
+            if (!isAsciiLetter(c) && c != u'_' && c != u'@') {
+                ++from;
+                continue;
+            }
+            qsizetype nameEnd = from;
+            while (nameEnd < text.size() && isNameCharacter(text[nameEnd].unicode()))
+                ++nameEnd;
+            const QStringView name = text.sliced(from, nameEnd - from);
+            if (IsMacro(name)) {
+                const IncludeMacro *macro = FindIncludeMacro(name);
+                if (whole && from == at && macro && macro->body == IncludeMacro::Negative)
+                    return; // the number stands; the macro comes next, as the operator
+                return beUnsure(QStringLiteral("в число вплотную входит макрос %1, и компилятор "
+                                               "подставит его текст прямо в число")
+                                    .arg(name.toString()));
+            }
+            from = nameEnd;
+        }
+        refuseExpression();
     }
 
     // 'a', '^n', '^'', '^65', '^x41;': one ASCII character or escape between single quotes. A
@@ -1109,7 +1166,7 @@ private:
             }
             next();
             if (token.kind == Kind::Open)
-                return call(current.text);
+                return call(substituted(current.text));
             return name(current.text);
         default:
             refuseExpression();
@@ -1192,6 +1249,20 @@ private:
         }
     }
 
+    // The name the compiler sees where the preprocessor puts a macro's text that is a name.
+    static QStringView substituted(QStringView name)
+    {
+        const IncludeMacro *macro = FindIncludeMacro(name);
+        return macro && macro->alias ? QStringView(macro->alias) : name;
+    }
+
+    static QString enumFieldRefusal(QStringView op, QStringView field)
+    {
+        return QStringLiteral("%1 — константа именованного перечисления, а для %2 её нет "
+                              "(undefined symbol)")
+            .arg(field.toString(), op.toString());
+    }
+
     void refuseNoSymbol(QStringView op)
     {
         refuse(QStringLiteral("после %1 нужно имя переменной").arg(op.toString()));
@@ -1213,7 +1284,7 @@ private:
             refuseNoSymbol(u"sizeof");
             return {};
         }
-        const QStringView symbol = token.text;
+        const QStringView symbol = substituted(token.text);
         Operand size;
         if (symbol == u"_") {
             refuseNoSymbol(u"sizeof");
@@ -1227,6 +1298,9 @@ private:
             return {};
         } else if (FindFunction(symbol)) {
             refuse(QStringLiteral("sizeof не бывает у функции (%1)").arg(symbol.toString()));
+            return {};
+        } else if (IsEnumField(symbol)) {
+            refuse(enumFieldRefusal(u"sizeof", symbol));
             return {};
         } else if (FindAccessName(symbol)) {
             refuse(QStringLiteral("sizeof не бывает у константы (%1)").arg(symbol.toString()));
@@ -1256,10 +1330,13 @@ private:
             return {};
         // A constant, whose number only the compiler knows.
         if (token.kind == Kind::Name) {
-            const QStringView symbol = token.text;
+            const QStringView symbol = substituted(token.text);
             // MMENU comes after server_menu in the plugin: tagof does not know it yet.
             if (IsMacro(symbol) || symbol == u"_") {
                 refuseNoSymbol(u"tagof");
+                return {};
+            } else if (IsEnumField(symbol)) {
+                refuse(enumFieldRefusal(u"tagof", symbol));
                 return {};
             } else if (!IsLocalVariable(symbol) && !FindAccessName(symbol) &&
                        !(FindFunction(symbol) && symbol != u"MMENU") && !IsIncludeArray(symbol)) {
@@ -1275,7 +1352,8 @@ private:
         return constantOperand();
     }
 
-    // defined NAME: 1 for any symbol or macro the plugin knows, 0 for any other name.
+    // defined NAME: 1 for any symbol or macro the plugin knows, 0 for any other name and for a
+    // named enum's constant.
     Q_NEVER_INLINE Operand definedName()
     {
         nameAfterDefined = true;
@@ -1294,7 +1372,8 @@ private:
                        .arg(symbol.toString()));
             return {};
         }
-        const bool known = IsLocalVariable(symbol) || IsMacro(symbol) || FindAccessName(symbol) ||
+        const bool known = IsLocalVariable(symbol) || IsMacro(symbol) ||
+                           (FindAccessName(symbol) && !IsEnumField(symbol)) ||
                            FindFunction(symbol) || IsIncludeArray(symbol);
         next();
         closeBrackets(brackets);

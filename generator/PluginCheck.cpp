@@ -79,7 +79,10 @@ QString lineTooLong(qsizetype bytes)
 
 // The longest of the lines that an access text spreads over, or a length under the limit when
 // no line can reach it: a line break in the access is a blank to the compiler but ends the source
-// line.
+// line. Each line is measured as the compiler reads it: with what comes before it in the line,
+// and a line break of one byte (LF) counted as if it were the two of CR LF, since the compiler
+// reads the line with its break. A backslash at the end of a line, blanks aside, joins the next
+// one to it, whose leading blanks the compiler drops once read.
 qsizetype longestItemLine(qsizetype around, QStringView access)
 {
     // A character takes three bytes at most, and a line break only shortens the lines: most
@@ -88,15 +91,24 @@ qsizetype longestItemLine(qsizetype around, QStringView access)
         return around;
     if (const qsizetype plain = PlainLiteralBytes(access); plain >= 0)
         return around + plain; // no line break either
+    const auto isBlank = [](QChar c) { return c != u'\0' && c <= u' '; };
     qsizetype longest = 0;
+    qsizetype before = around - 1; // the item line's start; its ")" comes after the access
+    bool continued = false;
     qsizetype start = 0;
     for (qsizetype end; (end = access.indexOf(u'\n', start)) >= 0; start = end + 1) {
-        QStringView line = access.sliced(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        longest = std::max(longest, (start == 0 ? around - 1 : 0) + Utf8Length(line));
+        const QStringView line = access.sliced(start, end - start);
+        longest = std::max(longest, before + Utf8Length(line) - 1);
+        QStringView kept = line;
+        while (!kept.isEmpty() && isBlank(kept.back()))
+            kept.chop(1);
+        if (continued)
+            while (!kept.isEmpty() && isBlank(kept.front()))
+                kept = kept.sliced(1);
+        continued = kept.endsWith(u'\\');
+        before = continued ? before + Utf8Length(kept) : 0;
     }
-    return std::max(longest, (start == 0 ? around : 1) + Utf8Length(access.sliced(start)));
+    return std::max(longest, before + Utf8Length(access.sliced(start)) + 1);
 }
 
 // What the checks need of a text between quotes.

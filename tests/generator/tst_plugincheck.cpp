@@ -116,6 +116,8 @@ private slots:
     void menuTextWarnings();
     void sourceLineLimit_data();
     void sourceLineLimit();
+    void accessLinesLimit_data();
+    void accessLinesLimit();
     void threeLongHeaderFieldsTogether();
     void menuShape_data();
     void menuShape();
@@ -227,7 +229,21 @@ void TestPluginCheck::accessText_data()
     compiles("an include guard before brackets", u"_amxmodx_included (ADMIN_KICK)"_s);
     refuses("a name that is no include guard", u"_no_such_guard ADMIN_KICK"_s);
     compiles("defined keeps an include guard's name", u"1 / defined (_amxmodx_included)"_s);
+    // A backslash before a line break joins the lines; in a string it leaves nothing.
+    compiles("a line joined by a backslash", u"ADMIN_KICK\\\n  |ADMIN_BAN"_s);
+    refuses("joined lines keep the tokens apart", u"AD\\\nMIN_KICK"_s);
+    compiles("a joined string", u"get_players(\"abcdefghijklmnopqrstuvwxyz12345\\\n\", id)"_s);
+    refuses("a joined string one character too long",
+            u"get_players(\"abcdefghijklmnopqrstuvwxyz123456\\\n\", id)"_s, u"размер массива 32"_s);
+    refuses("a line comment that goes on", u"0 // для всех\\\n"_s, u"error 049"_s);
+    refuses("a joined line that is blank", u"0\\\n \t\n"_s, u"error 075"_s);
     refuses("an exponent that starts a name", u"1.5e2MENU_EXIT"_s);
+    unsure("a macro in an exponent", u"1.0e-2CSI_VEST"_s, u"вплотную"_s);
+    // A named enum's constants are no symbols to tagof and defined; an anonymous one's are.
+    refuses("tagof a named enum's constant", u"tagof(CS_TEAM_T)"_s, u"перечисления"_s);
+    compiles("tagof an anonymous enum's constant", u"tagof(print_notify)"_s);
+    refuses("defined a named enum's constant is 0", u"1 / defined CS_TEAM_T"_s);
+    compiles("tagof a macro that names a constant", u"tagof(CSI_ALL_ARMORS)"_s);
 
     warns("callback after a comma", u"0,0"_s, u"пятый аргумент"_s);
     warns("boolean", u"true"_s, u"не флаг доступа"_s);
@@ -505,6 +521,47 @@ void TestPluginCheck::sourceLineLimit()
     const QList<PluginProblem> problems =
         problemsOf(input, field == PluginField::ItemAccess ? PluginField::ItemName : field);
     QVERIFY2(PluginIsRefused(problems) == bool(over), qPrintable(describe(problems)));
+}
+
+// An access text over several lines, padded with blanks where `pad` stands to the most the
+// compiler took (over 0) and one byte more: a line break of its own counts as the two of CR LF,
+// and a backslash before one joins the lines, less the next one's leading blanks.
+void TestPluginCheck::accessLinesLimit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("onItemLine"); // the padded line starts where the item line does
+    QTest::addColumn<int>("most");        // the blanks that fit, less the limit
+    QTest::addColumn<int>("over");
+
+    const auto row = [](const char *tag, const QString &text, bool onItemLine, int most) {
+        for (int over : {0, 1})
+            QTest::newRow(qPrintable(QLatin1StringView(tag) + (over ? u", one over"_s : u""_s)))
+                << text << onItemLine << most << over;
+    };
+    row("the first line, ended by LF", u"pad\n0"_s, true, 2);
+    row("a line between, ended by LF", u"0\n|pad1\n"_s, false, -1);
+    row("a line between, ended by CR LF", u"0\npad\r\n|1"_s, false, 0);
+    row("blanks after a joining backslash", u"0\\pad\n|1"_s, true, 0);
+    row("blanks that start a joined line", u"0\\\npad|1"_s, true, -4);
+    row("three joined lines", u"0\\\n|1\\\npad|2"_s, true, -7);
+}
+
+void TestPluginCheck::accessLinesLimit()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, onItemLine);
+    QFETCH(int, most);
+    QFETCH(int, over);
+
+    PluginMenuInput input = cleanPlugin();
+    input.itemAccess[0] = u"0x5A5A"_s;
+    const qsizetype around = lineLengthHolding(input, "0x5A5A") - 6;
+    const qsizetype blanks =
+        (onItemLine ? MaxSourceLineBytes - around : MaxSourceLineBytes) + most + over;
+    input.itemAccess[0] = text.replace(u"pad"_s, QString(blanks, u' '));
+    const QList<PluginProblem> problems = problemsOf(input, PluginField::ItemName);
+    QVERIFY2(PluginIsRefused(problems) == bool(over), qPrintable(describe(problems)));
+    QVERIFY(!PluginIsRefused(problemsOf(input, PluginField::ItemAccess)));
 }
 
 // The three header fields meet in register_plugin once their names are replaced, so their sum

@@ -65,6 +65,8 @@ struct Reader {
     // Constants whose values the table can work out, in the order they are declared.
     QHash<QString, qint32> values;
     QStringList valueNames;
+    // The constants of named enumerations, which tagof, sizeof and defined do not see.
+    QStringList fields;
     QSet<QString> seen;
 
     void file(const QString &name)
@@ -151,8 +153,8 @@ struct Reader {
     }
 
     // An enumeration's constants: each one more than the one before (or as its increment says,
-    // `(<<= 1)`), from 0, or from the value given.
-    void enumeration(const QString &increment, QStringView body)
+    // `(<<= 1)`), from 0, or from the value given. Those of a named one are its fields.
+    void enumeration(bool named, const QString &increment, QStringView body)
     {
         static const QRegularExpression member(
             QStringLiteral(R"(^\s*(?:\w+:\s*)?(\w+)\s*(\[[^\]]*\])?\s*(?:=\s*(.*?))?\s*$)"),
@@ -175,6 +177,8 @@ struct Reader {
             if (!m.hasMatch())
                 return;
             const QString name = m.captured(1);
+            if (named && !fields.contains(name))
+                fields.append(name);
             std::optional<qint32> value = next;
             if (!m.captured(3).isEmpty())
                 value = ConstantValue(m.capturedView(3),
@@ -221,7 +225,7 @@ struct Reader {
         static const QRegularExpression constant(QStringLiteral(
             R"(\G(?:(?:stock|public)\s+)*const\s+(?:\w+:\s*)?(\w+)\s*=\s*([^;]*);)"));
         static const QRegularExpression enumStart(
-            QStringLiteral(R"(\Genum\b\s*(?:(?:\w+:)?\w+\s*)?(\([^)]*\))?\s*\{)"));
+            QStringLiteral(R"(\Genum\b\s*((?:\w+:)?\w+\s*)?(\([^)]*\))?\s*\{)"));
         if (const auto m = constant.match(code, at); m.hasMatch()) {
             setValue(m.captured(1), m.capturedView(2));
             return m.capturedEnd();
@@ -230,7 +234,7 @@ struct Reader {
             const qsizetype close = code.indexOf(u'}', m.capturedEnd());
             if (close < 0)
                 throw std::runtime_error("no closing brace in " + file.toStdString());
-            enumeration(m.captured(1).trimmed(),
+            enumeration(!m.captured(1).isEmpty(), m.captured(2).trimmed(),
                         QStringView(code).sliced(m.capturedEnd(), close - m.capturedEnd()));
             return close + 1;
         }
@@ -247,11 +251,13 @@ struct Reader {
     }
 
     // What the text the preprocessor puts in a macro's place starts with, where it matters to
-    // the reader: a minus (after another minus it makes --), a rational number (Float), or
-    // nothing at all (an include guard), which leaves the text as if the name were a blank.
+    // the reader: a minus (after another minus it makes --), a rational number (Float),
+    // nothing at all (an include guard), which leaves the text as if the name were a blank, or
+    // another name, not a macro, which tagof and a call then see.
     QString bodyKind(const QString &macro) const
     {
         static const QRegularExpression rational(QStringLiteral(R"(^\d+\.\d+$)"));
+        static const QRegularExpression name(QStringLiteral(R"(^[A-Za-z_@][A-Za-z0-9_@]*$)"));
         QString body = macroBodies.value(macro);
         for (int hops = 0; hops < 16 && macroBodies.contains(body); ++hops)
             body = macroBodies.value(body);
@@ -261,6 +267,8 @@ struct Reader {
             return QStringLiteral(" negative");
         if (rational.match(body).hasMatch())
             return QStringLiteral(" rational");
+        if (name.match(body).hasMatch() && !macros.contains(body))
+            return QStringLiteral(" alias ") + body;
         return QString();
     }
 
@@ -340,9 +348,10 @@ QString IncludeTableText(const QString &folder)
         "[?]\n"
         "# of a size not worked out; *, not const),\n"
         "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
-        "# by a text that starts with a minus (negative), is a rational number (rational) or is\n"
-        "# empty (empty).\n"
-        "# array NAME TAG: a const global array. value NAME N: a constant's value.\n");
+        "# by a text that starts with a minus (negative), is a rational number (rational), is\n"
+        "# empty (empty) or is another name (alias NAME).\n"
+        "# array NAME TAG: a const global array. value NAME N: a constant's value. field NAME:\n"
+        "# a constant of a named enum, which tagof, sizeof and defined do not see.\n");
     for (const QString &f : reader.functions)
         text += QStringLiteral("function ") + f + u'\n';
     for (const QString &m : reader.macros)
@@ -351,5 +360,7 @@ QString IncludeTableText(const QString &folder)
         text += QStringLiteral("array ") + a + u'\n';
     for (const QString &v : reader.valueNames)
         text += QStringLiteral("value %1 %2\n").arg(v).arg(reader.values.value(v));
+    for (const QString &f : reader.fields)
+        text += QStringLiteral("field ") + f + u'\n';
     return text;
 }
