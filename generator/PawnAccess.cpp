@@ -119,7 +119,9 @@ enum class Kind {
     Close,
     Comma,
     Dot,
-    OpenSquare
+    OpenSquare,
+    OpenBrace,
+    CloseBrace
 };
 
 struct Token {
@@ -468,6 +470,10 @@ private:
             return single(Kind::Dot);
         case u'[':
             return single(Kind::OpenSquare);
+        case u'{':
+            return single(Kind::OpenBrace);
+        case u'}':
+            return single(Kind::CloseBrace);
         case u'?':
         case u':':
         case u'~':
@@ -550,8 +556,9 @@ private:
 
     bool delimited() const { return at == text.size() || !isNameCharacter(text[at].unicode()); }
 
-    // Digits of `base` from `at`, with _ between them; the value wraps at 32 bits.
-    std::pair<quint32, bool> digits(int base)
+    // Digits of `base` from `at`, with _ between them unless `grouped` is false (an exponent's
+    // are not); the value wraps at 32 bits.
+    std::pair<quint32, bool> digits(int base, bool grouped = true)
     {
         quint32 value = 0;
         bool any = false;
@@ -564,7 +571,7 @@ private:
                 digit = c - u'a' + 10;
             else if (c >= u'A' && c <= u'F')
                 digit = c - u'A' + 10;
-            else if (c == u'_' && any)
+            else if (c == u'_' && any && grouped)
                 continue;
             if (digit < 0 || digit >= base)
                 break;
@@ -599,7 +606,7 @@ private:
                 ++at;
                 if (at < text.size() && text[at] == u'-')
                     ++at;
-                if (!digits(10).second)
+                if (!digits(10, false).second)
                     return refuseExpression();
             }
             const QStringView typed = text.sliced(start, at - start);
@@ -804,7 +811,11 @@ private:
             return floatOperand();
         if (!condition.known || !yes.known || !no.known || condition.tagged)
             return unknownOperand(yes.tagged || no.tagged);
-        return condition.value ? yes : no;
+        // The compiler works ?: out only when the plugin runs: a value the preview knows, but
+        // no constant (it divides by it without a word, and {…} does not take it).
+        Operand chosen = condition.value ? yes : no;
+        chosen.constant = false;
+        return chosen;
     }
 
     // Pawn's binary operators by how tightly they bind, loosest first: || && (== !=)
@@ -950,6 +961,12 @@ private:
         }
         const qint32 a = left.value, b = right.value;
         const quint32 ua = quint32(a), ub = quint32(b);
+        const bool constant = left.constant && right.constant;
+        if (!constant)
+            ++codeUnits;
+        // Only a value known but no constant gets here divided by zero: the plugin fails there.
+        if ((op == u"/" || op == u"%") && b == 0)
+            return unknownOperand();
         // Pawn divides rounding down, so the remainder takes the divisor's sign.
         const auto floorDiv = [](qint64 x, qint64 y) {
             qint64 q = x / y;
@@ -997,6 +1014,7 @@ private:
         else if (op == u"%")
             result = a - floorDiv(a, b) * b;
         Operand combined = knownOperand(qint32(quint32(quint64(result))));
+        combined.constant = constant;
         const int level = precedence(Token{Kind::Operator, op, 0});
         if (level == 2 || level == 3)
             combined.otherTag = true; // bool:
@@ -1051,6 +1069,7 @@ private:
                 result = knownOperand(op == u'-'   ? qint32(0u - v)
                                       : op == u'~' ? qint32(~v)
                                                    : qint32(v == 0));
+                result.constant = operand.constant;
             }
             if (op == u'!')
                 result.otherTag = true; // bool:
@@ -1409,6 +1428,8 @@ private:
             at = after;
             token = underscore;
         }
+        if (token.kind == Kind::OpenBrace || (token.kind == Kind::Tag && braceNext()))
+            return arrayLiteral(parameter, function, number);
         lastString = {};
         givenString = token.kind == Kind::String ? token.text : QStringView();
         const Operand given = assignment();
@@ -1448,6 +1469,66 @@ private:
             return given;
         }
         return given;
+    }
+
+    bool braceNext() const
+    {
+        qsizetype next = at;
+        while (next < text.size() && text[next] <= u' ')
+            ++next;
+        return next < text.size() && text[next] == u'{';
+    }
+
+    // {1, 2}, perhaps after a tag: an array of constants, which the compiler takes whole as an
+    // argument for an array of no declared size or of exactly its size, and nowhere else.
+    Q_NEVER_INLINE Operand arrayLiteral(const IncludeParameter &parameter, QStringView function,
+                                        int number)
+    {
+        if (token.kind == Kind::Tag)
+            next();
+        qsizetype count = 0;
+        do {
+            next();
+            const Operand element = binary(0);
+            if (stopped())
+                return {};
+            if (element.array || element.variable || !element.constant || isOperator(u"?")) {
+                refuse(QStringLiteral("в массиве {…} — только числа и константы, которые "
+                                      "компилятор знает сам (?: он считает, лишь когда "
+                                      "плагин работает); ") +
+                       expressionHint());
+                return {};
+            }
+            ++count;
+        } while (token.kind == Kind::Comma);
+        if (token.kind != Kind::CloseBrace) {
+            refuseExpression();
+            return {};
+        }
+        next();
+        const QString where = QStringLiteral("аргумент %1 функции %2").arg(number).arg(function);
+        switch (parameter.kind) {
+        case IncludeParameter::Value:
+        case IncludeParameter::Reference:
+            refuse(function == u"menu_additem"
+                       ? QStringLiteral("права — число, а {…} — массив; ") + expressionHint()
+                       : QStringLiteral("%1 — одно значение, а {…} — массив").arg(where));
+            return {};
+        case IncludeParameter::Array:
+            if (parameter.size < 0)
+                beUnsure(QStringLiteral("в правах массив {…} для %1, у которого свой размер")
+                             .arg(where));
+            else if (parameter.size > 0 && count != parameter.size)
+                refuse(QStringLiteral("в массиве {…} значений %1, а %2 — массив размера %3: "
+                                      "компилятор требует ровно столько")
+                           .arg(count)
+                           .arg(where)
+                           .arg(parameter.size));
+            break;
+        case IncludeParameter::Rest:
+            break;
+        }
+        return arrayOperand();
     }
 
     // A string in quotes fits an array of a declared size when its characters and the end

@@ -244,6 +244,16 @@ void TestPluginCheck::accessText_data()
     compiles("tagof an anonymous enum's constant", u"tagof(print_notify)"_s);
     refuses("defined a named enum's constant is 0", u"1 / defined CS_TEAM_T"_s);
     compiles("tagof a macro that names a constant", u"tagof(CSI_ALL_ARMORS)"_s);
+    // An array of constants, whole, for an array parameter of no size or of exactly its size.
+    compiles("an array of constants for a string", u"strlen({1, 'a', ADMIN_KICK})"_s);
+    compiles("an array of exactly the size", u"get_distance({1, 2, 3}, {4, 5, 6})"_s);
+    refuses("an array short of the size", u"get_distance({1, 2}, {4, 5, 6})"_s, u"размера 3"_s);
+    refuses("an array with a variable", u"strlen({id})"_s, u"только числа и константы"_s);
+    refuses("an array of a conditional", u"strlen({(1 ? 2 : 3)})"_s, u"?:"_s);
+    refuses("an array for a value", u"clamp({1})"_s, u"одно значение"_s);
+    refuses("an empty array", u"strlen({})"_s);
+    // ?: is worked out when the plugin runs: the compiler divides by it without a word.
+    compiles("a division by a conditional zero", u"1 / (1 ? 0 : 1)"_s);
 
     warns("callback after a comma", u"0,0"_s, u"пятый аргумент"_s);
     warns("boolean", u"true"_s, u"не флаг доступа"_s);
