@@ -25,7 +25,13 @@ constexpr IncludeMacro declaredMacros[] = {
 #include "IncludeMacros.inc"
 };
 
-constexpr std::pair<const char16_t *, const char16_t *> declaredArrays[] = {
+struct DeclaredArray {
+    const char16_t *name;
+    const char16_t *tag;
+    qint32 cells; // -1: not worked out
+};
+
+constexpr DeclaredArray declaredArrays[] = {
 #include "IncludeArrays.inc"
 };
 
@@ -103,13 +109,19 @@ bool IsEnumField(QStringView name)
     return fields.contains(name);
 }
 
+static const DeclaredArray *findArray(QStringView name)
+{
+    for (const DeclaredArray &array : declaredArrays) // a handful
+        if (name == array.name)
+            return &array;
+    return nullptr;
+}
+
 // The array's tag, or a null view for a name that is no global array.
 QStringView arrayTag(QStringView name)
 {
-    for (const auto &[array, tag] : declaredArrays) // a handful
-        if (name == array)
-            return QStringView(tag);
-    return {};
+    const DeclaredArray *array = findArray(name);
+    return array ? QStringView(array->tag) : QStringView();
 }
 
 bool IsIncludeArray(QStringView name)
@@ -120,4 +132,10 @@ bool IsIncludeArray(QStringView name)
 bool IsIncludeFloatArray(QStringView name)
 {
     return arrayTag(name) == u"Float";
+}
+
+qint32 IncludeArrayCells(QStringView name)
+{
+    const DeclaredArray *array = findArray(name);
+    return array ? array->cells : -1;
 }

@@ -54,3 +54,6 @@ bool IsEnumField(QStringView name);
 bool IsIncludeArray(QStringView name);
 // An array of Float:, such as NULL_VECTOR.
 bool IsIncludeFloatArray(QStringView name);
+// How many cells a global array has (NULL_STRING 1, MapName 64); -1 when the table could not
+// work it out, or for no global array.
+qint32 IncludeArrayCells(QStringView name);

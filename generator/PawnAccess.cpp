@@ -120,6 +120,7 @@ enum class Kind {
     Comma,
     Dot,
     OpenSquare,
+    CloseSquare,
     OpenBrace,
     CloseBrace
 };
@@ -148,6 +149,11 @@ struct Operand {
     // function's.
     bool constArray = false;
     bool madeArray = false;
+    // An array's cells, where known (the include files' globals).
+    qint32 cells = -1;
+    // An element of a global array: a value read when the plugin runs, and for an array
+    // parameter of no size the array from that element on.
+    bool element = false;
 };
 
 Operand knownOperand(qint32 value, bool tagged = false)
@@ -470,6 +476,8 @@ private:
             return single(Kind::Dot);
         case u'[':
             return single(Kind::OpenSquare);
+        case u']':
+            return single(Kind::CloseSquare);
         case u'{':
             return single(Kind::OpenBrace);
         case u'}':
@@ -1049,11 +1057,12 @@ private:
             Operand operand = unary();
             if (stopped())
                 return {};
-            if (operand.array && !(operand.isFloat && op != u'~')) {
-                // On an array these leave an array, which only a truth value or an array
-                // parameter takes; float.inc's operator- and operator! take a Float: array as
-                // if it were one Float.
+            if ((operand.array || operand.element) && !(operand.isFloat && op != u'~')) {
+                // On an array or an element these leave it as it was, which only a truth value
+                // or an array parameter takes; float.inc's operator- and operator! take a
+                // Float: array as if it were one Float. The array's size is no longer sure.
                 ++codeUnits;
+                operand.cells = -1;
                 return operand;
             }
             Operand result;
@@ -1121,13 +1130,54 @@ private:
                     refuseExpression();
                     return {};
                 }
-                beUnsure(QStringLiteral("в правах элемент массива"));
-                return {};
+                if (operand.cells < 0 || operand.madeArray) {
+                    beUnsure(QStringLiteral("в правах элемент массива"));
+                    return {};
+                }
+                operand = element(operand);
             } else {
                 return operand;
             }
         }
         return operand;
+    }
+
+    // ARRAY[INDEX] of a global array, `token` the [: a constant index must fall inside it.
+    Q_NEVER_INLINE Operand element(const Operand &array)
+    {
+        next();
+        if (token.kind == Kind::CloseSquare) {
+            refuseExpression();
+            return {};
+        }
+        const Operand index = value(assignment());
+        if (stopped())
+            return {};
+        if (token.kind != Kind::CloseSquare) {
+            refuseExpression();
+            return {};
+        }
+        if (index.constant && !index.known) {
+            beUnsure(QStringLiteral("в правах индекс массива — константа, значение которой знает "
+                                    "только компилятор"));
+            return {};
+        }
+        if (index.constant && quint32(index.value) >= quint32(array.cells)) {
+            refuse(QStringLiteral("индекс %1 вне массива из %2 ячеек: номера от 0 до %3 "
+                                  "(error 032)")
+                       .arg(index.value)
+                       .arg(array.cells)
+                       .arg(array.cells - 1));
+            return {};
+        }
+        next();
+        codeUnits += 2;
+        Operand cell = unknownOperand();
+        cell.tagged = array.tagged;
+        cell.isFloat = array.isFloat;
+        cell.otherTag = array.otherTag;
+        cell.element = true;
+        return cell;
     }
 
     Operand primary()
@@ -1213,6 +1263,7 @@ private:
         if (!found && IsIncludeArray(typed)) {
             Operand array = arrayOperand(true);
             array.isFloat = array.tagged = IsIncludeFloatArray(typed);
+            array.cells = IncludeArrayCells(typed);
             return array;
         }
         if (const IncludeMacro *macro = found && found->tagged ? FindIncludeMacro(typed) : nullptr;
@@ -1311,7 +1362,8 @@ private:
         } else if (IsLocalVariable(symbol)) {
             size = knownOperand(charsmax ? 0 : 1);
         } else if (IsIncludeArray(symbol)) {
-            size = unknownOperand();
+            const qint32 cells = IncludeArrayCells(symbol);
+            size = cells < 0 ? constantOperand() : knownOperand(charsmax ? cells - 1 : cells);
         } else if (IsMacro(symbol)) {
             refuseNoSymbol(u"sizeof");
             return {};
@@ -1330,10 +1382,13 @@ private:
         }
         next();
         if (token.kind == Kind::OpenSquare) {
-            if (size.known)
-                refuseExpression();
-            else
+            // NAME[] asks the size of the next dimension; the arrays here have one, and no
+            // element has a size.
+            next();
+            if (IsIncludeArray(symbol) && token.kind == Kind::CloseSquare)
                 beUnsure(QStringLiteral("в правах размер элемента массива"));
+            else
+                refuseExpression();
             return {};
         }
         closeBrackets(brackets);
@@ -1448,6 +1503,20 @@ private:
                            .arg(function.toString()));
             return given;
         case IncludeParameter::Array:
+            if (given.element) {
+                if (parameter.writable)
+                    refuse(QStringLiteral("аргумент %1 функции %2 — массив, куда функция пишет, а "
+                                          "элемент массива только для чтения")
+                               .arg(number)
+                               .arg(function.toString()));
+                else if (parameter.size != 0)
+                    refuse(QStringLiteral("аргумент %1 функции %2 — массив размера %3, а "
+                                          "элемент массива не массив такого размера")
+                               .arg(number)
+                               .arg(function.toString())
+                               .arg(parameter.size));
+                return given;
+            }
             if (given.array && parameter.writable && given.constArray)
                 refuse(QStringLiteral("аргумент %1 функции %2 — массив, куда функция пишет, а "
                                       "этот массив только для чтения")
@@ -1536,6 +1605,16 @@ private:
     void fitArray(const Operand &given, const IncludeParameter &parameter, QStringView function,
                   int number)
     {
+        if (givenString.isEmpty() && given.cells >= 0 && parameter.size > 0 && !given.madeArray) {
+            if (given.cells != parameter.size)
+                refuse(QStringLiteral("аргумент %1 функции %2 — массив ровно из %3 ячеек, а у "
+                                      "этого %4")
+                           .arg(number)
+                           .arg(function.toString())
+                           .arg(parameter.size)
+                           .arg(given.cells));
+            return;
+        }
         const bool ascii = std::all_of(givenString.begin(), givenString.end(),
                                        [](QChar c) { return c.unicode() < 0x80; });
         if (givenString.isEmpty() || !ascii || parameter.size < 0 || given.madeArray) {

@@ -324,7 +324,18 @@ void TestPluginCheck::accessText_data()
             u"не закончит работу"_s);
     refuses("a tag in ?: before the colon", u"1 ? bool:1 : 0"_s);
     unsure("a text that closes menu_additem", u"0) + (1"_s, u"закрывает menu_additem"_s);
-    unsure("an element of an array", u"NULL_STRING[0]"_s, u"элемент массива"_s);
+    unsure("an element of a string", u"\"abc\"[0]"_s, u"элемент массива"_s);
+    // The include files' global arrays, of known sizes.
+    compiles("an element of a global array", u"NULL_STRING[0] | ADMIN_KICK"_s);
+    refuses("an index past a global array", u"MapName[64]"_s, u"error 032"_s);
+    refuses("a negative index", u"NULL_STRING[MENU_EXIT]"_s, u"error 032"_s);
+    compiles("an element for a string", u"strlen(MapName[1])"_s);
+    refuses("an element for an array the function writes", u"get_players(MapName[0], id)"_s,
+            u"только для чтения"_s);
+    refuses("charsmax of a one-cell array as a divisor", u"1 / charsmax(NULL_STRING)"_s,
+            u"деление на ноль"_s);
+    refuses("an array of another size", u"get_distance(MapName, NULL_VECTOR)"_s, u"ровно из 3"_s);
+    compiles("an array of the size", u"get_distance(NULL_VECTOR, NULL_VECTOR)"_s);
     unsure("a statement too long for the compiler's buffer", u"id+"_s.repeated(300) + u"id"_s,
            u"table overflow"_s);
     // Deeper than the reading follows; line breaks keep every line short.

@@ -15,8 +15,9 @@
 namespace
 {
 
-// The text without comments, with each string and character literal left as an empty pair of
-// quotes, and with continued lines joined: what the declarations are read from.
+// The text without comments, with each string and character literal's text replaced by an x
+// for each cell it takes (a byte of its UTF-8, an escape one), and with continued lines joined:
+// what the declarations are read from.
 QString codeOnly(const QString &text)
 {
     QString code;
@@ -37,13 +38,13 @@ QString codeOnly(const QString &text)
             at = end + 1;
         } else if (c == u'"' || c == u'\'') {
             ++at;
+            qsizetype cells = 0;
             while (at < text.size() && text[at] != c) {
-                if (text[at] == u'^')
-                    ++at;
-                ++at;
+                const char16_t unit = text[at].unicode();
+                cells += unit == u'^' || unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+                at += unit == u'^' ? 2 : 1;
             }
-            code += c;
-            code += c;
+            code += c + QString(cells, u'x') + c;
         } else if (c == u'\\' && (next == u'\n' || next == u'\r')) {
             at = text.indexOf(u'\n', at);
             if (at < 0)
@@ -244,7 +245,8 @@ struct Reader {
                 throw std::runtime_error("a global array that is not const in " +
                                          file.toStdString());
             add(arrays, m.captured(2) + u' ' +
-                            (m.captured(1).isEmpty() ? QStringLiteral("_") : m.captured(1)));
+                            (m.captured(1).isEmpty() ? QStringLiteral("_") : m.captured(1)) + u' ' +
+                            arraySize(code, m.capturedEnd()));
             return m.capturedEnd();
         }
         return at;
@@ -299,6 +301,21 @@ struct Reader {
         return inner.isEmpty() || number ? inner : QStringLiteral("?");
     }
 
+    // A global array's cells, from its dimension or, for [] = "text", the text's characters and
+    // the end mark; `open` is just past the [.
+    QString arraySize(const QString &code, qsizetype open) const
+    {
+        static const QRegularExpression initialized(QStringLiteral(R"re(\G\]\s*=\s*"([^"^]*)")re"));
+        const qsizetype end = code.indexOf(u']', open);
+        if (end < 0)
+            return QStringLiteral("?");
+        if (end == open) {
+            const auto m = initialized.match(code, end);
+            return m.hasMatch() ? QString::number(m.captured(1).size() + 1) : QStringLiteral("?");
+        }
+        return size(u'[' + code.sliced(open, end - open + 1));
+    }
+
     QString parameters(const QString &list) const
     {
         static const QRegularExpression one(QStringLiteral(
@@ -350,7 +367,8 @@ QString IncludeTableText(const QString &folder)
         "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
         "# by a text that starts with a minus (negative), is a rational number (rational), is\n"
         "# empty (empty) or is another name (alias NAME).\n"
-        "# array NAME TAG: a const global array. value NAME N: a constant's value. field NAME:\n"
+        "# array NAME TAG SIZE: a const global array of SIZE cells (? unknown). value NAME N: a\n"
+        "# constant's value. field NAME:\n"
         "# a constant of a named enum, which tagof, sizeof and defined do not see.\n");
     for (const QString &f : reader.functions)
         text += QStringLiteral("function ") + f + u'\n';
