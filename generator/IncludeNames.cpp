@@ -58,7 +58,9 @@ IncludeFunction function(const DeclaredFunction &declared)
         } else if (word.endsWith(u']')) {
             parameter.kind = IncludeParameter::Array;
             const qsizetype open = word.indexOf(u'[');
-            const QStringView size = word.sliced(open + 1, word.size() - open - 2);
+            const qsizetype close = word.indexOf(u']', open);
+            const QStringView size = word.sliced(open + 1, close - open - 1);
+            parameter.dimensions = int(word.count(u'['));
             parameter.size = size.isEmpty() ? 0 : size == u"?" ? -1 : size.toInt();
             word.truncate(open);
             if (word.startsWith(u'*')) {

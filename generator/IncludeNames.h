@@ -18,6 +18,8 @@ struct IncludeParameter {
     // An array of a declared size, which a longer array does not fit: its cells, or -1 for a
     // size the table does not know; 0 for an array of any size.
     qint32 size = 0;
+    // An array of arrays (SortStrings) takes none of the arrays an access text can make.
+    int dimensions = 1;
 };
 
 struct IncludeFunction {

@@ -34,6 +34,42 @@ bool isNameCharacter(char16_t c)
     return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_' || c == u'@';
 }
 
+bool isNameStart(char16_t c)
+{
+    return isAsciiLetter(c) || c == u'_' || c == u'@';
+}
+
+qsizetype nameEnd(QStringView text, qsizetype start)
+{
+    qsizetype end = start;
+    while (end < text.size() && isNameCharacter(text[end].unicode()))
+        ++end;
+    return end;
+}
+
+bool isEmptyMacro(QStringView name)
+{
+    const IncludeMacro *macro = FindIncludeMacro(name);
+    return macro && macro->body == IncludeMacro::Empty;
+}
+
+// Whether the preprocessor finds an empty macro in the text (strings aside, which is only
+// more careful).
+bool hasEmptyMacro(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        if (!isNameStart(text[at].unicode())) {
+            ++at;
+            continue;
+        }
+        const qsizetype end = nameEnd(text, at);
+        if (isEmptyMacro(text.sliced(at, end - at)))
+            return true;
+        at = end;
+    }
+    return false;
+}
+
 const QString &expressionHint()
 {
     static const QString hint = QStringLiteral(
@@ -322,12 +358,15 @@ private:
     bool stripComments()
     {
         // Most texts have no comment, and are read as they are.
-        if (!typed.contains(u'/') && !typed.contains(QChar(0)) && !typed.contains(u'\\')) {
+        if (!typed.contains(u'/') && !typed.contains(QChar(0)) && !typed.contains(u'\\') &&
+            !hasEmptyMacro(typed)) {
             text = typed;
             return true;
         }
         code.reserve(typed.size());
         char16_t quote = startsInString ? u'"' : 0;
+        // The preprocessor puts no macro's text in place of the name after defined.
+        bool afterDefined = false;
         for (qsizetype i = 0; i < typed.size(); ++i) {
             const char16_t c = typed[i].unicode();
             const char16_t after = i + 1 < typed.size() ? typed[i + 1].unicode() : 0;
@@ -366,6 +405,17 @@ private:
                     quote = 0;
             } else if (c == u'"' || c == u'\'') {
                 quote = c;
+                afterDefined = false;
+            } else if (isNameStart(c)) {
+                // A name as the preprocessor reads it, from its first letter on: an empty macro
+                // (an include guard) is replaced by nothing, so >_x_included>> is >>>.
+                const qsizetype end = nameEnd(typed, i);
+                const QStringView name = typed.sliced(i, end - i);
+                if (afterDefined || !isEmptyMacro(name))
+                    code += name;
+                afterDefined = name == u"defined";
+                i = end - 1;
+                continue;
             } else if (c == u'/' && after == u'/') {
                 const qsizetype end = typed.indexOf(u'\n', i);
                 if (end < 0) {
@@ -393,6 +443,8 @@ private:
                     code += typed[i] == u'\n' ? u'\n' : u' ';
                 --i;
                 continue;
+            } else if (c > u' ' && c != u'(') {
+                afterDefined = false;
             }
             code += typed[i];
         }
@@ -533,20 +585,6 @@ private:
             if (c <= u' ') {
                 ++at;
                 continue;
-            }
-            // An include guard's name the preprocessor replaces by nothing: a blank to the
-            // compiler. (Every empty macro of the include files starts with _.)
-            if (c == u'_' && !nameAfterDefined &&
-                (at == 0 || !isNameCharacter(text[at - 1].unicode()))) {
-                qsizetype end = at;
-                while (end < text.size() && isNameCharacter(text[end].unicode()))
-                    ++end;
-                const IncludeMacro *macro = FindIncludeMacro(text.sliced(at, end - at));
-                if (macro && macro->body == IncludeMacro::Empty) {
-                    at = end;
-                    continue;
-                }
-                return;
             }
             if (c != u'/' || at + 1 == text.size() ||
                 (text[at + 1] != u'/' && text[at + 1] != u'*'))
@@ -940,7 +978,9 @@ private:
             // result has the left operand's tag (a comparison's, bool).
             ++codeUnits;
             const int level = precedence(Token{Kind::Operator, op, 0});
-            Operand result = unknownOperand(left.tagged);
+            // Between constants the compiler works it out: a constant of bits only it adds up.
+            Operand result = left.constant && right.constant ? constantOperand(left.tagged)
+                                                             : unknownOperand(left.tagged);
             result.isFloat = left.isFloat && level != 2 && level != 3;
             result.otherTag = left.otherTag || level == 2 || level == 3;
             return result;
@@ -1284,8 +1324,11 @@ private:
             warning = QStringLiteral("%1 — не флаг доступа; флаги — ADMIN_KICK, ADMIN_BAN и "
                                      "другие имена на ADMIN_")
                           .arg(typed.toString());
-        return found->value ? knownOperand(*found->value, found->tagged)
-                            : constantOperand(found->tagged);
+        Operand named = found->value ? knownOperand(*found->value, found->tagged)
+                                     : constantOperand(found->tagged);
+        if (typed == u"true" || typed == u"false")
+            named.otherTag = true; // bool:
+        return named;
     }
 
     QString unknownName(QStringView typed) const
@@ -1430,10 +1473,8 @@ private:
     // named enum's constant.
     Q_NEVER_INLINE Operand definedName()
     {
-        nameAfterDefined = true;
         next();
         const int brackets = openBrackets();
-        nameAfterDefined = false;
         if (stopped())
             return {};
         if (token.kind != Kind::Name || token.text == u"_") {
@@ -1503,6 +1544,13 @@ private:
                            .arg(function.toString()));
             return given;
         case IncludeParameter::Array:
+            if (parameter.dimensions > 1) {
+                refuse(QStringLiteral("аргумент %1 функции %2 — массив массивов, а в правах "
+                                      "такого не сделать (error 048)")
+                           .arg(number)
+                           .arg(function.toString()));
+                return {};
+            }
             if (given.element) {
                 if (parameter.writable)
                     refuse(QStringLiteral("аргумент %1 функции %2 — массив, куда функция пишет, а "
@@ -1584,7 +1632,10 @@ private:
                        : QStringLiteral("%1 — одно значение, а {…} — массив").arg(where));
             return {};
         case IncludeParameter::Array:
-            if (parameter.size < 0)
+            if (parameter.dimensions > 1)
+                refuse(QStringLiteral("%1 — массив массивов, а {…} — просто массив (error 048)")
+                           .arg(where));
+            else if (parameter.size < 0)
                 beUnsure(QStringLiteral("в правах массив {…} для %1, у которого свой размер")
                              .arg(where));
             else if (parameter.size > 0 && count != parameter.size)
@@ -1773,8 +1824,6 @@ private:
     qsizetype at = 0;
     Token token;
     bool tagsAllowed = true;
-    // The preprocessor puts no macro's text in place of the name after defined.
-    bool nameAfterDefined = false;
     bool failed = false;
     bool unsure = false;
     QString refusal;

@@ -227,6 +227,9 @@ void TestPluginCheck::accessText_data()
     unsure("a macro pasted after the point", u"1.CSI_VEST"_s, u"вплотную входит"_s);
     // An include guard is replaced by nothing.
     compiles("an include guard before brackets", u"_amxmodx_included (ADMIN_KICK)"_s);
+    compiles("an include guard that joins two operators", u"ADMIN_KICK >_vault_included> 1"_s);
+    refuses("an array of arrays", u"SortStrings(MapName, 1)"_s, u"error 048"_s);
+    warns("Float's remainder with a bool", u"true % 1.5"_s, u"true — не флаг доступа"_s);
     refuses("a name that is no include guard", u"_no_such_guard ADMIN_KICK"_s);
     compiles("defined keeps an include guard's name", u"1 / defined (_amxmodx_included)"_s);
     // A backslash before a line break joins the lines; in a string it leaves nothing.

@@ -3,7 +3,8 @@
 // each as the fourth argument of menu_additem with the platform's compiler, and prints every text
 // on which the checks disagree with it (WRONG) or cannot tell (UNSURE), with what the compiler
 // did (OK compiled, NO refused, crashed or never ended), then the rates. A line without line
-// breaks goes into tests/generator/access-corpus.txt as it is, less its first and last columns.
+// breaks or TABs goes into tests/generator/access-corpus.txt as it is, less its first and last
+// columns.
 // access-probe COMPILER -: the texts are the lines of the standard input instead, \n, \r, \t
 // and \\ standing for a line break, a carriage return, a TAB and a backslash, and every one is
 // printed (AGREE for the rest).
@@ -30,7 +31,10 @@ namespace
 
 QString visible(QString text)
 {
-    return text.replace(u'\\', u"\\\\"_s).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
+    return text.replace(u'\\', u"\\\\"_s)
+        .replace(u'\n', u"\\n"_s)
+        .replace(u'\r', u"\\r"_s)
+        .replace(u'\t', u"\\t"_s);
 }
 
 QString unescaped(QStringView line)

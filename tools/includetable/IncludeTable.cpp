@@ -260,6 +260,8 @@ struct Reader {
     {
         static const QRegularExpression rational(QStringLiteral(R"(^\d+\.\d+$)"));
         static const QRegularExpression name(QStringLiteral(R"(^[A-Za-z_@][A-Za-z0-9_@]*$)"));
+        if (!macroBodies.contains(macro))
+            return QString(); // one with parameters, such as charsmax(%1)
         QString body = macroBodies.value(macro);
         for (int hops = 0; hops < 16 && macroBodies.contains(body); ++hops)
             body = macroBodies.value(body);
@@ -287,10 +289,10 @@ struct Reader {
     }
 
     // Each parameter as ` name`, with & before a reference, [] after an array (with its size
-    // inside, if declared) and * before one that is not const, = after one with a default value,
-    // and `...` for the variable part.
-    // The first dimension of `dimensions` ("[MAX_PLAYERS]") as a number, empty for none, and ?
-    // for a size the table cannot work out.
+    // inside, if declared, and another [] for each further dimension) and * before one that is not
+    // const, = after one with a default value, and `...` for the variable part. The first dimension
+    // of `dimensions` ("[MAX_PLAYERS]") as a number, empty for none, and ? for a size the table
+    // cannot work out.
     QString size(const QString &dimensions) const
     {
         QString inner = dimensions.section(u']', 0, 0).remove(u'[').trimmed();
@@ -343,8 +345,9 @@ struct Reader {
             if (array && m.captured(1).isEmpty())
                 out += u'*'; // an array the function writes into
             out += m.captured(2) + m.captured(3);
-            if (array) // its size, when it has one, as a number: [32]
-                out += u'[' + size(m.captured(4)) + u']';
+            if (array) // its size, when it has one, as a number: [32]; [] for each further one
+                out += u'[' + size(m.captured(4)) + u']' +
+                       QStringLiteral("[]").repeated(m.captured(4).count(u'[') - 1);
             out += m.captured(5);
         }
         return out;
