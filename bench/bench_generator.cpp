@@ -189,6 +189,28 @@ void checkInputUnusualAccess(benchmark::State &state)
         benchmark::DoNotOptimize(CheckPluginInput(input));
 }
 
+// The same rows, each read for the first time: a count in a comment makes every text new, as a
+// form opened from a file is (after a keystroke, only the row typed in is).
+void checkInputUnusualAccessFirstRead(benchmark::State &state)
+{
+    PluginMenuInput input = menuWithRows(int(state.range(0)));
+    static const QString unusual[] = {
+        QStringLiteral("get_user_flags(id) & ADMIN_KICK"),
+        QStringLiteral("clamp(id, 0, 2) ? ADMIN_BAN : 0 /* для админов */"),
+        QStringLiteral("read_flags(\"cd\") | sizeof(i_Menu)"),
+    };
+    qint64 round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (qsizetype row = 0; row < input.itemAccess.size(); ++row)
+            input.itemAccess[row] = unusual[row % std::size(unusual)] +
+                                    QStringLiteral(" /* %1 */").arg(round * 100'000 + row);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CheckPluginInput(input));
+    }
+}
+
 // The page the preview draws: the last one, whose number is the widest.
 void pageText(benchmark::State &state)
 {
@@ -220,6 +242,7 @@ BENCHMARK(checkInputEveryPlace)->Apply(applySizes);
 BENCHMARK(checkInputEveryRowRefused)->Apply(applySizes);
 BENCHMARK(checkInputFlagsJoined)->Apply(applySizes);
 BENCHMARK(checkInputUnusualAccess)->Apply(applySizes);
+BENCHMARK(checkInputUnusualAccessFirstRead)->Apply(applySizes);
 BENCHMARK(pageText)->Apply(applySizes);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <bit>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -1858,6 +1859,29 @@ std::optional<qint32> joinedFlags(QStringView text)
     return pieces > 1 ? std::optional<qint32>(qint32(flags)) : std::nullopt;
 }
 
+// The whole reader, through a cache of what it found in the texts it read last: the checks read
+// the whole form after every keystroke, and every row but the one typed in is as it was. A slot
+// per hash, a thread's own, so it stays bounded and needs no lock.
+PawnAccess readWhole(QStringView text, bool nameEndsInCaret)
+{
+    struct Slot {
+        QString text;
+        bool nameEndsInCaret = false;
+        PawnAccess access;
+    };
+    static constexpr size_t Slots = 4096;
+    thread_local std::unique_ptr<Slot[]> cached;
+    if (!cached)
+        cached = std::make_unique<Slot[]>(Slots);
+    Slot &slot = cached[qHash(text, size_t(nameEndsInCaret)) & (Slots - 1)];
+    if (slot.nameEndsInCaret == nameEndsInCaret && !slot.text.isNull() && slot.text == text)
+        return slot.access;
+    slot.access = AccessParser(text, nameEndsInCaret).run();
+    slot.text = text.toString();
+    slot.nameEndsInCaret = nameEndsInCaret;
+    return slot.access;
+}
+
 } // namespace
 
 PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
@@ -1901,7 +1925,7 @@ PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
         access.message = addStripDefaultRefusal();
         return access;
     }
-    return AccessParser(text, nameEndsInCaret).run();
+    return readWhole(text, nameEndsInCaret);
 }
 
 qint32 AccessFlagsFromLetters(QStringView letters)

@@ -118,6 +118,7 @@ private slots:
     void sourceLineLimit();
     void accessLinesLimit_data();
     void accessLinesLimit();
+    void verdictsReadAgainKeepTheirRow();
     void threeLongHeaderFieldsTogether();
     void menuShape_data();
     void menuShape();
@@ -586,6 +587,21 @@ void TestPluginCheck::accessLinesLimit()
     const QList<PluginProblem> problems = problemsOf(input, PluginField::ItemName);
     QVERIFY2(PluginIsRefused(problems) == bool(over), qPrintable(describe(problems)));
     QVERIFY(!PluginIsRefused(problemsOf(input, PluginField::ItemAccess)));
+}
+
+// The whole reader keeps what it found in a text for the next check of the form; the same text
+// after an item name that ends in ^ is another case (its comment stays in the code).
+void TestPluginCheck::verdictsReadAgainKeepTheirRow()
+{
+    PluginMenuInput input = cleanPlugin();
+    input.itemAccess[0] = u"ADMIN_KICK /* для админов */"_s;
+    QVERIFY(problemsOf(input, PluginField::ItemAccess).isEmpty());
+    input.itemNames[0] += u'^';
+    QVERIFY(PluginIsRefused(problemsOf(input, PluginField::ItemAccess)));
+    input.itemNames[0].chop(1);
+    QVERIFY(problemsOf(input, PluginField::ItemAccess).isEmpty());
+    input.itemAccess[0] = u"ADMIN_KICK /* для админов */ / 0"_s;
+    QVERIFY(PluginIsRefused(problemsOf(input, PluginField::ItemAccess)));
 }
 
 // The three header fields meet in register_plugin once their names are replaced, so their sum
