@@ -1121,8 +1121,13 @@ private:
                                                    : qint32(v == 0));
                 result.constant = operand.constant;
             }
-            if (op == u'!')
+            if (op == u'!') {
                 result.otherTag = true; // bool:
+            } else {
+                // - and ~ keep the operand's tag, a weak one (bool:) too.
+                result.tagged = operand.tagged;
+                result.otherTag = operand.otherTag;
+            }
             return result;
         }
         if (isOperator(u"++") || isOperator(u"--")) {
@@ -1300,6 +1305,9 @@ private:
         default:
             break;
         }
+        // The preprocessor puts a string in quotes in their place.
+        if (typed == u"__DATE__" || typed == u"__TIME__" || typed == u"__FILE__")
+            return arrayOperand();
         const AccessName *found = FindAccessName(typed);
         if (!found && IsIncludeArray(typed)) {
             Operand array = arrayOperand(true);
@@ -1488,7 +1496,8 @@ private:
                        .arg(symbol.toString()));
             return {};
         }
-        const bool known = IsLocalVariable(symbol) || IsMacro(symbol) ||
+        const bool known = IsLocalVariable(symbol) || IsMacro(symbol) || symbol == u"__DATE__" ||
+                           symbol == u"__TIME__" || symbol == u"__FILE__" ||
                            (FindAccessName(symbol) && !IsEnumField(symbol)) ||
                            FindFunction(symbol) || IsIncludeArray(symbol);
         next();

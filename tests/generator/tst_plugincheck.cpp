@@ -231,6 +231,9 @@ void TestPluginCheck::accessText_data()
     compiles("an include guard that joins two operators", u"ADMIN_KICK >_vault_included> 1"_s);
     refuses("an array of arrays", u"SortStrings(MapName, 1)"_s, u"error 048"_s);
     warns("Float's remainder with a bool", u"true % 1.5"_s, u"true — не флаг доступа"_s);
+    compiles("a minus keeps bool: before Float's remainder", u"-bool:1 % 1.5"_s);
+    compiles("the compiler's date is a string", u"strlen(__DATE__)"_s);
+    refuses("the compiler's date as a value", u"__DATE__ | ADMIN_KICK"_s, u"не число"_s);
     refuses("a name that is no include guard", u"_no_such_guard ADMIN_KICK"_s);
     compiles("defined keeps an include guard's name", u"1 / defined (_amxmodx_included)"_s);
     // A backslash before a line break joins the lines; in a string it leaves nothing.
