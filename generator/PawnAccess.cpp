@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <bit>
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -1013,16 +1014,23 @@ private:
         const bool constant = left.constant && right.constant;
         if (!constant)
             ++codeUnits;
-        // Only a value known but no constant gets here divided by zero: the plugin fails there.
-        if ((op == u"/" || op == u"%") && b == 0)
+        // Only a value known but no constant gets here divided by zero: the plugin fails there
+        // (as on the smallest cell divided by -1).
+        if ((op == u"/" || op == u"%") &&
+            (b == 0 || (!constant && b == -1 && a == std::numeric_limits<qint32>::min())))
             return unknownOperand();
-        // Pawn divides rounding down, so the remainder takes the divisor's sign.
-        const auto floorDiv = [](qint64 x, qint64 y) {
-            qint64 q = x / y;
-            if ((x % y != 0) && ((x < 0) != (y < 0)))
-                --q;
-            return q;
-        };
+        // The smallest cell divided by -1 kills the compiler itself (SIGFPE).
+        if (constant && (op == u"/" || op == u"%") && a == std::numeric_limits<qint32>::min() &&
+            b == -1) {
+            refuse(QStringLiteral("деление наименьшего числа на -1 в правах: компилятор на нём "
+                                  "аварийно завершится"));
+            return {};
+        }
+        // Pawn divides rounding down, so the remainder takes the divisor's sign; the compiler
+        // works it out in its 32-bit cells as ((a % b) + b) % b, then (a - remainder) / b, and
+        // near the largest cell the sum wraps: 1 % cellmax is -1 to it.
+        const auto wrapped = [](quint32 cell) { return std::bit_cast<qint32>(cell); };
+        const auto remainder = [&] { return wrapped(quint32(a % b) + ub) % b; };
         qint64 result = 0;
         if (op == u"||")
             result = (a || b);
@@ -1059,9 +1067,9 @@ private:
         else if (op == u"*")
             result = qint64(ua * ub);
         else if (op == u"/")
-            result = floorDiv(a, b);
+            result = wrapped(ua - quint32(remainder())) / b;
         else if (op == u"%")
-            result = a - floorDiv(a, b) * b;
+            result = remainder();
         Operand combined = knownOperand(qint32(quint32(quint64(result))));
         combined.constant = constant;
         const int level = precedence(Token{Kind::Operator, op, 0});
@@ -1107,7 +1115,15 @@ private:
                 return operand;
             }
             Operand result;
-            if (operand.isFloat) {
+            if (operand.isFloat && op != u'!' && operand.constant) {
+                // The compiler works these out on a constant: float.inc's minus flips the
+                // sign bit, ~ is the plain one on the bits.
+                result = operand;
+                if (operand.known)
+                    result.value = op == u'-' ? qint32(quint32(operand.value) ^ 0x80000000u)
+                                              : qint32(~quint32(operand.value));
+                return result;
+            } else if (operand.isFloat) {
                 result = op == u'!' ? unknownOperand() : floatOperand();
             } else if (!operand.known || operand.tagged) {
                 result = operand.constant ? constantOperand(operand.tagged)
@@ -1478,8 +1494,8 @@ private:
         return constantOperand();
     }
 
-    // defined NAME: 1 for any symbol or macro the plugin knows, 0 for any other name and for a
-    // named enum's constant.
+    // defined NAME: 1 for any symbol or macro the plugin knows, 0 for any other name, for a
+    // named enum's constant and for MMENU, which comes after server_menu in the plugin.
     Q_NEVER_INLINE Operand definedName()
     {
         next();
@@ -1499,7 +1515,7 @@ private:
         const bool known = IsLocalVariable(symbol) || IsMacro(symbol) || symbol == u"__DATE__" ||
                            symbol == u"__TIME__" || symbol == u"__FILE__" ||
                            (FindAccessName(symbol) && !IsEnumField(symbol)) ||
-                           FindFunction(symbol) || IsIncludeArray(symbol);
+                           (FindFunction(symbol) && symbol != u"MMENU") || IsIncludeArray(symbol);
         next();
         closeBrackets(brackets);
         Operand truth = knownOperand(known ? 1 : 0);
@@ -1806,8 +1822,12 @@ private:
         if (name == u"read_flags" && positional == 1 && !named && !givenString.isEmpty()) {
             const QStringView letters = givenString.sliced(1, givenString.size() - 2);
             if (std::all_of(letters.begin(), letters.end(),
-                            [](QChar c) { return c >= u'a' && c <= u'z'; }))
-                return knownOperand(AccessFlagsFromLetters(letters));
+                            [](QChar c) { return c >= u'a' && c <= u'z'; })) {
+                // Known here, but worked out only when the plugin runs: no constant.
+                Operand flags = knownOperand(AccessFlagsFromLetters(letters));
+                flags.constant = false;
+                return flags;
+            }
         }
         return unknownOperand(function->resultTag != u"_" && function->resultTag[0].isUpper());
     }

@@ -261,6 +261,14 @@ void TestPluginCheck::accessText_data()
     refuses("an empty array", u"strlen({})"_s);
     // ?: is worked out when the plugin runs: the compiler divides by it without a word.
     compiles("a division by a conditional zero", u"1 / (1 ? 0 : 1)"_s);
+    compiles("a division by read_flags", u"1 / read_flags(\"\")"_s);
+    refuses("the compiler's remainder near the largest cell", u"NULL_STRING[1 % cellmax]"_s,
+            u"индекс -1"_s);
+    refuses("the compiler's quotient near the largest cell", u"1 / (5 / 2147483646 + 1)"_s,
+            u"деление на ноль"_s);
+    refuses("the smallest cell divided by -1", u"cellmin / -1"_s, u"аварийно"_s);
+    refuses("a minus flips a Float constant's sign bit", u"MapName[-Float:1]"_s, u"error 032"_s);
+    refuses("defined before the menu's own handler", u"1 / defined MMENU"_s, u"деление на ноль"_s);
 
     warns("callback after a comma", u"0,0"_s, u"пятый аргумент"_s);
     warns("boolean", u"true"_s, u"не флаг доступа"_s);
