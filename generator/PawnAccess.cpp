@@ -421,6 +421,12 @@ private:
             } else if (c == u'/' && after == u'/') {
                 const qsizetype end = typed.indexOf(u'\n', i);
                 if (end < 0) {
+                    // Unless the text closes menu_additem itself before it.
+                    if (typed.first(i).count(u')') > typed.first(i).count(u'(')) {
+                        beUnsure(QStringLiteral("скобка в правах закрывает menu_additem, а "
+                                                "комментарий // прячет скобку плагина"));
+                        return false;
+                    }
                     refuse(QStringLiteral("комментарий // скроет закрывающую скобку "
                                           "menu_additem; уберите его"));
                     return false;
@@ -972,6 +978,12 @@ private:
             if (!right.known) {
                 beUnsure(QStringLiteral("в правах деление на константу, значение которой знает "
                                         "только компилятор"));
+                return {};
+            }
+            if (!left.known && right.value == -1) {
+                beUnsure(QStringLiteral("в правах константа, значение которой знает только "
+                                        "компилятор, делится на -1: на наименьшем числе он "
+                                        "аварийно завершается"));
                 return {};
             }
         }
