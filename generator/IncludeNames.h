@@ -45,6 +45,9 @@ struct IncludeMacro {
     // The name the text is, when it is nothing but one that is no macro: CSI_ALL_ARMORS is
     // CSW_ALL_ARMORS. Null for any other text.
     const char16_t *alias;
+    // The text when it is decimal digits and nothing else, as MAX_PLAYERS's 32: glued to a number
+    // (1MAX_PLAYERS), it becomes part of it. Null for any other text.
+    const char16_t *digits;
 };
 const IncludeMacro *FindIncludeMacro(QStringView name);
 

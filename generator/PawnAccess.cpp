@@ -7,6 +7,7 @@
 #include "PawnLiteral.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -708,6 +709,8 @@ private:
                 const IncludeMacro *macro = FindIncludeMacro(name);
                 if (whole && from == at && macro && macro->body == IncludeMacro::Negative)
                     return; // the number stands; the macro comes next, as the operator
+                if (macro && macro->digits && (nameEnd == text.size() || text[nameEnd] != u'.'))
+                    return gluedNumber(start, from, nameEnd, QStringView(macro->digits));
                 return beUnsure(QStringLiteral("в число вплотную входит макрос %1, и компилятор "
                                                "подставит его текст прямо в число")
                                     .arg(name.toString()));
@@ -715,6 +718,32 @@ private:
             from = nameEnd;
         }
         refuseExpression();
+    }
+
+    // The number the preprocessor makes of the text from `start` with the digits of the macro
+    // at [from, nameEnd) in its place: 1MAX_PLAYERS is 132, 1.CSI_VEST 1.31, 1.0e-2CSI_VEST
+    // 1.0e-231.
+    Q_NEVER_INLINE void gluedNumber(qsizetype start, qsizetype from, qsizetype nameEnd,
+                                    QStringView digits)
+    {
+        QString glued = text.sliced(start, from - start).toString();
+        glued.append(digits);
+        static const QRegularExpression rational(QStringLiteral(R"(^\d+\.\d+(e-?\d+)?$)"));
+        const QStringView typed = text.sliced(start, nameEnd - start);
+        if (std::all_of(glued.begin(), glued.end(),
+                        [](QChar c) { return isAsciiDigit(c.unicode()); })) {
+            quint32 value = 0;
+            for (QChar c : glued)
+                value = value * 10 + quint32(c.unicode() - u'0');
+            token = Token{Kind::Number, typed, qint32(value)};
+        } else if (rational.match(glued).hasMatch()) {
+            token = Token{Kind::Float, typed, std::bit_cast<qint32>(glued.toFloat())};
+        } else {
+            return beUnsure(QStringLiteral("в число вплотную входит макрос %1, и компилятор "
+                                           "подставит его текст прямо в число")
+                                .arg(text.sliced(from, nameEnd - from).toString()));
+        }
+        at = nameEnd;
     }
 
     // 'a', '^n', '^'', '^65', '^x41;': one ASCII character or escape between single quotes. A

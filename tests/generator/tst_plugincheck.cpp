@@ -224,8 +224,13 @@ void TestPluginCheck::accessText_data()
     refuses("a negative macro's minus that makes zero", u"1 / (3MENU_EXIT)"_s,
             u"деление на ноль"_s);
     refuses("a digit group before a macro", u"12_3MENU_EXIT"_s);
-    unsure("a macro pasted into a number", u"1MAX_PLAYERS"_s, u"вплотную входит"_s);
-    unsure("a macro pasted after the point", u"1.CSI_VEST"_s, u"вплотную входит"_s);
+    // A macro whose text is digits becomes part of the number: 1MAX_PLAYERS is 132.
+    refuses("a macro's digits glued to a number", u"1 / (1MAX_PLAYERS - 132)"_s,
+            u"деление на ноль"_s);
+    refuses("a macro's digits after the point", u"MapName[_:1.CSI_VEST]"_s, u"error 032"_s);
+    compiles("a macro's digits after a zero", u"NULL_STRING[0CSW_VEST - 31]"_s);
+    unsure("a macro glued to a number, a point after it", u"1MAX_PLAYERS.5"_s,
+           u"вплотную входит"_s);
     // An include guard is replaced by nothing.
     compiles("an include guard before brackets", u"_amxmodx_included (ADMIN_KICK)"_s);
     compiles("an include guard that joins two operators", u"ADMIN_KICK >_vault_included> 1"_s);
@@ -245,7 +250,7 @@ void TestPluginCheck::accessText_data()
     refuses("a line comment that goes on", u"0 // для всех\\\n"_s, u"error 049"_s);
     refuses("a joined line that is blank", u"0\\\n \t\n"_s, u"error 075"_s);
     refuses("an exponent that starts a name", u"1.5e2MENU_EXIT"_s);
-    unsure("a macro in an exponent", u"1.0e-2CSI_VEST"_s, u"вплотную"_s);
+    warns("a macro in an exponent", u"1.0e-2CSI_VEST"_s, u"tag mismatch"_s);
     // A named enum's constants are no symbols to tagof and defined; an anonymous one's are.
     refuses("tagof a named enum's constant", u"tagof(CS_TEAM_T)"_s, u"перечисления"_s);
     compiles("tagof an anonymous enum's constant", u"tagof(print_notify)"_s);

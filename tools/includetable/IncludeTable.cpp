@@ -254,12 +254,14 @@ struct Reader {
 
     // What the text the preprocessor puts in a macro's place starts with, where it matters to
     // the reader: a minus (after another minus it makes --), a rational number (Float),
-    // nothing at all (an include guard), which leaves the text as if the name were a blank, or
-    // another name, not a macro, which tagof and a call then see.
+    // nothing at all (an include guard), which leaves the text as if the name were a blank,
+    // another name, not a macro, which tagof and a call then see, or decimal digits, which a
+    // number the name is glued to takes in.
     QString bodyKind(const QString &macro) const
     {
         static const QRegularExpression rational(QStringLiteral(R"(^\d+\.\d+$)"));
         static const QRegularExpression name(QStringLiteral(R"(^[A-Za-z_@][A-Za-z0-9_@]*$)"));
+        static const QRegularExpression digits(QStringLiteral(R"(^[0-9]+$)"));
         if (!macroBodies.contains(macro))
             return QString(); // one with parameters, such as charsmax(%1)
         QString body = macroBodies.value(macro);
@@ -273,6 +275,8 @@ struct Reader {
             return QStringLiteral(" rational");
         if (name.match(body).hasMatch() && !macros.contains(body))
             return QStringLiteral(" alias ") + body;
+        if (digits.match(body).hasMatch())
+            return QStringLiteral(" digits ") + body;
         return QString();
     }
 
@@ -369,7 +373,7 @@ QString IncludeTableText(const QString &folder)
         "# of a size not worked out; *, not const),\n"
         "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
         "# by a text that starts with a minus (negative), is a rational number (rational), is\n"
-        "# empty (empty) or is another name (alias NAME).\n"
+        "# empty (empty), is another name (alias NAME) or decimal digits (digits N).\n"
         "# array NAME TAG SIZE: a const global array of SIZE cells (? unknown). value NAME N: a\n"
         "# constant's value. field NAME:\n"
         "# a constant of a named enum, which tagof, sizeof and defined do not see.\n");
