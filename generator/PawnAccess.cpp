@@ -288,9 +288,7 @@ public:
         if (!stopped() && token.kind != Kind::End)
             refuseExpression();
         if (!stopped() && codeUnits > MaxCodeUnits)
-            beUnsure(QStringLiteral("в правах длинное выражение, которое считается, когда игрок "
-                                    "открывает меню; на таком компилятору может не хватить "
-                                    "места (table overflow)"));
+            beUnsureOfLength();
         if (unsure) {
             result.unsure = true;
             result.message =
@@ -1768,8 +1766,22 @@ private:
 
     // A call of a function the plugin knows, argument by argument against its declaration;
     // `token` is the opening bracket.
+    Q_NEVER_INLINE void beUnsureOfLength()
+    {
+        beUnsure(QStringLiteral("в правах длинное выражение, которое считается, когда игрок "
+                                "открывает меню; на таком компилятору может не хватить места "
+                                "(table overflow)"));
+    }
+
     Q_NEVER_INLINE Operand call(QStringView name)
     {
+        // A call takes four units before its arguments: counted first, the budget stops calls
+        // inside calls long before they could exhaust the stack.
+        codeUnits += 4;
+        if (codeUnits > MaxCodeUnits) {
+            beUnsureOfLength();
+            return {};
+        }
         const IncludeFunction *function = FindFunction(name);
         if (!function) {
             refuse(QStringLiteral("неизвестная функция %1; ").arg(name.toString()) +
@@ -1848,7 +1860,7 @@ private:
             return {};
         next();
         // Every parameter is pushed, given or left to its default.
-        codeUnits += 4 + int(std::max(parameters.size(), positional));
+        codeUnits += int(std::max(parameters.size(), positional));
         for (qsizetype i = 0; i < parameters.size(); ++i)
             if (!given[i] && !parameters[i].hasDefault &&
                 parameters[i].kind != IncludeParameter::Rest) {

@@ -365,6 +365,10 @@ void TestPluginCheck::accessText_data()
     unsure("a chain of assignments", u"id=\n"_s.repeated(60'000) + u"1"_s, u"вложенных"_s);
     unsure("a chain of conditionals", u"1?1:\n"_s.repeated(60'000) + u"1"_s, u"вложенных"_s);
     unsure("conditionals in the first branch", u"1?\n"_s.repeated(60'000) + u"1"_s, u"вложенных"_s);
+    // Calls inside calls take the compiler's buffer first; the bound comes before the stack's.
+    unsure("calls inside calls",
+           u"min(1,\n"_s.repeated(60'000) + u"1"_s + u"\n)"_s.repeated(60'000),
+           u"table overflow"_s);
     compiles("brackets a person writes", QString(20, u'(') + u"1"_s + QString(20, u')'));
 }
 
