@@ -173,16 +173,18 @@ void checkInputFlagsJoined(benchmark::State &state)
         benchmark::DoNotOptimize(CheckPluginInput(input));
 }
 
-// Every row an access text an experienced admin types, which only the whole reader follows: a
-// call checked against its declaration, a variable, a comment.
+// Access texts an experienced admin types, which only the whole reader follows: a call checked
+// against its declaration, a variable, a comment.
+const QString unusual[] = {
+    QStringLiteral("get_user_flags(id) & ADMIN_KICK"),
+    QStringLiteral("clamp(id, 0, 2) ? ADMIN_BAN : 0 /* для админов */"),
+    QStringLiteral("read_flags(\"cd\") | sizeof(i_Menu)"),
+};
+
+// Every row one of them.
 void checkInputUnusualAccess(benchmark::State &state)
 {
     PluginMenuInput input = menuWithRows(int(state.range(0)));
-    static const QString unusual[] = {
-        QStringLiteral("get_user_flags(id) & ADMIN_KICK"),
-        QStringLiteral("clamp(id, 0, 2) ? ADMIN_BAN : 0 /* для админов */"),
-        QStringLiteral("read_flags(\"cd\") | sizeof(i_Menu)"),
-    };
     for (qsizetype row = 0; row < input.itemAccess.size(); ++row)
         input.itemAccess[row] = unusual[row % std::size(unusual)];
     for (auto _ : state)
@@ -194,11 +196,6 @@ void checkInputUnusualAccess(benchmark::State &state)
 void checkInputUnusualAccessFirstRead(benchmark::State &state)
 {
     PluginMenuInput input = menuWithRows(int(state.range(0)));
-    static const QString unusual[] = {
-        QStringLiteral("get_user_flags(id) & ADMIN_KICK"),
-        QStringLiteral("clamp(id, 0, 2) ? ADMIN_BAN : 0 /* для админов */"),
-        QStringLiteral("read_flags(\"cd\") | sizeof(i_Menu)"),
-    };
     qint64 round = 0;
     for (auto _ : state) {
         state.PauseTiming();
