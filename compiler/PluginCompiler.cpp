@@ -20,6 +20,16 @@ QString quoted(const QString &path)
     return QStringLiteral("«%1»").arg(NativePath(path));
 }
 
+// A compiler that crashed can leave its files open a while after it ended: on Windows a crash
+// debugger (Wine starts one by itself) inherits its handles and keeps them for a second or two,
+// and an open file cannot be removed there. The folder goes once they close, bounded.
+void removeWhenClosed(const QString &folder, int triesLeft)
+{
+    if (QDir(folder).removeRecursively() || triesLeft <= 0)
+        return;
+    QTimer::singleShot(250, [folder, triesLeft] { removeWhenClosed(folder, triesLeft - 1); });
+}
+
 } // namespace
 
 PluginCompiler::PluginCompiler(QObject *parent) : QObject(parent)
@@ -115,7 +125,11 @@ void PluginCompiler::cleanUp()
         process->deleteLater();
         process = nullptr;
     }
-    workFolder.reset();
+    if (workFolder) {
+        workFolder->setAutoRemove(false);
+        removeWhenClosed(workFolder->path(), 120);
+        workFolder.reset();
+    }
 }
 
 void PluginCompiler::timedOut()

@@ -247,7 +247,9 @@ void PluginCompilerTest::crashOnAConstantDivision()
     QVERIFY2(result.failure.contains(u"аварийно завершился на этом плагине"_s),
              qPrintable(result.failure));
     QCOMPARE(readAll(result.amxxFile), "earlier"_ba);
-    QCOMPARE(filesIn(plugins.filePath(u"crash"_s)), (QStringList{u"menu.amxx"_s, u"menu.sma"_s}));
+    // Under Wine a crash debugger holds the compiler's files for a while after it ended.
+    QTRY_COMPARE_WITH_TIMEOUT(filesIn(plugins.filePath(u"crash"_s)),
+                              (QStringList{u"menu.amxx"_s, u"menu.sma"_s}), 30000);
 }
 
 void PluginCompilerTest::newCompileStopsTheRunningOne()
