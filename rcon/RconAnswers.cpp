@@ -1,10 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RconAnswers.h"
 
-#include <QRegularExpression>
+// These run on the RCON worker thread, so they read the answers by hand, without
+// QRegularExpression: see RconWork.h.
 
 namespace
 {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The digits at `at`, moving `at` past them; an empty text where there are none.
+QStringView digitsAt(QStringView text, qsizetype &at)
+{
+    const qsizetype from = at;
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    return text.sliced(from, at - from);
+}
+
+// After "WORD" and blanks, a colon and blanks: where the value starts, or -1.
+qsizetype valueAfter(QStringView line, QLatin1StringView word)
+{
+    if (!line.startsWith(word))
+        return -1;
+    qsizetype at = word.size();
+    while (at < line.size() && line[at].isSpace())
+        ++at;
+    if (at >= line.size() || line[at] != u':')
+        return -1;
+    ++at;
+    while (at < line.size() && line[at].isSpace())
+        ++at;
+    return at;
+}
 
 // A column cut at a fixed width, without its padding, nor the half of a letter the cut left.
 QString column(const QByteArray &line, qsizetype from, qsizetype to)
@@ -20,11 +51,19 @@ QString column(const QByteArray &line, qsizetype from, qsizetype to)
 // "1.10.0-manual" → {1, 10, 0}: the numbers before anything else.
 QList<int> versionNumbers(const QString &version)
 {
-    QList<int> numbers;
-    static const QRegularExpression leading(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
-    const QRegularExpressionMatch match = leading.match(version);
-    for (int part = 1; part <= 3; ++part)
-        numbers << (match.hasMatch() ? match.captured(part).toInt() : 0);
+    QList<int> numbers{0, 0, 0};
+    qsizetype at = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0 &&
+            !(at + 1 < version.size() && version[at] == u'.' && isDigit(version[at + 1])))
+            break;
+        if (part > 0)
+            ++at;
+        const QStringView digits = digitsAt(version, at);
+        if (digits.isEmpty())
+            break;
+        numbers[part] = digits.toInt();
+    }
     return numbers;
 }
 
@@ -88,11 +127,23 @@ std::optional<AmxxPlugin> FindAmxxPlugin(const QList<AmxxPlugin> &plugins, const
 
 std::optional<QString> ParseAmxxVersion(const QByteArray &answer)
 {
-    static const QRegularExpression version(QStringLiteral("AMX Mod X (\\d+\\.\\d+[^ \\n]*)"));
-    const QRegularExpressionMatch match = version.match(QString::fromUtf8(answer.left(4096)));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1);
+    // "AMX Mod X 1.10.0.5467 (http://www.amxmodx.org)": digits, a dot, digits, then up to a
+    // blank or the line's end.
+    const QString text = QString::fromUtf8(answer.left(4096));
+    const QLatin1StringView name("AMX Mod X ");
+    for (qsizetype found = text.indexOf(name); found >= 0; found = text.indexOf(name, found + 1)) {
+        qsizetype at = found + name.size();
+        const qsizetype from = at;
+        if (digitsAt(text, at).isEmpty() || at >= text.size() || text[at] != u'.')
+            continue;
+        ++at;
+        if (digitsAt(text, at).isEmpty())
+            continue;
+        while (at < text.size() && text[at] != u' ' && text[at] != u'\n')
+            ++at;
+        return text.sliced(from, at - from);
+    }
+    return std::nullopt;
 }
 
 bool AmxxVersionLoads(const QString &serverVersion, const QString &compilerVersion)
@@ -105,19 +156,42 @@ bool AmxxVersionLoads(const QString &serverVersion, const QString &compilerVersi
 
 std::optional<ServerStatus> ParseServerStatus(const QByteArray &answer)
 {
+    // "map     :  crossfire at: 0 x, 0 y, 0 z" and "players :  0 active (12 max)".
     std::optional<ServerStatus> status;
-    static const QRegularExpression mapLine(QStringLiteral("^map\\s*:\\s*(\\S+)"));
-    static const QRegularExpression playersLine(
-        QStringLiteral("^players\\s*:\\s*(\\d+)\\s+active\\s*\\((\\d+)\\s+max\\)"));
     for (const QByteArray &line : answer.split('\n')) {
         const QString text = QString::fromUtf8(line.left(512));
-        if (const QRegularExpressionMatch map = mapLine.match(text); map.hasMatch()) {
+        if (const qsizetype at = valueAfter(text, QLatin1StringView("map")); at >= 0) {
+            qsizetype end = at;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            if (end == at)
+                continue;
             status = status.value_or(ServerStatus());
-            status->map = map.captured(1);
-        } else if (const QRegularExpressionMatch players = playersLine.match(text);
-                   players.hasMatch() && status) {
-            status->players = players.captured(1).toInt();
-            status->maxPlayers = players.captured(2).toInt();
+            status->map = text.sliced(at, end - at);
+        } else if (qsizetype at = valueAfter(text, QLatin1StringView("players"));
+                   at >= 0 && status) {
+            const QStringView active = digitsAt(text, at);
+            const qsizetype afterActive = at;
+            while (at < text.size() && text[at].isSpace())
+                ++at;
+            if (active.isEmpty() || at == afterActive ||
+                !QStringView(text).sliced(at).startsWith(QLatin1StringView("active")))
+                continue;
+            at += 6;
+            while (at < text.size() && text[at].isSpace())
+                ++at;
+            if (at >= text.size() || text[at] != u'(')
+                continue;
+            ++at;
+            const QStringView max = digitsAt(text, at);
+            const qsizetype afterMax = at;
+            while (at < text.size() && text[at].isSpace())
+                ++at;
+            if (max.isEmpty() || at == afterMax ||
+                !QStringView(text).sliced(at).startsWith(QLatin1StringView("max)")))
+                continue;
+            status->players = active.toInt();
+            status->maxPlayers = max.toInt();
         }
     }
     return status;

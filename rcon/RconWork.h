@@ -4,6 +4,11 @@
 // Runs RCON steps on a worker thread, so that the window never waits on a game server: a map
 // change alone takes seconds. The channel is made on that thread for the run (a socket belongs
 // to the thread that made it) and ends with it.
+//
+// Nothing that runs on the worker matches a QRegularExpression or keeps a thread_local object
+// with a destructor (Qt's regular expressions keep their JIT stack in one). In the Windows build
+// the thread's emulated TLS is freed before such destructors run: the thread's end crashes in
+// the middle of winpthreads' key clean-up, leaving its lock held, and the program never exits.
 
 #include "RconChannel.h"
 

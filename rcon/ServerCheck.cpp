@@ -2,8 +2,9 @@
 #include "ServerCheck.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QThread>
+
+#include <algorithm>
 
 namespace
 {
@@ -12,12 +13,17 @@ namespace
 // what to do; the server's own words where they say something else.
 QString loadFailure(const QString &reason)
 {
-    static const QRegularExpression module(
-        QStringLiteral("Module/Library \"([^\"]{1,64})\" required"));
-    if (const QRegularExpressionMatch match = module.match(reason); match.hasMatch())
-        return QStringLiteral("плагину нужен модуль %1, которого на сервере нет или он не включён "
-                              "(addons/amxmodx/modules и configs/modules.ini)")
-            .arg(match.captured(1));
+    // Module/Library "cstrike" required for function "cs_set_user_money"
+    const QLatin1StringView before("Module/Library \""), after("\" required");
+    for (qsizetype found = reason.indexOf(before); found >= 0;
+         found = reason.indexOf(before, found + 1)) {
+        const qsizetype from = found + before.size();
+        const qsizetype end = reason.indexOf(u'"', from);
+        if (end > from && end - from <= 64 && QStringView(reason).sliced(end).startsWith(after))
+            return QStringLiteral("плагину нужен модуль %1, которого на сервере нет или он не "
+                                  "включён (addons/amxmodx/modules и configs/modules.ini)")
+                .arg(reason.sliced(from, end - from));
+    }
     if (reason.contains(QStringLiteral("Load error 17")) ||
         reason.contains(QStringLiteral("invalid file format or version"), Qt::CaseInsensitive))
         return QStringLiteral("файл собран для другой версии AMX Mod X (Load error 17): "
@@ -57,9 +63,12 @@ ServerState AskServerState(RconChannel &rcon)
 void RestartMap(RconChannel &rcon, const QString &map, const std::atomic_bool *cancelled)
 {
     // A map name is one word of letters, digits and a few signs: nothing else goes into a command.
-    static const QRegularExpression mapName(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.+-]{1,64}")));
-    if (!mapName.match(map).hasMatch())
+    const bool plainName =
+        !map.isEmpty() && map.size() <= 64 && std::all_of(map.begin(), map.end(), [](QChar c) {
+            return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                   (c >= u'0' && c <= u'9') || QStringView(u"_.+-").contains(c);
+        });
+    if (!plainName)
         throw RconError(RconError::Failed,
                         QStringLiteral("сервер назвал карту «%1», которую нельзя передать в "
                                        "команде changelevel")

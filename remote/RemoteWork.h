@@ -4,6 +4,11 @@
 // Runs the steps of an install or a check on a worker thread, one run at a time over the same
 // session, so that the window never waits on the network. Between runs the window may ask the
 // admin (trust this key? replace that plugin?) while the login stays open.
+//
+// Nothing that runs on the worker matches a QRegularExpression or keeps a thread_local object
+// with a destructor (Qt's regular expressions keep their JIT stack in one). In the Windows build
+// the thread's emulated TLS is freed before such destructors run: the thread's end crashes in
+// the middle of winpthreads' key clean-up, leaving its lock held, and the program never exits.
 
 #include "RemoteSession.h"
 

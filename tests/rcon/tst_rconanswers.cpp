@@ -130,6 +130,10 @@ void TestRconAnswers::version_data()
         << QByteArray("AMX Mod X 1.8.2 (http://www.amxmodx.org)\n") << std::optional(u"1.8.2"_s);
     QTest::newRow("no AMX Mod X") << QByteArray("Unknown command \"amxx\"\n")
                                   << std::optional<QString>();
+    QTest::newRow("the name before the version line")
+        << QByteArray("AMX Mod X Team\nAMX Mod X 1.9.0.5294\n") << std::optional(u"1.9.0.5294"_s);
+    QTest::newRow("no minor number")
+        << QByteArray("AMX Mod X 1 (http://www.amxmodx.org)\n") << std::optional<QString>();
 }
 
 void TestRconAnswers::version()
@@ -150,6 +154,9 @@ void TestRconAnswers::versionLoads_data()
     QTest::newRow("1.8 against 1.10") << u"1.8.2"_s << u"1.10.0-manual"_s << false;
     QTest::newRow("1.9 against 1.10") << u"1.9.0.5294"_s << u"1.10.0"_s << false;
     QTest::newRow("a patch apart") << u"1.10.0"_s << u"1.10.1"_s << true;
+    QTest::newRow("a major number alone") << u"2"_s << u"1.10.0"_s << true;
+    QTest::newRow("no number") << u"dev"_s << u"1.10.0"_s << false;
+    QTest::newRow("a dot without digits") << u"1.x"_s << u"1.10.0"_s << false;
 }
 
 void TestRconAnswers::versionLoads()
@@ -172,6 +179,12 @@ void TestRconAnswers::status()
     QCOMPARE(status->players, 5);
     QCOMPARE(status->maxPlayers, 32);
     QVERIFY(!ParseServerStatus("Server logging data to file logs/L1225001.log\n"));
+    // A players line not in the server's form leaves the counts unknown.
+    const std::optional<ServerStatus> odd =
+        ParseServerStatus("map :crossfire\nplayers :  5 (32 max)\n");
+    QVERIFY(odd);
+    QCOMPARE(odd->map, u"crossfire"_s);
+    QCOMPARE(odd->players, ServerStatus().players);
 }
 
 void TestRconAnswers::untrustedAnswers_data()
