@@ -10,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -243,7 +244,7 @@ void TestRemoteInstall::refusesAChangedKey()
 void TestRemoteInstall::connectionFailures_data()
 {
     QTest::addColumn<RemoteServer::Protocol>("protocol");
-    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("refusing");
     QTest::addColumn<QString>("said");
     for (const auto &[name, protocol] : {std::pair{"FTP", RemoteServer::Ftp},
                                          {"FTPS", RemoteServer::Ftps},
@@ -258,17 +259,22 @@ void TestRemoteInstall::connectionFailures_data()
 void TestRemoteInstall::connectionFailures()
 {
     QFETCH(RemoteServer::Protocol, protocol);
-    QFETCH(bool, stopped);
+    QFETCH(bool, refusing);
     QFETCH(QString, said);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol));
-    const RemoteServer server = trusting(hosted.running.server);
-    if (stopped)
-        hosted.running.stop();
+    RemoteServer server = trusting(hosted.running.server);
+    // A port held bound and never listened on refuses every connection; a stopped server's port
+    // could be taken meanwhile by a server another suite starts beside this one.
+    QTcpSocket heldPort;
+    if (refusing) {
+        QVERIFY(heldPort.bind(QHostAddress::LocalHost, 0));
+        server.port = heldPort.localPort();
+    }
     const auto before = hosted.files();
     try {
-        RemoteSession session(server, stopped ? TestPassword : QStringLiteral("wrong"));
+        RemoteSession session(server, refusing ? TestPassword : QStringLiteral("wrong"));
         PlanRemoteInstall(session, hosted.amxxFile);
         QFAIL("the install went on");
     } catch (const RemoteError &error) {
