@@ -21,20 +21,37 @@ QStringView digitsAt(QStringView text, qsizetype &at)
     return text.sliced(from, at - from);
 }
 
+void skipBlanks(QStringView text, qsizetype &at)
+{
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+}
+
 // After "WORD" and blanks, a colon and blanks: where the value starts, or -1.
 qsizetype valueAfter(QStringView line, QLatin1StringView word)
 {
     if (!line.startsWith(word))
         return -1;
     qsizetype at = word.size();
-    while (at < line.size() && line[at].isSpace())
-        ++at;
+    skipBlanks(line, at);
     if (at >= line.size() || line[at] != u':')
         return -1;
     ++at;
-    while (at < line.size() && line[at].isSpace())
-        ++at;
+    skipBlanks(line, at);
     return at;
+}
+
+// Digits, at least one blank, then `word`: the digits, with `at` past the word; an empty text
+// where the line says something else.
+QStringView countBefore(QStringView text, qsizetype &at, QLatin1StringView word)
+{
+    const QStringView digits = digitsAt(text, at);
+    const qsizetype afterDigits = at;
+    skipBlanks(text, at);
+    if (digits.isEmpty() || at == afterDigits || !text.sliced(at).startsWith(word))
+        return QStringView();
+    at += word.size();
+    return digits;
 }
 
 // A column cut at a fixed width, without its padding, nor the half of a letter the cut left.
@@ -170,25 +187,13 @@ std::optional<ServerStatus> ParseServerStatus(const QByteArray &answer)
             status->map = text.sliced(at, end - at);
         } else if (qsizetype at = valueAfter(text, QLatin1StringView("players"));
                    at >= 0 && status) {
-            const QStringView active = digitsAt(text, at);
-            const qsizetype afterActive = at;
-            while (at < text.size() && text[at].isSpace())
-                ++at;
-            if (active.isEmpty() || at == afterActive ||
-                !QStringView(text).sliced(at).startsWith(QLatin1StringView("active")))
-                continue;
-            at += 6;
-            while (at < text.size() && text[at].isSpace())
-                ++at;
-            if (at >= text.size() || text[at] != u'(')
+            const QStringView active = countBefore(text, at, QLatin1StringView("active"));
+            skipBlanks(text, at);
+            if (active.isEmpty() || at >= text.size() || text[at] != u'(')
                 continue;
             ++at;
-            const QStringView max = digitsAt(text, at);
-            const qsizetype afterMax = at;
-            while (at < text.size() && text[at].isSpace())
-                ++at;
-            if (max.isEmpty() || at == afterMax ||
-                !QStringView(text).sliced(at).startsWith(QLatin1StringView("max)")))
+            const QStringView max = countBefore(text, at, QLatin1StringView("max)"));
+            if (max.isEmpty())
                 continue;
             status->players = active.toInt();
             status->maxPlayers = max.toInt();
