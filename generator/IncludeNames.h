@@ -38,8 +38,9 @@ const IncludeFunction *FindIncludeFunction(QStringView name);
 // A #define: the preprocessor puts its text in the name's place before the compiler reads it.
 struct IncludeMacro {
     // What the text starts with, where it matters: a minus (after another minus it makes --),
-    // or a rational number, which is a Float; or no text at all, as an include guard has.
-    enum Body { Plain, Negative, Rational, Empty };
+    // or a rational number, which is a Float; or no text at all, as an include guard has; or a
+    // bracket or a hexadecimal number, which no number glued before the name can take in.
+    enum Body { Plain, Negative, Rational, Empty, Bracketed, Hexadecimal };
     const char16_t *name;
     Body body;
     // The name the text is, when it is nothing but one that is no macro: CSI_ALL_ARMORS is

@@ -686,8 +686,10 @@ private:
     // place. So 32MENU_EXIT is 32-3 and 1.0e-2CSI_VEST a rational number, while in 12_3MENU_EXIT
     // or 1.5e2MENU_EXIT the names _3MENU_EXIT and e2MENU_EXIT are no macros and the compiler
     // refuses the number as it stands. A macro whose text is a minus and a number, right after
-    // a number read to its end (`whole`: not 1.MENU_EXIT), makes the minus a binary one; the
-    // text of any other put into a number only the compiler knows.
+    // a number read to its end (`whole`: not 1.MENU_EXIT), makes the minus a binary one; one
+    // that starts with a bracket or is a hexadecimal number ends the number with an error
+    // (2ADMIN_BAN is 2(1<<3), 0UTF8C_CONTROL 00x02000000); the text of any other put into a
+    // number only the compiler knows.
     Q_NEVER_INLINE void macroAfterNumber(qsizetype start, bool whole)
     {
         qsizetype end = at;
@@ -709,6 +711,13 @@ private:
                     return; // the number stands; the macro comes next, as the operator
                 if (macro && macro->digits && (nameEnd == text.size() || text[nameEnd] != u'.'))
                     return gluedNumber(start, from, nameEnd, QStringView(macro->digits));
+                if (macro && (macro->body == IncludeMacro::Bracketed ||
+                              macro->body == IncludeMacro::Hexadecimal))
+                    return refuse(
+                        QStringLiteral("в число вплотную входит макрос %1: компилятор "
+                                       "подставит его текст прямо в число, и получится не "
+                                       "число; между числом и именем нужен знак, например |")
+                            .arg(name.toString()));
                 return beUnsure(QStringLiteral("в число вплотную входит макрос %1, и компилятор "
                                                "подставит его текст прямо в число")
                                     .arg(name.toString()));

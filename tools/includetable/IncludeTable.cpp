@@ -255,13 +255,15 @@ struct Reader {
     // What the text the preprocessor puts in a macro's place starts with, where it matters to
     // the reader: a minus (after another minus it makes --), a rational number (Float),
     // nothing at all (an include guard), which leaves the text as if the name were a blank,
-    // another name, not a macro, which tagof and a call then see, or decimal digits, which a
-    // number the name is glued to takes in.
+    // another name, not a macro, which tagof and a call then see, decimal digits, which a
+    // number the name is glued to takes in, or a bracket or a hexadecimal number, after which
+    // such a number cannot go on.
     QString bodyKind(const QString &macro) const
     {
         static const QRegularExpression rational(QStringLiteral(R"(^\d+\.\d+$)"));
         static const QRegularExpression name(QStringLiteral(R"(^[A-Za-z_@][A-Za-z0-9_@]*$)"));
         static const QRegularExpression digits(QStringLiteral(R"(^[0-9]+$)"));
+        static const QRegularExpression hexadecimal(QStringLiteral(R"(^0x[0-9A-Fa-f]+$)"));
         if (!macroBodies.contains(macro))
             return QString(); // one with parameters, such as charsmax(%1)
         QString body = macroBodies.value(macro);
@@ -277,6 +279,10 @@ struct Reader {
             return QStringLiteral(" alias ") + body;
         if (digits.match(body).hasMatch())
             return QStringLiteral(" digits ") + body;
+        if (body.startsWith(u'('))
+            return QStringLiteral(" bracketed");
+        if (hexadecimal.match(body).hasMatch())
+            return QStringLiteral(" hexadecimal");
         return QString();
     }
 
@@ -373,7 +379,8 @@ QString IncludeTableText(const QString &folder)
         "# of a size not worked out; *, not const),\n"
         "# = a default, ... any number more. macro NAME: replaced before the compiler reads it,\n"
         "# by a text that starts with a minus (negative), is a rational number (rational), is\n"
-        "# empty (empty), is another name (alias NAME) or decimal digits (digits N).\n"
+        "# empty (empty), is another name (alias NAME), decimal digits (digits N), starts with a\n"
+        "# bracket (bracketed) or is a hexadecimal number (hexadecimal).\n"
         "# array NAME TAG SIZE: a const global array of SIZE cells (? unknown). value NAME N: a\n"
         "# constant's value. field NAME:\n"
         "# a constant of a named enum, which tagof, sizeof and defined do not see.\n");
