@@ -2,6 +2,7 @@
 #include "PluginsIni.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace
@@ -33,14 +34,6 @@ QByteArrayView nextWord(QByteArrayView text, qsizetype &at)
     while (at < text.size() && !isCBlank(text[at]))
         ++at;
     return text.sliced(start, at - start);
-}
-
-// The name as the server reads it from a line: its first word.
-QString firstWord(const QString &name)
-{
-    const QByteArray bytes = name.toUtf8();
-    qsizetype at = 0;
-    return QString::fromUtf8(nextWord(bytes, at));
 }
 
 } // namespace
@@ -108,7 +101,8 @@ QString PluginFileNameProblem(const QString &pluginFile)
             return QStringLiteral("в имени «%1» есть пробел, а сервер AMX Mod X читает из строки "
                                   "configs/plugins.ini только первое слово, «%2», и такого файла "
                                   "не найдёт")
-                .arg(pluginFile, firstWord(pluginFile));
+                .arg(pluginFile,
+                     pluginFile.section(QRegularExpression(QStringLiteral("\\s")), 0, 0));
         if (c == ';')
             return QStringLiteral("в имени «%1» есть «;», а всё после неё в строке "
                                   "configs/plugins.ini сервер AMX Mod X считает комментарием")

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RemoteServer.h"
 
+#include <QRegularExpression>
 #include <QUrl>
-
-#include <algorithm>
 
 namespace
 {
@@ -54,16 +53,11 @@ QString ServerDescription(const RemoteServer &server)
 QString HostProblem(const QString &host)
 {
     // A name or an address, IPv6 only in its own form; nothing that would change what the
-    // address means. Read by hand: the transfers' worker thread asks too (see RemoteWork.h).
-    const auto onlyOf = [&host](QStringView signs, bool letters) {
-        return std::all_of(host.begin(), host.end(), [&](QChar c) {
-            const char16_t u = c.unicode();
-            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') ||
-                   (u >= u'A' && u <= u'F') ||
-                   (letters && ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))) ||
-                   signs.contains(c);
-        });
-    };
+    // address means (anchored as a whole: "$" alone also matches before a final line break).
+    static const QRegularExpression hostName(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
+    static const QRegularExpression ipv6(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f:.]+")));
     if (host.isEmpty())
         return QStringLiteral("Укажите адрес сервера");
     const bool isIpv6 = host.contains(u':');
@@ -71,7 +65,7 @@ QString HostProblem(const QString &host)
     url.setHost(host, QUrl::StrictMode);
     // What a URL does not take as its host, libcurl would read otherwise.
     if (!url.isValid() || url.host().isEmpty() ||
-        !(isIpv6 ? onlyOf(u":.", false) : onlyOf(u"._-", true)))
+        !(isIpv6 ? ipv6.match(host).hasMatch() : hostName.match(host).hasMatch()))
         return QStringLiteral("Адрес сервера «%1» не похож на имя или IP-адрес: в нём могут быть "
                               "только латинские буквы, цифры, точки и дефисы, а двоеточия — "
                               "только в адресе IPv6")
