@@ -71,15 +71,13 @@ QList<int> versionNumbers(const QString &version)
     QList<int> numbers{0, 0, 0};
     qsizetype at = 0;
     for (int part = 0; part < 3; ++part) {
-        if (part > 0 &&
-            !(at + 1 < version.size() && version[at] == u'.' && isDigit(version[at + 1])))
-            break;
-        if (part > 0)
-            ++at;
         const QStringView digits = digitsAt(version, at);
         if (digits.isEmpty())
             break;
         numbers[part] = digits.toInt();
+        if (at >= version.size() || version[at] != u'.')
+            break;
+        ++at;
     }
     return numbers;
 }
