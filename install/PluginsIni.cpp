@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginsIni.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -89,29 +91,41 @@ QList<QByteArrayView> PluginsIniLoaded(QByteArrayView ini, Qt::CaseSensitivity n
 QString PluginFileNameProblem(const QString &pluginFile)
 {
     const QByteArray name = pluginFile.toUtf8();
+    // Every reason at once, so that a name fixed for one is not refused again for the next. The
+    // first names the file; those after it speak of it as «it».
+    QStringList reasons;
+    const auto add = [&](const QString &first, const QString &later) {
+        reasons << (reasons.isEmpty() ? first.arg(pluginFile) : later);
+    };
     if (name.isEmpty() || !isCAlnum(name.front()))
-        return QStringLiteral("имя «%1» начинается не с латинской буквы или цифры, а такую строку "
-                              "configs/plugins.ini сервер AMX Mod X пропускает, ничего не сообщая")
-            .arg(pluginFile);
-    for (const char c : name) {
-        // NUL ends the name for the server's C code; the others are no name's.
-        if ((uchar(c) < 0x20 || c == 0x7f) && !isCBlank(c))
-            return QStringLiteral("в имени «%1» есть управляющие знаки").arg(pluginFile);
-        if (isCBlank(c))
-            return QStringLiteral("в имени «%1» есть пробел, а сервер AMX Mod X читает из строки "
-                                  "configs/plugins.ini только первое слово, «%2», и такого файла "
-                                  "не найдёт")
-                .arg(pluginFile,
-                     pluginFile.section(QRegularExpression(QStringLiteral("\\s")), 0, 0));
-        if (c == ';')
-            return QStringLiteral("в имени «%1» есть «;», а всё после неё в строке "
-                                  "configs/plugins.ini сервер AMX Mod X считает комментарием")
-                .arg(pluginFile);
+        add(QStringLiteral("имя «%1» начинается не с латинской буквы или цифры, а такую строку "
+                           "configs/plugins.ini сервер AMX Mod X пропускает, ничего не сообщая"),
+            QString());
+    // NUL ends the name for the server's C code; the others are no name's.
+    if (std::any_of(name.cbegin(), name.cend(),
+                    [](char c) { return (uchar(c) < 0x20 || c == 0x7f) && !isCBlank(c); }))
+        add(QStringLiteral("в имени «%1» есть управляющие знаки"),
+            QStringLiteral("в нём есть управляющие знаки"));
+    if (std::any_of(name.cbegin(), name.cend(), isCBlank)) {
+        const QString firstWord =
+            pluginFile.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+        const QString why = QStringLiteral("а сервер AMX Mod X читает из строки "
+                                           "configs/plugins.ini только первое слово, «%1», и "
+                                           "такого файла не найдёт")
+                                .arg(firstWord);
+        add(QStringLiteral("в имени «%1» есть пробел, ") + why,
+            QStringLiteral("в нём есть пробел, ") + why);
     }
+    if (name.contains(';'))
+        add(QStringLiteral("в имени «%1» есть «;», а всё после неё в строке configs/plugins.ini "
+                           "сервер AMX Mod X считает комментарием"),
+            QStringLiteral("в нём есть «;», а всё после неё в строке configs/plugins.ini сервер "
+                           "AMX Mod X считает комментарием"));
+    const QString tooLong =
+        QStringLiteral("длиннее %1 байт, а длиннее сервер AMX Mod X не читает").arg(LongestName);
     if (name.size() > LongestName)
-        return QStringLiteral("имя «%1» длиннее %2 байт, а длиннее сервер AMX Mod X не читает")
-            .arg(pluginFile, QString::number(LongestName));
-    return QString();
+        add(QStringLiteral("имя «%1» ") + tooLong, QStringLiteral("оно ") + tooLong);
+    return reasons.join(QStringLiteral("; "));
 }
 
 QString LatinPluginName(const QString &name)

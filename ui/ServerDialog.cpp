@@ -108,6 +108,14 @@ ServerDialog::ServerDialog(QWidget *parent, ErrorFunnel funnel)
     connect(protocol, &QComboBox::currentIndexChanged, this, &ServerDialog::protocolChosen);
     for (QLineEdit *edit : {host, port, user, password, folder})
         connect(edit, &QLineEdit::textEdited, this, &ServerDialog::fieldsEdited);
+    // A box shows what will be used: the blanks the program drops go when the box is left.
+    connect(port, &QLineEdit::editingFinished, this, [this] {
+        if (const int used = typedPort(); used != 0)
+            showUsed(port, QString::number(used));
+    });
+    for (QLineEdit *edit : {host, folder})
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, edit] { showUsed(edit, edit->text().trimmed()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &ServerDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ServerDialog::reject);
     connect(connection, &RemoteConnection::serverTrusted, this,
@@ -203,6 +211,12 @@ void ServerDialog::fieldsEdited()
         status->setText(NotAPortText(port->text()));
     else if (status->text().contains(QStringLiteral("не порт")))
         status->clear();
+}
+
+void ServerDialog::showUsed(QLineEdit *edit, const QString &used)
+{
+    if (edit->text() != used)
+        edit->setText(used);
 }
 
 void ServerDialog::protocolChosen()

@@ -41,6 +41,7 @@ private:
     void selectServer(int row);
     void fieldsEdited();
     void protocolChosen();
+    void showUsed(QLineEdit *edit, const QString &used);
     void addServer();
     void removeServer();
     void checkServer();

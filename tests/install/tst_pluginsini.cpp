@@ -86,31 +86,48 @@ void PluginsIniTest::entries()
 void PluginsIniTest::fileNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QStringList>("reasons"); // words of each reason said; none: it loads
     QTest::addColumn<QString>("latin");
 
-    QTest::newRow("Latin") << u"menu"_s << true << u"menu"_s;
-    QTest::newRow("a digit first, a dot and a dash") << u"9my.menu-2"_s << true << u"9my.menu-2"_s;
-    QTest::newRow("Cyrillic") << u"Меню"_s << false << u"Menyu"_s;
-    QTest::newRow("Cyrillic after a Latin start") << u"aЩука"_s << true << u"aShchuka"_s;
-    QTest::newRow("blanks") << u"my menu"_s << false << u"my_menu"_s;
-    QTest::newRow("a TAB") << u"my\tmenu"_s << false << u"my_menu"_s;
-    QTest::newRow("an underscore first") << u"_menu"_s << false << u"menu"_s;
-    QTest::newRow("a semicolon") << u"a;b"_s << false << u"a_b"_s;
-    QTest::newRow("nothing Latin") << u"№ !"_s << false << u"menu"_s;
-    QTest::newRow("Ukrainian") << u"Їжак меню"_s << false << u"Yizhak_menyu"_s;
-    QTest::newRow("a control character") << u"a\u0001b"_s << false << u"a_b"_s;
-    QTest::newRow("NUL, which ends a name for the server") << u"a\u0000b"_s << false << u"a_b"_s;
-    QTest::newRow("too long") << QString(260, u'a') << false << QString(250, u'a');
+    const QString notLatin = u"не с латинской"_s;
+    const QString blank = u"пробел"_s;
+    QTest::newRow("Latin") << u"menu"_s << QStringList() << u"menu"_s;
+    QTest::newRow("a digit first, a dot and a dash")
+        << u"9my.menu-2"_s << QStringList() << u"9my.menu-2"_s;
+    QTest::newRow("Cyrillic") << u"Меню"_s << QStringList{notLatin} << u"Menyu"_s;
+    QTest::newRow("Cyrillic after a Latin start") << u"aЩука"_s << QStringList() << u"aShchuka"_s;
+    QTest::newRow("blanks") << u"my menu"_s << QStringList{blank} << u"my_menu"_s;
+    QTest::newRow("a TAB") << u"my\tmenu"_s << QStringList{blank} << u"my_menu"_s;
+    QTest::newRow("an underscore first") << u"_menu"_s << QStringList{notLatin} << u"menu"_s;
+    QTest::newRow("a semicolon") << u"a;b"_s << QStringList{u"«;»"_s} << u"a_b"_s;
+    QTest::newRow("nothing Latin") << u"№ !"_s << QStringList{notLatin, blank} << u"menu"_s;
+    QTest::newRow("Cyrillic with a blank")
+        << u"Моё меню"_s << QStringList{notLatin, blank} << u"Moyo_menyu"_s;
+    QTest::newRow("Ukrainian") << u"Їжак меню"_s << QStringList{notLatin, blank}
+                               << u"Yizhak_menyu"_s;
+    QTest::newRow("a control character")
+        << u"a\u0001b"_s << QStringList{u"управляющие"_s} << u"a_b"_s;
+    QTest::newRow("NUL, which ends a name for the server")
+        << u"a\u0000b"_s << QStringList{u"управляющие"_s} << u"a_b"_s;
+    QTest::newRow("too long") << QString(260, u'a') << QStringList{u"длиннее 255"_s}
+                              << QString(250, u'a');
+    QTest::newRow("every fault at once")
+        << u";Моё\u0001 меню"_s + QString(260, u'a')
+        << QStringList{notLatin, u"управляющие"_s, blank, u"«;»"_s, u"длиннее 255"_s}
+        << u"Moyo__menyu"_s + QString(239, u'a');
 }
 
 void PluginsIniTest::fileNames()
 {
     QFETCH(QString, name);
-    QFETCH(bool, loads);
+    QFETCH(QStringList, reasons);
     QFETCH(QString, latin);
     const QString problem = PluginFileNameProblem(name + u".amxx"_s);
-    QVERIFY2(problem.isEmpty() == loads, qPrintable(problem));
+    QVERIFY2(problem.isEmpty() == reasons.isEmpty(), qPrintable(problem));
+    // Every reason is said, in one sentence that names the file once.
+    for (const QString &reason : std::as_const(reasons))
+        QVERIFY2(problem.contains(reason), qPrintable(problem));
+    QCOMPARE(problem.count(u"«"_s + name), qsizetype(reasons.isEmpty() ? 0 : 1));
     QCOMPARE(LatinPluginName(name), latin);
     QVERIFY(PluginFileNameProblem(LatinPluginName(name) + u".amxx"_s).isEmpty());
 }

@@ -40,24 +40,30 @@ private:
 void ServerDialogTest::portBox_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("port"); // 0: refused
-    QTest::newRow("a port") << u"2222"_s << 2222;
-    QTest::newRow("blanks around it") << u" 27015 "_s << 27015;
-    QTest::newRow("zero") << u"0"_s << 0;
-    QTest::newRow("letters") << u"ftp"_s << 0;
-    QTest::newRow("a number and letters") << u"21a"_s << 0;
-    QTest::newRow("past 65535") << u"70000"_s << 0;
-    QTest::newRow("negative") << u"-21"_s << 0;
-    QTest::newRow("empty") << u""_s << 0;
+    QTest::addColumn<int>("port");      // 0: refused
+    QTest::addColumn<QString>("shown"); // once the box is left
+    QTest::newRow("a port") << u"2222"_s << 2222 << u"2222"_s;
+    QTest::newRow("blanks around it") << u" 27015 "_s << 27015 << u"27015"_s;
+    QTest::newRow("a blank after it") << u"21 "_s << 21 << u"21"_s;
+    QTest::newRow("zero") << u"0"_s << 0 << u"0"_s;
+    QTest::newRow("letters") << u"ftp"_s << 0 << u"ftp"_s;
+    QTest::newRow("a number and letters") << u"21a"_s << 0 << u"21a"_s;
+    QTest::newRow("past 65535") << u"70000"_s << 0 << u"70000"_s;
+    QTest::newRow("negative") << u"-21"_s << 0 << u"-21"_s;
+    QTest::newRow("empty") << u""_s << 0 << u""_s;
 }
 
 void ServerDialogTest::portBox()
 {
     QFETCH(QString, typed);
     QFETCH(int, port);
+    QFETCH(QString, shown);
     ServerDialog dialog(nullptr, [](const std::function<void()> &step) { step(); });
     dialog.showServers({server(u"game.example.com"_s)}, 0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto *box = dialog.findChild<QLineEdit *>(u"port"_s);
+    box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, typed);
     if (typed.isEmpty())
@@ -66,6 +72,11 @@ void ServerDialogTest::portBox()
     QCOMPARE(kept.port, port);
     auto *status = dialog.findChild<QLabel *>(u"status"_s);
     QCOMPARE(status->text().contains(u"не порт"_s), port == 0);
+    // The box shows the port that will be used once it is left; a refused text stays to be fixed.
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(dialog.servers().constFirst().port, port);
     // Nothing connects to a port the admin did not type: the dialog is not accepted either.
     QCOMPARE(RemoteServerProblem(kept).isEmpty(), port != 0);
     dialog.accept();
