@@ -26,6 +26,10 @@ public:
     QString seenKey;
     // The connection or the login failed: nothing on the server was read or touched.
     bool connecting = false;
+    // The connection was lost (or closed by the server) while the step ran.
+    bool connectionLost = false;
+    // The server, reached and logged in, answered that the path is not there or not readable.
+    bool pathRefused = false;
     // Why the step failed, in Russian, with the library's and the server's words as details:
     // what a caller that names the step in its own words puts after it.
     QString reason;

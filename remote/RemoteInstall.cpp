@@ -23,8 +23,10 @@ QStringList listFolder(RemoteSession &session, const QString &folder, const QStr
     try {
         return session.list(folder);
     } catch (const RemoteError &error) {
-        // A refused login or a silent server is said as such, not as a wrong folder.
-        if (error.kind != RemoteError::Failed || error.connecting)
+        // Only a server that was reached, took the login and answered that the folder is not
+        // there or not readable has the folder's words; every other failure is said as what it
+        // is (a refused login, a silent server, one that hung up).
+        if (error.kind != RemoteError::Failed || !error.pathRefused)
             throw;
         throw RemoteError(RemoteError::Failed,
                           QStringLiteral("На сервере нет %1 в «%2», или её не прочитать: это не "
@@ -118,6 +120,8 @@ RemoteError withState(const RemoteError &error, const QString &doing, const QStr
                              : QStringLiteral("Не удалось %1: %2").arg(doing, error.reason);
     RemoteError told(error.kind, said + QStringLiteral(". ") + state, error.seenKey);
     told.connecting = error.connecting;
+    told.connectionLost = error.connectionLost;
+    told.pathRefused = error.pathRefused;
     told.reason = error.reason;
     return told;
 }
@@ -205,15 +209,21 @@ void replaceWithPart(RemoteSession &session, const QString &path, bool &halfDone
         session.rename(path + partEnd, path);
         return;
     } catch (const RemoteError &error) {
-        if (error.kind != RemoteError::Failed || error.connecting)
+        if (error.kind != RemoteError::Failed || error.connecting || error.connectionLost)
             throw;
     }
     session.rename(path, path + RemoteInstallOldEnd);
     try {
         session.rename(path + partEnd, path);
-    } catch (const RemoteError &) {
+    } catch (const RemoteError &failed) {
         halfDone = true;
-        session.rename(path + RemoteInstallOldEnd, path);
+        try {
+            session.rename(path + RemoteInstallOldEnd, path);
+        } catch (const RemoteError &) {
+            // What the admin needs is why the replace stopped (the connection was lost), not
+            // that the way back found no server either.
+            throw failed;
+        }
         halfDone = false;
         throw;
     }

@@ -4,6 +4,8 @@
 #include "RemoteError.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -84,7 +86,9 @@ QString reason(CURLcode code)
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("сервер не принял имя пользователя или пароль");
     case CURLE_SSL_CONNECT_ERROR:
-        return QStringLiteral("не удалось установить защищённое соединение");
+        return QStringLiteral("не удалось установить защищённое соединение: сервер не довёл до "
+                              "конца согласование TLS (его сертификат или версия TLS). Узнайте у "
+                              "хостинга, работает ли FTPS на этом порту, или выберите FTP");
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("сервер не подтвердил, что он тот, за кого себя выдаёт");
     case CURLE_USE_SSL_FAILED:
@@ -93,11 +97,13 @@ QString reason(CURLcode code)
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
-        return QStringLiteral("соединение с сервером оборвалось");
+        return QStringLiteral("связь с сервером прервалась");
     case CURLE_REMOTE_FILE_NOT_FOUND:
         return QStringLiteral("такого файла или папки на сервере нет");
     case CURLE_REMOTE_ACCESS_DENIED:
         return QStringLiteral("сервер отказал в доступе");
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return QStringLiteral("сервер не отдал файл или список папки");
     case CURLE_UPLOAD_FAILED:
         return QStringLiteral("сервер не принял файл");
     case CURLE_QUOTE_ERROR:
@@ -148,16 +154,35 @@ size_t receive(char *data, size_t size, size_t count, void *transfer)
     return size * count;
 }
 
-int keepReply(CURL *, curl_infotype type, char *data, size_t size, void *handle)
+// Only a refusal (4xx, 5xx) explains a failure; a success reply quoted after one («150 Ok to
+// send data» before a lost connection) would read as if all went well.
+bool explainsFailure(const QByteArray &reply)
 {
-    // Only what the server said is kept; what was sent (the password among it) is never looked at.
-    if (type == CURLINFO_HEADER_IN) {
-        const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
-        if (!line.isEmpty())
-            *static_cast<QByteArray *>(handle) = line;
-    }
-    return 0;
+    return !reply.isEmpty() && (reply.front() == '4' || reply.front() == '5');
 }
+
+// Whether the server on `host`:`port` greets as an FTP server does («220 …») within a few
+// seconds: asked only after an SSH handshake got no answer there, to say what kind of server it
+// is. At most a few bytes are read.
+bool answersAsFtp(const QString &host, quint16 port)
+{
+    const int waitMs = 3000;
+    QTcpSocket socket;
+    socket.connectToHost(host, port);
+    if (!socket.waitForConnected(waitMs))
+        return false;
+    QByteArray greeting;
+    const QDeadlineTimer deadline(waitMs);
+    while (greeting.size() < 4 && socket.waitForReadyRead(int(deadline.remainingTime())))
+        greeting += socket.read(4 - greeting.size());
+    const auto digit = [&](int at) { return greeting[at] >= '0' && greeting[at] <= '9'; };
+    return greeting.size() == 4 && digit(0) && digit(1) && digit(2) &&
+           (greeting[3] == ' ' || greeting[3] == '-');
+}
+
+const QString closedAtOnce =
+    QStringLiteral("сервер принял соединение и сразу закрыл его: он занят или переполнен, или "
+                   "этот адрес у него под запретом. Попробуйте позже или спросите хостинг");
 
 } // namespace
 
@@ -166,6 +191,11 @@ struct CurlTransport::Handle {
     char error[CURL_ERROR_SIZE] = {};
     // The server's last reply line (FTP): its own words for a refusal.
     QByteArray lastReply;
+    // An SSH server greeted the FTP client: the wrong kind of server on this port.
+    bool sshAnswered = false;
+    // The SFTP session the failed step ran on is gone.
+    bool sessionBroke = false;
+    const TransportControl *control = nullptr;
     TrustCheck trust;
     // A step has gone through on this session: the server answered at least once.
     bool connected = false;
@@ -182,6 +212,8 @@ struct CurlTransport::Transfer {
     bool listOnly = false;
     bool noBody = false;
     QList<QByteArray> commands;
+    // A time limit to connect of its own, in milliseconds; 0: the usual one.
+    int connectMs = 0;
 };
 
 QString HostKeyFingerprint(const QByteArray &key)
@@ -207,6 +239,7 @@ CurlTransport::CurlTransport(const RemoteServer &server, const QString &password
     if (!handle->curl)
         throw RemoteError(RemoteError::Failed, QStringLiteral("Не удалось запустить libcurl"));
     handle->trust.trusted = server.trustedKey;
+    handle->control = &this->control;
 }
 
 CurlTransport::~CurlTransport()
@@ -247,7 +280,35 @@ void CurlTransport::perform(Transfer &transfer)
         handle->connected = true;
         return;
     }
+    // An SFTP refusal and a session that broke give the same codes, and libssh2 may give the
+    // words of the refusal before: whether the connection still holds tells them apart.
+    handle->sessionBroke = false;
+    if (target.protocol == RemoteServer::Sftp && handle->connected && !*control.cancelled &&
+        (code == CURLE_SSH || code == CURLE_QUOTE_ERROR || code == CURLE_UPLOAD_FAILED)) {
+        // The look overwrites what the failed step left, which its message is made of.
+        const QByteArray error(handle->error);
+        const QByteArray reply = handle->lastReply;
+        const TrustCheck trust = handle->trust;
+        handle->sessionBroke = !connectionHeld();
+        qstrncpy(handle->error, error.constData(), sizeof handle->error);
+        handle->lastReply = reply;
+        handle->trust = trust;
+    }
     fail(transfer, code, verification);
+}
+
+// libcurl reuses the connection if it is alive and makes a new one for one the server closed:
+// a step that does nothing tells which, without waiting for a server that is gone.
+bool CurlTransport::connectionHeld()
+{
+    Transfer look;
+    look.url = urlOf(target, QString()) + '/';
+    look.noBody = true;
+    look.connectMs = 1000;
+    if (attempt(look, false) != CURLE_OK)
+        return false;
+    long made = 0;
+    return curl_easy_getinfo(handle->curl, CURLINFO_NUM_CONNECTS, &made) == CURLE_OK && made == 0;
 }
 
 // One try of a step: the options every step has, those of the protocol, those of the step.
@@ -260,6 +321,7 @@ int CurlTransport::attempt(Transfer &transfer, bool pinned)
     transfer.sentSoFar = 0;
     handle->error[0] = 0;
     handle->lastReply.clear();
+    handle->sshAnswered = false;
     handle->trust.seen.clear();
     handle->trust.refused = false;
 
@@ -270,21 +332,41 @@ int CurlTransport::attempt(Transfer &transfer, bool pinned)
     curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle->error);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(RemoteConnectSeconds));
+    if (transfer.connectMs > 0)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(transfer.connectMs));
+    else
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(RemoteConnectSeconds));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(RemoteIdleSeconds));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(RemoteIdleSeconds));
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, keepReply);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &handle->lastReply);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, handle.get());
+    curl_easy_setopt(
+        curl, CURLOPT_DEBUGFUNCTION,
+        +[](CURL *, curl_infotype type, char *data, size_t size, void *self) -> int {
+            // Only what the server said is kept; what was sent (the password among it) is never
+            // looked at.
+            if (type != CURLINFO_HEADER_IN)
+                return 0;
+            auto *kept = static_cast<Handle *>(self);
+            const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+            if (!line.isEmpty())
+                kept->lastReply = line;
+            // An SSH server speaks first and then waits: the FTP client would wait with it for
+            // the whole time limit.
+            if (line.startsWith("SSH-") && !kept->connected)
+                kept->sshAnswered = true;
+            return 0;
+        });
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &control);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, handle.get());
     curl_easy_setopt(
         curl, CURLOPT_XFERINFOFUNCTION,
         +[](void *self, curl_off_t downTotal, curl_off_t down, curl_off_t upTotal,
             curl_off_t up) -> int {
-            const auto *session = static_cast<const TransportControl *>(self);
-            if (*session->cancelled && *session->cancellable)
+            const auto *kept = static_cast<const Handle *>(self);
+            const TransportControl *session = kept->control;
+            if (kept->sshAnswered || (*session->cancelled && *session->cancellable))
                 return 1;
             const auto &progress = *session->progress;
             if (progress && (upTotal > 0 || downTotal > 0))
@@ -390,19 +472,45 @@ void CurlTransport::fail(const Transfer &transfer, int failure, const QString &v
                 .arg(where, what, target.trustedKey, trust.seen),
             trust.seen);
     }
-    if (code == CURLE_ABORTED_BY_CALLBACK)
+    if (code == CURLE_ABORTED_BY_CALLBACK && !handle->sshAnswered)
         throw RemoteError(
             RemoteError::Cancelled,
             QStringLiteral("Отменено: %1. Файлы на сервере остались как были").arg(transfer.step));
 
-    // A silence before anything was read is the connection's too.
-    const bool connecting =
-        failsTheConnection(code) || (code == CURLE_OPERATION_TIMEDOUT && !handle->connected);
-    QString why = reason(code);
     const QString details = QString::fromUtf8(handle->error);
-    if (!details.isEmpty())
+    const bool sftp = target.protocol == RemoteServer::Sftp;
+    // The server, logged in, answered that the path is not there or not readable: the one
+    // failure that is about the folder rather than the connection.
+    const bool pathRefused = code == CURLE_REMOTE_FILE_NOT_FOUND ||
+                             code == CURLE_REMOTE_ACCESS_DENIED ||
+                             code == CURLE_FTP_COULDNT_RETR_FILE;
+    // 421 is an FTP server closing the connection (too many users, an address it bans);
+    // libcurl calls it a time-out.
+    const bool lost =
+        handle->lastReply.startsWith("421") || code == CURLE_GOT_NOTHING ||
+        code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_PARTIAL_FILE ||
+        handle->sessionBroke ||
+        // libssh2 found no SSH server greeting on the connection: it was closed.
+        (sftp && code == CURLE_FAILED_INIT && details.contains(QLatin1String("banner")));
+    // Whatever fails before a first step went through is the connection's, unless the server
+    // answered about the path.
+    const bool connecting = failsTheConnection(code) || (!handle->connected && !pathRefused);
+    QString why = reason(code);
+    if (handle->sshAnswered)
+        why = QStringLiteral("на этом порту отвечает SSH-сервер, а не FTP-сервер: выберите "
+                             "протокол SFTP (обычный порт SFTP — 22, FTP — 21)");
+    else if (sftp && connecting && code == CURLE_OPERATION_TIMEDOUT && trust.seen.isEmpty() &&
+             answersAsFtp(target.host, target.port))
+        why = QStringLiteral("на этом порту отвечает FTP-сервер, а не SSH-сервер: выберите "
+                             "протокол FTP или FTPS (обычный порт FTP — 21, SFTP — 22)");
+    else if (lost && !handle->connected &&
+             (sftp || handle->lastReply.isEmpty() || explainsFailure(handle->lastReply)))
+        why = closedAtOnce;
+    else if (lost)
+        why = QStringLiteral("связь с сервером прервалась");
+    if (!details.isEmpty() && !handle->sshAnswered)
         why += QStringLiteral(" (%1)").arg(details);
-    if (!handle->lastReply.isEmpty() && code != CURLE_COULDNT_CONNECT &&
+    if (explainsFailure(handle->lastReply) && code != CURLE_COULDNT_CONNECT &&
         code != CURLE_COULDNT_RESOLVE_HOST)
         why += QStringLiteral(". Сервер ответил: «%1»").arg(QString::fromUtf8(handle->lastReply));
     RemoteError error(RemoteError::Failed,
@@ -411,6 +519,8 @@ void CurlTransport::fail(const Transfer &transfer, int failure, const QString &v
                                           : transfer.step,
                                why));
     error.connecting = connecting;
+    error.connectionLost = lost;
+    error.pathRefused = pathRefused;
     error.reason = why;
     throw error;
 }

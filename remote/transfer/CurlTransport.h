@@ -25,6 +25,7 @@ private:
     struct Transfer;
     void perform(Transfer &transfer);
     int attempt(Transfer &transfer, bool pinned);
+    bool connectionHeld();
     void setProtocolOptions(bool pinned);
     [[noreturn]] void fail(const Transfer &transfer, int code, const QString &verification);
 

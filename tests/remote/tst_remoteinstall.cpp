@@ -243,50 +243,99 @@ void TestRemoteInstall::refusesAChangedKey()
 
 void TestRemoteInstall::connectionFailures_data()
 {
-    QTest::addColumn<RemoteServer::Protocol>("protocol");
-    QTest::addColumn<bool>("refusing");
+    QTest::addColumn<RemoteServer::Protocol>("serving"); // the server's own protocol
+    QTest::addColumn<RemoteServer::Protocol>("client");  // the one the admin chose
+    QTest::addColumn<QStringList>("options");            // the test server's
+    QTest::addColumn<QString>("fault"); // "password", "refused", "folder", or the server's doing
     QTest::addColumn<QString>("said");
-    for (const auto &[name, protocol] : {std::pair{"FTP", RemoteServer::Ftp},
-                                         {"FTPS", RemoteServer::Ftps},
-                                         {"SFTP", RemoteServer::Sftp}}) {
+    const auto ftp = RemoteServer::Ftp;
+    const auto ftps = RemoteServer::Ftps;
+    const auto sftp = RemoteServer::Sftp;
+    const QString closed = QStringLiteral("сразу закрыл его");
+    const QStringList hangUp{QStringLiteral("--hang-up")};
+    for (const auto &[name, protocol] : {std::pair{"FTP", ftp}, {"FTPS", ftps}, {"SFTP", sftp}}) {
         QTest::addRow("%s, wrong password", name)
-            << protocol << false << QStringLiteral("не принял имя пользователя или пароль");
+            << protocol << protocol << QStringList() << QStringLiteral("password")
+            << QStringLiteral("не принял имя пользователя или пароль");
         QTest::addRow("%s, refused", name)
-            << protocol << true << QStringLiteral("не принимает соединений");
+            << protocol << protocol << QStringList() << QStringLiteral("refused")
+            << QStringLiteral("не принимает соединений");
+        QTest::addRow("%s, no such folder", name)
+            << protocol << protocol << QStringList() << QStringLiteral("folder")
+            << QStringLiteral("нет папки plugins");
+        // A full host, or one that banned the address: accepted, then closed at once.
+        QTest::addRow("%s, closed at once", name)
+            << ftp << protocol << hangUp << QString() << closed;
     }
+    const QStringList tooMany{QStringLiteral("--hang-up"),
+                              QStringLiteral("421 Too many connections from this IP")};
+    // The server's own words explain it, and are quoted.
+    QTest::newRow("FTP, closed at once with 421")
+        << ftp << ftp << tooMany << QString() << QStringLiteral("«421 Too many connections");
+    QTest::newRow("FTPS, closed at once with 421") << ftp << ftps << tooMany << QString() << closed;
+    QTest::newRow("FTPS, a handshake that fails")
+        << ftp << ftps << QStringList{QStringLiteral("--broken-tls")} << QString()
+        << QStringLiteral("согласование TLS");
+    QTest::newRow("FTPS on a server without TLS")
+        << ftp << ftps << QStringList() << QString() << QStringLiteral("не поддерживает FTPS");
+    // The other kind of server on the port.
+    QTest::newRow("FTP on an SFTP server")
+        << sftp << ftp << QStringList() << QString() << QStringLiteral("отвечает SSH-сервер");
+    QTest::newRow("FTPS on an SFTP server")
+        << sftp << ftps << QStringList() << QString() << QStringLiteral("отвечает SSH-сервер");
+    QTest::newRow("SFTP on an FTP server")
+        << ftp << sftp << QStringList() << QString() << QStringLiteral("отвечает FTP-сервер");
 }
 
+// Each failure before anything on the server was touched is said as what it is, with the state
+// of the server's files; the folder's words only where the server, logged in, said the folder
+// is not there.
 void TestRemoteInstall::connectionFailures()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
-    QFETCH(bool, refusing);
+    QFETCH(RemoteServer::Protocol, serving);
+    QFETCH(RemoteServer::Protocol, client);
+    QFETCH(QStringList, options);
+    QFETCH(QString, fault);
     QFETCH(QString, said);
-    REQUIRE_SERVER(protocol);
+    REQUIRE_SERVER(serving);
     HostedServer hosted;
-    QVERIFY(hosted.start(protocol));
-    RemoteServer server = trusting(hosted.running.server);
+    QVERIFY(hosted.start(serving, options));
+    RemoteServer server = hosted.running.server;
+    if (options.isEmpty() && serving == client)
+        server = trusting(server);
+    server.protocol = client;
     // A port held bound and never listened on refuses every connection; a stopped server's port
     // could be taken meanwhile by a server another suite starts beside this one.
     QTcpSocket heldPort;
-    if (refusing) {
+    if (fault == u"refused") {
         QVERIFY(heldPort.bind(QHostAddress::LocalHost, 0));
         server.port = heldPort.localPort();
     }
+    if (fault == u"folder")
+        server.folder = QStringLiteral("/cstrike/addons/amxmodx");
     const auto before = hosted.files();
     try {
-        RemoteSession session(server, refusing ? TestPassword : QStringLiteral("wrong"));
+        RemoteSession session(server,
+                              fault == u"password" ? QStringLiteral("wrong") : TestPassword);
         PlanRemoteInstall(session, hosted.amxxFile);
         QFAIL("the install went on");
     } catch (const RemoteError &error) {
         QCOMPARE(error.kind, RemoteError::Failed);
-        // Said as what it is, not first as a folder that is no server's.
-        QVERIFY2(
-            error.message().contains(said) &&
-                error.message().startsWith(QStringLiteral("Не удалось подключиться к серверу")) &&
-                !error.message().contains(QStringLiteral("не папка")) &&
-                error.message().endsWith(QStringLiteral("Файлы на сервере не изменены")),
-            qPrintable(error.message()));
-        QVERIFY2(!error.message().contains(TestPassword), "the password is in a message");
+        const QString message = error.message();
+        QVERIFY2(message.contains(said) &&
+                     message.endsWith(QStringLiteral("Файлы на сервере не изменены")),
+                 qPrintable(message));
+        // Said as what it is, not as a folder that is no server's.
+        QVERIFY2(message.contains(QStringLiteral("не папка")) == (fault == u"folder"),
+                 qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("Не удалось подключиться к серверу")) ==
+                     (fault != u"folder"),
+                 qPrintable(message));
+        // A reply quoted is a refusal (4xx, 5xx), never the greeting or a success.
+        const qsizetype quoted = message.indexOf(QStringLiteral("Сервер ответил: «"));
+        QVERIFY2(quoted < 0 || QStringLiteral("45").contains(message.at(quoted + 17)),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(TestPassword), "the password is in a message");
     }
     QCOMPARE(hosted.files(), before);
 }
@@ -344,7 +393,9 @@ void TestRemoteInstall::dropMidUpload()
         // In the admin's words: which file, and that the server's files are as they were.
         const QString said = error.message();
         QVERIFY2(said.contains(QStringLiteral("передать ")) && said.contains(shown) &&
+                     said.contains(QStringLiteral("связь с сервером прервалась")) &&
                      said.contains(QStringLiteral("Файлы на сервере не изменены")) &&
+                     !said.contains(QStringLiteral("Сервер ответил")) &&
                      !said.contains(QStringLiteral(".part")),
                  qPrintable(said));
     }
@@ -423,7 +474,12 @@ void TestRemoteInstall::dropWhilePuttingInPlace()
         install(server, hosted.amxxFile);
         QVERIFY2(state.isEmpty(), "the install went on after the server went away");
     } catch (const RemoteError &error) {
-        QVERIFY2(error.message().contains(state), qPrintable(error.message()));
+        // The cause is the connection lost while putting files in place, also where the way
+        // back found no server either.
+        QVERIFY2(error.message().contains(state) &&
+                     error.message().contains(QStringLiteral("связь с сервером прервалась")) &&
+                     !error.message().contains(QStringLiteral("подключиться")),
+                 qPrintable(error.message()));
     }
     auto after = hosted.files();
     const QString ini = QStringLiteral("configs/plugins.ini");

@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(RemoteServer::Protocol)
+
 class ServerDialogTest : public QObject
 {
     Q_OBJECT
@@ -29,8 +31,12 @@ private slots:
     void portBox();
     void removedServerLeavesNoFields();
     void replyWithMarkup();
+    void failureSaidAsWhatItIs_data();
+    void failureSaidAsWhatItIs();
 
 private:
+    // What «Проверить» shows for `server`, with `password` typed: the box's text.
+    static QString checked(const RemoteServer &server, const QString &password);
     static RemoteServer server(const QString &host)
     {
         return {RemoteServer::Sftp, host, 22, u"admin"_s, u"/cstrike/addons/amxmodx"_s, {}, false};
@@ -134,6 +140,65 @@ void ServerDialogTest::replyWithMarkup()
     QVERIFY2(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 30000), "no box came");
     QVERIFY2(shown.contains(u"<a href=\"http://example.com\">here</a>"_s), qPrintable(shown));
     QCOMPARE(format, Qt::PlainText);
+}
+
+QString ServerDialogTest::checked(const RemoteServer &server, const QString &password)
+{
+    TForm1 form;
+    ServerDialog dialog(&form,
+                        [&form](const std::function<void()> &step) { form.runCommand(step); });
+    dialog.showServers({server}, 0);
+    auto *box = dialog.findChild<QLineEdit *>(u"password"_s);
+    box->setText(password);
+    QMetaObject::invokeMethod(box, "textEdited", Q_ARG(QString, password));
+    QString shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &dialog, [&] {
+        if (auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = message->text();
+            message->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(5);
+    dialog.findChild<QPushButton *>(u"checkServer"_s)->click();
+    if (!QTest::qWaitFor([&] { return !shown.isEmpty(); }, 30000))
+        return u"no box came"_s;
+    return shown;
+}
+
+void ServerDialogTest::failureSaidAsWhatItIs_data()
+{
+    QTest::addColumn<RemoteServer::Protocol>("serving");
+    QTest::addColumn<RemoteServer::Protocol>("chosen");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("FTP, closed at once") << RemoteServer::Ftp << RemoteServer::Ftp
+                                         << QStringList{u"--hang-up"_s} << u"сразу закрыл"_s;
+    QTest::newRow("SFTP, closed at once") << RemoteServer::Ftp << RemoteServer::Sftp
+                                          << QStringList{u"--hang-up"_s} << u"сразу закрыл"_s;
+    QTest::newRow("FTP chosen, an SFTP server")
+        << RemoteServer::Sftp << RemoteServer::Ftp << QStringList() << u"выберите протокол SFTP"_s;
+}
+
+// The admin is sent to the real cause: a server that hung up is never a wrong folder.
+void ServerDialogTest::failureSaidAsWhatItIs()
+{
+    QFETCH(RemoteServer::Protocol, serving);
+    QFETCH(RemoteServer::Protocol, chosen);
+    QFETCH(QStringList, options);
+    QFETCH(QString, said);
+    if (const QString why = TestServer::missing(serving); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir root;
+    QTemporaryDir keys;
+    QDir().mkpath(root.filePath(u"addons/amxmodx/plugins"_s));
+    TestServer host;
+    QVERIFY(host.start(serving, root.path(), keys.filePath(u"key"_s), options));
+    RemoteServer server = host.server;
+    server.protocol = chosen;
+    server.clearTextAccepted = true;
+    const QString shown = checked(server, TestPassword);
+    QVERIFY2(shown.contains(said) && !shown.contains(u"не папка"_s), qPrintable(shown));
 }
 
 QTEST_MAIN(ServerDialogTest)

@@ -11,6 +11,9 @@ file between our download and our rename. --short NAME keeps only the first half
 a file called NAME and answers that all went well: a full disk or a quota at a host.
 --login-reply TEXT is what the server answers a wrong password with. --silent takes connections
 and never says a word: a host whose server hangs.
+--hang-up [LINE] takes each connection and closes it at once, after LINE if one is given: a full
+host, or one that banned the address. --broken-tls greets as FTP, agrees to AUTH TLS and then answers the handshake with bytes
+that are no TLS: a secure handshake that fails.
 --drop-rename NAME closes the connection when asked to rename a file called NAME (RNFR), the
 --drop-nth time it is asked (1 by default), and the server ends: a host gone away, which no
 reconnection reaches. --drop-remove NAME likewise for DELE.
@@ -33,6 +36,9 @@ parser.add_argument("--cert", help="certificate and key in one PEM file, made wh
 parser.add_argument("--drop")
 parser.add_argument("--login-reply", help="what the server says to a wrong password")
 parser.add_argument("--silent", action="store_true", help="take connections and never answer")
+parser.add_argument("--hang-up", nargs="?", const="", help="close each connection at once, "
+                    "after this line if one is given")
+parser.add_argument("--broken-tls", action="store_true", help="fail the TLS handshake")
 parser.add_argument("--drop-rename")
 parser.add_argument("--drop-remove")
 parser.add_argument("--drop-nth", type=int, default=1)
@@ -41,7 +47,7 @@ parser.add_argument("--short")
 parser.add_argument("--lifetime", type=float, default=300)
 args = parser.parse_args()
 
-if args.silent:
+if args.silent or args.hang_up is not None or args.broken_tls:
     import socket
     import time
 
@@ -54,9 +60,28 @@ if args.silent:
     end = time.monotonic() + args.lifetime
     while time.monotonic() < end:
         try:
-            held.append(listener.accept()[0])
+            connection = listener.accept()[0]
         except socket.timeout:
-            pass
+            continue
+        if args.silent:
+            held.append(connection)
+            continue
+        if args.hang_up:
+            try:
+                connection.sendall(args.hang_up.encode() + b"\r\n")
+            except OSError:
+                pass
+        if args.broken_tls:
+            connection.settimeout(5)
+            try:
+                connection.sendall(b"220 Welcome\r\n")
+                connection.recv(1024)  # AUTH TLS
+                connection.sendall(b"234 AUTH TLS successful\r\n")
+                connection.recv(1024)  # the client's hello
+                connection.sendall(b"this is not TLS\r\n")
+            except OSError:
+                pass
+        connection.close()
     sys.exit(0)
 
 if args.cert and not os.path.exists(args.cert):
