@@ -136,6 +136,9 @@ void PluginBuild::showResultWindow()
 void PluginBuild::sayDone(const QString &told)
 {
     resultWindow()->showDone(told);
+    // A choice changes where plugins go or which game server is asked: a verdict shown was about
+    // the earlier one.
+    resultWindow()->showServerVerdict(QString());
     showResultWindow();
 }
 
@@ -162,10 +165,17 @@ void PluginBuild::showResult(const CompileResult &result)
     resultWindow()->showResult(result, places);
 }
 
-QString PluginBuild::serverFolder() const
+QString PluginBuild::serverFolder(const QString &compiler) const
 {
     const QString chosen = ProgramSettings().serverFolder();
-    return chosen.isEmpty() ? AmxmodxFolderOfCompiler(compilerUsed) : chosen;
+    return chosen.isEmpty() ? AmxmodxFolderOfCompiler(compiler) : chosen;
+}
+
+QString PluginBuild::compilerFor(const QString &pluginFile) const
+{
+    const std::optional<FoundCompiler> found =
+        FindCompiler(ProgramSettings().compiler(), pluginFile);
+    return found ? found->path : compilerUsed;
 }
 
 void PluginBuild::serverFolderMissing(const QString &problem)
@@ -177,7 +187,7 @@ void PluginBuild::serverFolderMissing(const QString &problem)
 void PluginBuild::install(const QString &amxxFile)
 {
     const std::optional<RemoteServer> server = ProgramSettings().chosenServer();
-    const QString folder = server ? QString() : serverFolder();
+    const QString folder = server ? QString() : serverFolder(compilerUsed);
     if (!server && folder.isEmpty())
         return serverFolderMissing(
             QStringLiteral("Папка сервера не выбрана, а компилятор лежит не в "
@@ -187,7 +197,7 @@ void PluginBuild::install(const QString &amxxFile)
         !problem.isEmpty())
         return serverFolderMissing(problem + u'.');
 
-    const QString target = installTarget();
+    const QString target = installTarget(compilerUsed);
     const QString name = QFileInfo(amxxFile).fileName();
     const QString title = QString::fromUtf8(PawnLiteralValue(compiledInput.pluginName));
     serverRun->beforeInstall(
@@ -223,18 +233,18 @@ void PluginBuild::installLocally(const QString &amxxFile, const QString &folder,
     installed(InstalledMessage(facts, consent.enable));
 }
 
-QString PluginBuild::installTarget() const
+QString PluginBuild::installTarget(const QString &compiler) const
 {
     if (const std::optional<RemoteServer> server = ProgramSettings().chosenServer())
         return ProgramSettings::InstallTarget(*server);
-    return ProgramSettings::InstallTarget(QDir(serverFolder()).absolutePath());
+    return ProgramSettings::InstallTarget(QDir(serverFolder(compiler)).absolutePath());
 }
 
-QString PluginBuild::installPlace() const
+QString PluginBuild::installPlace(const QString &compiler) const
 {
     if (const std::optional<RemoteServer> server = ProgramSettings().chosenServer())
         return QStringLiteral("на сервер в сети %1").arg(ServerDescription(*server));
-    if (const QString folder = serverFolder(); !folder.isEmpty())
+    if (const QString folder = serverFolder(compiler); !folder.isEmpty())
         return QStringLiteral("в папку «%1»").arg(NativePath(folder));
     return QStringLiteral("папка сервера не выбрана");
 }
@@ -252,21 +262,25 @@ void PluginBuild::checkOnServer(const QString &pluginFile, const PluginMenuInput
     const QString name = QFileInfo(PluginCompiler::AmxxFileName(pluginFile)).fileName();
     resultWindow()->showServerVerdict(QString());
     showResultWindow();
-    serverRun->check(installTarget(), installPlace(), name,
+    const QString compiler = compilerFor(pluginFile);
+    serverRun->check(installTarget(compiler), installPlace(compiler), name,
                      QString::fromUtf8(PawnLiteralValue(input.pluginName)), resultWindow());
 }
 
-void PluginBuild::chooseGameServer()
+void PluginBuild::chooseGameServer(const QString &pluginFile)
 {
     const std::optional<RemoteServer> server = ProgramSettings().chosenServer();
-    if (!server && serverFolder().isEmpty()) {
+    // The target the next Ctrl+F9 installs into, however it is found.
+    const QString compiler = compilerFor(pluginFile);
+    if (!server && serverFolder(compiler).isEmpty()) {
         Tell(window, QMessageBox::Information,
              QStringLiteral("Сначала выберите, куда устанавливать плагины: «Сборка» → «Папка "
                             "сервера…»."));
         return;
     }
-    if (const QString told = serverRun->configure(
-            installTarget(), installPlace(), server ? server->host : QStringLiteral("127.0.0.1"));
+    if (const QString told =
+            serverRun->configure(installTarget(compiler), installPlace(compiler),
+                                 server ? server->host : QStringLiteral("127.0.0.1"));
         !told.isEmpty())
         sayDone(told);
 }
@@ -352,8 +366,8 @@ void PluginBuild::chooseServerFolder()
 
     const std::unique_ptr<QFileDialog> dialog(fileDialog("ServerFolderDialog", true));
     dialog->setWindowTitle(QStringLiteral("Папка addons/amxmodx сервера"));
-    if (!serverFolder().isEmpty())
-        dialog->setDirectory(serverFolder());
+    if (const QString folder = serverFolder(compilerUsed); !folder.isEmpty())
+        dialog->setDirectory(folder);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString folder = dialog->selectedFiles().constFirst();

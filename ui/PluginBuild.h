@@ -61,8 +61,9 @@ public:
     void chooseServerFolder();
     // «Проверить на сервере»: whether the game server runs the plugin saved as `pluginFile`.
     void checkOnServer(const QString &pluginFile, const PluginMenuInput &input);
-    // «RCON сервера…»: the game server behind where plugins go now.
-    void chooseGameServer();
+    // «RCON сервера…»: the game server behind where the form's plugin, `pluginFile`, would be
+    // installed now.
+    void chooseGameServer(const QString &pluginFile);
 
     CompileWindow *resultWindow();
     PluginCompiler *pluginCompiler() const { return compiler; }
@@ -84,9 +85,12 @@ private:
     void install(const QString &amxxFile);
     void installLocally(const QString &amxxFile, const QString &folder,
                         const std::function<void(const QString &installed)> &installed);
-    // Where plugins go now, as RCON settings are kept for it, and in the admin's words.
-    QString installTarget() const;
-    QString installPlace() const;
+    // Where plugins go now with `compiler` (a server folder may be the compiler's own), as RCON
+    // settings are kept for it, and in the admin's words.
+    QString installTarget(const QString &compiler) const;
+    QString installPlace(const QString &compiler) const;
+    // The compiler Ctrl+F9 would use for `pluginFile`, or the one used last.
+    QString compilerFor(const QString &pluginFile) const;
     void showResultWindow();
     // A choice made, said in «Компиляция»'s verdict line.
     void sayDone(const QString &told);
@@ -94,7 +98,7 @@ private:
     void chooseRemoteServer();
     void compilerProbed(const QString &program, const QString &failure);
     QFileDialog *fileDialog(const char *name, bool folders);
-    QString serverFolder() const;
+    QString serverFolder(const QString &compiler) const;
 
     QWidget *window;
     SideWindows *sides;

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 RconDialog::RconDialog(QWidget *parent, const QString &where,
@@ -44,6 +45,9 @@ RconDialog::RconDialog(QWidget *parent, const QString &where,
     fields->addRow(QStringLiteral("Порт (UDP):"), port);
     fields->addRow(QStringLiteral("Пароль RCON:"), password);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Russian as the dialog's texts are, whatever language Qt's own dialogs speak.
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     auto *column = new QVBoxLayout(this);
     column->addWidget(about);
     column->addWidget(enabled);

@@ -25,6 +25,10 @@ QString notAnswered(const QString &why, bool installed)
                       : QString());
 }
 
+const QString notConfigured =
+    QStringLiteral("Игровой сервер по RCON не спрашивается: его адрес не указан в «Сборка» → "
+                   "«RCON сервера…».");
+
 } // namespace
 
 ServerRun::ServerRun(QWidget *window, ErrorFunnel funnel, QObject *parent)
@@ -48,12 +52,12 @@ void ServerRun::showVerdict(const QString &verdict)
 }
 
 void ServerRun::logIn(const QString &installTarget, std::function<void(const Login &)> then,
-                      std::function<void(bool configured)> otherwise)
+                      std::function<void(const QString &notAsked)> otherwise)
 {
     ProgramSettings settings;
     std::optional<RconTarget> target = settings.rconTarget(installTarget);
     if (!target)
-        return otherwise(false);
+        return otherwise(notConfigured);
     if (!target->clearTextAccepted) {
         if (!Ask(window,
                  QStringLiteral("RCON передаёт пароль открытым текстом: его может прочитать любой, "
@@ -61,7 +65,9 @@ void ServerRun::logIn(const QString &installTarget, std::function<void(const Log
                                 "по RCON? Больше об этом сервере спрашивать не буду.")
                      .arg(gameServer(*target)),
                  QMessageBox::Warning))
-            return otherwise(true);
+            return otherwise(QStringLiteral("Игровой сервер %1 не спрошен: вы не разрешили "
+                                            "отправлять пароль RCON открытым текстом.")
+                                 .arg(gameServer(*target)));
         target->clearTextAccepted = true;
         settings.setRconTarget(installTarget, target);
     }
@@ -82,7 +88,9 @@ void ServerRun::logIn(const QString &installTarget, std::function<void(const Log
                                      "сервера %2:")
                           .arg(answer.problem, gameServer(target)));
             if (typed.isEmpty())
-                return otherwise(true);
+                return otherwise(QStringLiteral("Игровой сервер %1 не спрошен: пароль RCON не "
+                                                "введён.")
+                                     .arg(gameServer(target)));
             if (answer.problem.isEmpty())
                 KeepPassword(account, typed, this, [](const QString &) {});
             then({target, typed});
@@ -118,6 +126,7 @@ std::optional<RconError::Kind> ServerRun::failure(const Login &login)
     // A failure until the run is known to have ended well: whatever else it threw goes to the
     // funnel.
     std::optional<RconError::Kind> kind = RconError::Failed;
+    outcome.clear();
     funnel([&] {
         try {
             work->rethrowFailure();
@@ -128,6 +137,10 @@ std::optional<RconError::Kind> ServerRun::failure(const Login &login)
             case RconError::BadPassword:
                 // Never sent again by itself: five wrong ones within 30 s get this address banned.
                 ForgetPassword(RconAccount(login.target), this, [](const QString &) {});
+                outcome = QStringLiteral("Сервер %1 не принял пароль RCON: проверьте "
+                                         "rcon_password в server.cfg и введите пароль в «Сборка» "
+                                         "→ «RCON сервера…».")
+                              .arg(gameServer(login.target));
                 Tell(window, QMessageBox::Warning,
                      QStringLiteral("Сервер %1 не принял пароль RCON. ZOLVYR забыл этот пароль и "
                                     "сам больше его не отправит: после пяти неверных паролей за "
@@ -136,6 +149,9 @@ std::optional<RconError::Kind> ServerRun::failure(const Login &login)
                          .arg(gameServer(login.target)));
                 break;
             case RconError::NoPassword:
+                outcome = QStringLiteral("Сервер %1 не спрошен: на нём не задан пароль RCON "
+                                         "(rcon_password в server.cfg).")
+                              .arg(gameServer(login.target));
                 Tell(window, QMessageBox::Warning,
                      QStringLiteral("На сервере %1 не задан пароль RCON (rcon_password в "
                                     "server.cfg), поэтому спросить его нельзя.")
@@ -145,10 +161,12 @@ std::optional<RconError::Kind> ServerRun::failure(const Login &login)
                 unanswered = error.message();
                 break;
             case RconError::Cancelled:
+                outcome = QStringLiteral("Отменено: запустился ли плагин, сервер не спрошен.");
                 break;
             case RconError::Failed:
-                throw PluginError(QStringLiteral("Игровой сервер %1: %2")
-                                      .arg(gameServer(login.target), error.message()));
+                outcome = QStringLiteral("Игровой сервер %1: %2")
+                              .arg(gameServer(login.target), error.message());
+                throw PluginError(outcome);
             }
         }
     });
@@ -162,6 +180,7 @@ void ServerRun::beforeInstall(const QString &installTarget, const QString &compi
     shownIn = window;
     installLogin.reset();
     unanswered.clear();
+    notAsked.clear();
     showVerdict(QString());
     logIn(
         installTarget,
@@ -180,9 +199,11 @@ void ServerRun::beforeInstall(const QString &installTarget, const QString &compi
                         // «Отмена» cancels the install; any other failure was told, and the
                         // install goes on without the server.
                         if (*failed == RconError::Cancelled)
-                            return;
-                        if (*failed != RconError::NoAnswer)
+                            return showVerdict(outcome);
+                        if (*failed != RconError::NoAnswer) {
                             installLogin.reset();
+                            notAsked = outcome;
+                        }
                         return then(std::nullopt);
                     }
                     if (!state->amxxVersion.isEmpty() && !compilerVersion.isEmpty() &&
@@ -194,11 +215,17 @@ void ServerRun::beforeInstall(const QString &installTarget, const QString &compi
                                             "сервере.\n\nУстановить всё равно?")
                                  .arg(state->amxxVersion, compilerVersion),
                              QMessageBox::Warning))
-                        return;
+                        return showVerdict(
+                            QStringLiteral("Плагин не установлен: на сервере AMX Mod X %1, а "
+                                           "плагин собран компилятором %2.")
+                                .arg(state->amxxVersion, compilerVersion));
                     then(*state);
                 });
         },
-        [then](bool) { then(std::nullopt); });
+        [this, then](const QString &why) {
+            notAsked = why;
+            then(std::nullopt);
+        });
 }
 
 void ServerRun::afterInstall(const std::optional<ServerState> &state, const QString &installed,
@@ -210,20 +237,21 @@ void ServerRun::afterInstall(const std::optional<ServerState> &state, const QStr
     else
         Tell(window, QMessageBox::Information, installed);
     if (!installLogin)
-        return;
+        return showVerdict(notAsked);
     const Login login = *installLogin;
     installLogin.reset();
     if (!state)
         return showVerdict(notAnswered(unanswered, true));
     const QString map = state->status.map;
+    const int players = state->status.players;
     const QString question =
         installed +
         QStringLiteral("\n\nПерезапустить карту %1 сейчас? Только тогда сервер запустит плагин. "
                        "Игроков на сервере: %2 из %3 — смена карты коснётся всех.")
-            .arg(map, QString::number(state->status.players),
-                 QString::number(state->status.maxPlayers));
+            .arg(map, QString::number(players), QString::number(state->status.maxPlayers));
+    // A stray Enter never changes the map under players; on an empty server it may.
     if (Choose(window, QMessageBox::Question, question, {QStringLiteral("Перезапустить карту")},
-               QStringLiteral("Не сейчас")) != 0)
+               QStringLiteral("Не сейчас"), players == 0 ? 0 : -1) != 0)
         return showVerdict(QStringLiteral("Плагин установлен и запустится при следующей смене "
                                           "карты."));
     auto verdict = std::make_shared<PluginVerdict>();
@@ -236,11 +264,9 @@ void ServerRun::afterInstall(const std::optional<ServerState> &state, const QStr
             *verdict = CheckPlugin(rcon, fileName, title);
         },
         [this, login, verdict] {
-            if (const std::optional<RconError::Kind> failed = failure(login)) {
-                if (*failed == RconError::NoAnswer)
-                    showVerdict(notAnswered(unanswered, true));
-                return;
-            }
+            if (const std::optional<RconError::Kind> failed = failure(login))
+                return showVerdict(*failed == RconError::NoAnswer ? notAnswered(unanswered, true)
+                                                                  : outcome);
             showVerdict(verdict->text);
         });
 }
@@ -262,16 +288,16 @@ void ServerRun::check(const QString &installTarget, const QString &where, const 
                     *verdict = CheckPlugin(rcon, fileName, title);
                 },
                 [this, login, verdict] {
-                    if (const std::optional<RconError::Kind> failed = failure(login)) {
-                        if (*failed == RconError::NoAnswer)
-                            showVerdict(notAnswered(unanswered, false));
-                        return;
-                    }
+                    if (const std::optional<RconError::Kind> failed = failure(login))
+                        return showVerdict(*failed == RconError::NoAnswer
+                                               ? notAnswered(unanswered, false)
+                                               : outcome);
                     showVerdict(verdict->text);
                 });
         },
-        [this, where](bool configured) {
-            if (!configured)
+        [this, where](const QString &why) {
+            showVerdict(why);
+            if (why == notConfigured)
                 Tell(this->window, QMessageBox::Information,
                      QStringLiteral("Игровой сервер для RCON не указан. Плагины устанавливаются: "
                                     "%1. Укажите его адрес и пароль RCON в «Сборка» → «RCON "

@@ -55,13 +55,14 @@ private:
         QString password;
     };
     // The target's login: the clear-text warning once, the password from the keyring or asked.
-    // `otherwise` follows where there is none: `configured` false where no game server is given.
+    // `otherwise` follows where there is none, with the line that says why the server is not
+    // asked.
     void logIn(const QString &installTarget, std::function<void(const Login &)> then,
-               std::function<void(bool configured)> otherwise);
+               std::function<void(const QString &notAsked)> otherwise);
     void run(const Login &login, const QString &step, RconWork::Work steps,
              std::function<void()> done);
-    // How the last run failed, once the admin was told what needs telling; nullopt where it
-    // ended well.
+    // How the last run failed, once the admin was told what needs telling (and `outcome` holds
+    // the line «Компиляция» shows for it); nullopt where it ended well.
     std::optional<RconError::Kind> failure(const Login &login);
     void showVerdict(const QString &verdict);
 
@@ -72,4 +73,8 @@ private:
     // The login of the install under way, for the step after it; what the server did not answer.
     std::optional<Login> installLogin;
     QString unanswered;
+    // The line for the last run's failure; why the server is not asked after the install under
+    // way.
+    QString outcome;
+    QString notAsked;
 };

@@ -6,10 +6,27 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace
+{
+
+// The program's own boxes speak Russian as their texts do, whatever language Qt's own dialogs
+// were given: a box in C.UTF-8 would otherwise get «Yes» and «No».
+void russianButtons(QMessageBox &box)
+{
+    const std::pair<QMessageBox::StandardButton, const char16_t *> texts[] = {
+        {QMessageBox::Ok, u"OK"}, {QMessageBox::Yes, u"&Да"}, {QMessageBox::No, u"&Нет"}};
+    for (const auto &[button, text] : texts)
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(QString::fromUtf16(text));
+}
+
+} // namespace
+
 void Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    russianButtons(box);
     box.exec();
 }
 
@@ -18,6 +35,7 @@ bool Ask(QWidget *parent, const QString &question, QMessageBox::Icon icon)
     QMessageBox box(icon, QApplication::applicationDisplayName(), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
+    russianButtons(box);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -43,6 +61,8 @@ QString AskPassword(QWidget *parent, const QString &title, const QString &questi
     dialog.setWindowTitle(title);
     dialog.setLabelText(question);
     dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
     // The question names accounts and holds the keyring's words: outside text, never markup.
     for (QLabel *label : dialog.findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);

@@ -803,7 +803,7 @@ void TForm1::N16Click()
 
 void TForm1::N17Click()
 {
-    pluginBuild()->chooseGameServer();
+    pluginBuild()->chooseGameServer(pluginFile);
 }
 
 void TForm1::showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line)

@@ -167,6 +167,21 @@ struct GameServer {
         return false;
     }
 
+    // Loads the fake players' plugin of the copy («Players in tests» of its README): `tp_add NAME
+    // FLAGS` then puts a player on the server. Bounded, as a map change is.
+    bool loadTestPlayers()
+    {
+        const QString plugin = amxmodx + QStringLiteral("/plugins/testplayers.amxx");
+        if (!QFile::exists(plugin) &&
+            !QFile::copy(root.filePath(QStringLiteral("testing/testplayers.amxx")), plugin))
+            return false;
+        QFile ini(amxmodx + QStringLiteral("/configs/plugins.ini"));
+        if (!ini.open(QIODevice::Append) || ini.write("\ntestplayers.amxx\n") < 0)
+            return false;
+        ini.close();
+        return changeMap() && rcon("tp_list").contains("TP end");
+    }
+
     // `amxx plugins` as rows of the file column (cut to 11 characters by the server) and status.
     QList<QPair<QByteArray, QByteArray>> plugins()
     {

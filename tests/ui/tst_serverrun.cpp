@@ -18,6 +18,7 @@
 
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -80,6 +81,9 @@ private slots:
     void serverQuietDuringTheChange();
     void cancelDuringTheChange();
     void overSftp();
+    void restartIsSafeByDefault();
+    void changedSettingClearsTheVerdict();
+    void gameServerOfTheCompilersFolder();
 
 private:
     // Ctrl+F9 on the form's plugin saved as NAME.sma, with the modal windows answered by
@@ -260,6 +264,10 @@ void ServerRunTest::wrongPasswordSaidOnce()
     QVERIFY2(told[0].text.contains(u"не принял пароль RCON"_s) &&
                  told[0].text.contains(u"пяти неверных паролей"_s),
              qPrintable(told[0].text));
+    // After the box, «Компиляция» still says what became of the server, and what to do.
+    QVERIFY2(serverVerdict().contains(u"не принял пароль RCON"_s) &&
+                 serverVerdict().contains(u"«RCON сервера…»"_s),
+             qPrintable(serverVerdict()));
     QVERIFY(readAll(game.amxmodx + u"/configs/plugins.ini"_s).contains("menu_wrong.amxx"));
 
     // The wrong password is gone from the keyring: the next check asks for one instead of
@@ -289,7 +297,10 @@ void ServerRunTest::nothingAskedWithoutAGameServer()
         QCOMPARE(answers.told.size(), 0);
         QVERIFY(!compileVerdict().contains(u"карту"_s));
     }
-    QCOMPARE(serverVerdict(), QString());
+    // Not asked, and said so where the verdict would be.
+    QVERIFY2(serverVerdict().contains(u"не спрашивается"_s) &&
+                 serverVerdict().contains(u"«RCON сервера…»"_s),
+             qPrintable(serverVerdict()));
 
     ModalSteps check({ModalSteps::ok()});
     driver->trigger("N16");
@@ -346,7 +357,9 @@ void ServerRunTest::cancelDuringTheChange()
     ModalSteps none({}); // no error box
     QVERIFY(QTest::qWaitFor([&] { return !strip->isVisible(); }, 10000));
     QTest::qWait(200);
-    QCOMPARE(serverVerdict(), QString());
+    // Said as cancelled, claiming nothing of the plugin.
+    QVERIFY2(serverVerdict().startsWith(u"Отменено"_s) && !serverVerdict().contains(u"Работает"_s),
+             qPrintable(serverVerdict()));
 }
 
 void ServerRunTest::overSftp()
@@ -374,6 +387,93 @@ void ServerRunTest::overSftp()
         installAndWait(u"menu_sftp"_s, {ModalSteps::press(u"Доверять"_s),
                                         ModalSteps::press(u"Перезапустить карту"_s)});
     QCOMPARE(verdict, u"Работает на сервере: Мой первый плагин! 0.1"_s);
+}
+
+// The map change is the default only on an empty server: with a player on it, Enter keeps the
+// map, and «Компиляция» says when the plugin will start.
+void ServerRunTest::restartIsSafeByDefault()
+{
+    GameServer served;
+    REQUIRE_GAME_SERVER(served);
+    QVERIFY(served.loadTestPlayers());
+    ProgramSettings().setServerFolder(served.amxmodx);
+    const QString installTarget = ProgramSettings::InstallTarget(served.amxmodx);
+    RconTarget rcon;
+    rcon.host = u"127.0.0.1"_s;
+    rcon.port = served.port;
+    rcon.clearTextAccepted = true;
+    ProgramSettings().setRconTarget(installTarget, rcon);
+    waitForKeyring([&](QObject *context, auto done) {
+        KeepPassword(RconAccount(rcon), QString::fromLatin1(served.password), context, done);
+    });
+    QString defaultButton;
+    const auto enter = [&defaultButton](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+
+    QList<ToldMessage> told;
+    QCOMPARE(installAndWait(u"menu_empty"_s, {enter}, &told),
+             u"Работает на сервере: Мой первый плагин! 0.1"_s);
+    QCOMPARE(defaultButton, u"Перезапустить карту"_s);
+    QVERIFY2(told.value(0).text.contains(u"Игроков на сервере: 0 из 8"_s),
+             qPrintable(told.value(0).text));
+
+    QVERIFY(served.rcon("tp_add Вася z").contains("TP player"));
+    // A form of its own, saved anew.
+    driver = std::make_unique<FormDriver>();
+    const QString verdict = installAndWait(u"menu_busy"_s, {enter}, &told);
+    QCOMPARE(defaultButton, u"Не сейчас"_s);
+    QVERIFY2(told.value(0).text.contains(u"Игроков на сервере: 1 из 8"_s),
+             qPrintable(told.value(0).text));
+    QCOMPARE(verdict, u"Плагин установлен и запустится при следующей смене карты."_s);
+    // The map was kept: the plugin is in plugins.ini and not yet loaded.
+    const auto loaded = served.plugins();
+    QVERIFY(std::none_of(loaded.cbegin(), loaded.cend(),
+                         [](const auto &row) { return row.first.startsWith("menu_busy"); }));
+}
+
+// A verdict is about one setting: choosing the game server again takes it away.
+void ServerRunTest::changedSettingClearsTheVerdict()
+{
+    setGameServer(target(), true);
+    waitForKeyring([&](QObject *context, auto done) {
+        KeepPassword(RconAccount(*ProgramSettings().rconTarget(target())),
+                     QString::fromLatin1(game.password), context, done);
+    });
+    QCOMPARE(installAndWait(u"menu_setting"_s, {ModalSteps::press(u"Перезапустить карту"_s)}),
+             u"Работает на сервере: Мой первый плагин! 0.1"_s);
+    ModalSteps answers({[](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog || dialog->objectName() != u"RconDialog"_s)
+            qFatal("«RCON сервера…» was expected");
+        dialog->findChild<QLineEdit *>(u"port"_s)->setText(u"27016"_s);
+        dialog->accept();
+    }});
+    driver->trigger("N17");
+    QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 10000));
+    QVERIFY2(compileVerdict().contains(u"127.0.0.1:27016"_s), qPrintable(compileVerdict()));
+    QCOMPARE(serverVerdict(), QString());
+}
+
+// «RCON сервера…» is for where Ctrl+F9 installs, also when that is the server folder the
+// compiler lies in and no folder was chosen.
+void ServerRunTest::gameServerOfTheCompilersFolder()
+{
+    ProgramSettings().setServerFolder(QString());
+    QString about;
+    ModalSteps answers({[&about](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog || dialog->objectName() != u"RconDialog"_s)
+            qFatal("«RCON сервера…» was expected, not %s", modal->metaObject()->className());
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            about += label->text();
+        dialog->reject();
+    }});
+    driver->trigger("N17");
+    QVERIFY(QTest::qWaitFor([&] { return answers.done(); }, 10000));
+    QVERIFY2(about.contains(QDir::toNativeSeparators(compiler.amxmodx)), qPrintable(about));
 }
 
 QTEST_MAIN(ServerRunTest)

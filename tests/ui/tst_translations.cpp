@@ -4,10 +4,13 @@
 #include "FileHelpers.h"
 #include "FormDriver.h"
 #include "QtTranslations.h"
+#include "RconDialog.h"
+#include "Tell.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -50,6 +53,7 @@ private slots:
     void cleanup();
     void qtSpeaksTheLocale_data();
     void qtSpeaksTheLocale();
+    void ownBoxesSpeakRussian();
 
 private:
     QTranslator *translator = nullptr;
@@ -127,6 +131,41 @@ void TranslationsTest::qtSpeaksTheLocale()
     QCOMPARE(seen.fileName, expected[3]);
     QCOMPARE(seen.question, expected[4].arg(u"old.sma"_s));
     QCOMPARE(seen.yes, expected[5]);
+}
+
+// Whatever language Qt's own dialogs speak (English here: no translation loaded, as in
+// C.UTF-8), the program's own boxes have Russian buttons, as their texts are.
+void TranslationsTest::ownBoxesSpeakRussian()
+{
+    QVERIFY(!InstallQtTranslations(*qApp, QLocale::c()));
+    QStringList seen;
+    const auto buttonsOf = [&seen](QWidget *modal) {
+        for (const QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+            seen << button->text();
+    };
+    onNextModal<QMessageBox>([&](QMessageBox *box) {
+        buttonsOf(box);
+        box->accept();
+    });
+    Tell(nullptr, QMessageBox::Information, u"Сказано"_s);
+    onNextModal<QMessageBox>([&](QMessageBox *box) {
+        buttonsOf(box);
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!Ask(nullptr, u"Спросить?"_s));
+    onNextModal<QInputDialog>([&](QInputDialog *dialog) {
+        buttonsOf(dialog);
+        dialog->reject();
+    });
+    QCOMPARE(AskPassword(nullptr, u"Пароль"_s, u"Пароль:"_s), QString());
+    onNextModal<RconDialog>([&](RconDialog *dialog) {
+        buttonsOf(dialog);
+        dialog->reject();
+    });
+    RconDialog(nullptr, u"в папку"_s, std::nullopt, u"127.0.0.1"_s).exec();
+    seen.removeAll(u"Спрашивать сервер по RCON"_s); // the dialog's check box
+    QCOMPARE(seen, (QStringList{u"OK"_s, u"&Да"_s, u"&Нет"_s, u"OK"_s, u"Отмена"_s, u"OK"_s,
+                                u"Отмена"_s}));
 }
 
 QTEST_MAIN(TranslationsTest)
