@@ -3,9 +3,10 @@
 
 // The two ways from «Перезапустить карту» to the verdict that the RCON benchmarks set side by
 // side, on the real game server run from a copy on 127.0.0.1: ZOLVYR's RCON client run through
-// RconWork from the main thread, and a bare QUdpSocket client doing the same exchanges (the map
-// change, `status` every half second until the server answers with its map, then `amxx
-// plugins`, each answer read until the line has been quiet, as the server marks no end).
+// RconWork from the main thread, and a bare QUdpSocket client doing the same exchanges with the
+// same waits (the map change and its answer, `status` at once and every half second until the
+// server answers with its map, then `amxx plugins`, each answer read until the line has been
+// quiet, as the server marks no end).
 
 #include "GameServer.h"
 #include "RconClient.h"
@@ -48,13 +49,18 @@ inline bool ZolvyrFromYesToVerdict(GameServer &game)
     return verdict.running;
 }
 
-// One bare exchange: challenge, command, the answer until the line has been quiet.
+// One bare exchange: challenge, command, the answer until the line has been quiet once the
+// first datagram came (within the time ZOLVYR gives it: a map change is answered only once the
+// new map has started).
 inline QByteArray BareExchange(QUdpSocket &socket, const QByteArray &password,
                                const QByteArray &command)
 {
     const QByteArray marker("\xff\xff\xff\xff", 4);
+    // What an earlier command's late datagrams left is not this answer.
+    while (socket.hasPendingDatagrams())
+        socket.receiveDatagram();
     socket.write(marker + "challenge rcon\n");
-    if (!socket.waitForReadyRead(5000))
+    if (!socket.waitForReadyRead(RconChannel::AnswerLimitMs))
         return {};
     const QList<QByteArray> words =
         socket.receiveDatagram().data().mid(4).replace('\0', "").trimmed().split(' ');
@@ -62,7 +68,8 @@ inline QByteArray BareExchange(QUdpSocket &socket, const QByteArray &password,
         return {};
     socket.write(marker + "rcon " + words[2] + " \"" + password + "\" " + command + "\n");
     QByteArray answer;
-    while (socket.waitForReadyRead(RconChannel::QuietMs))
+    for (int wait = RconChannel::AnswerLimitMs; socket.waitForReadyRead(wait);
+         wait = RconChannel::QuietMs)
         while (socket.hasPendingDatagrams())
             answer += socket.receiveDatagram().data().mid(5);
     return answer;
@@ -75,9 +82,9 @@ inline bool BareClientSameExchanges(GameServer &game)
     socket.connectToHost(QHostAddress::LocalHost, game.port);
     BareExchange(socket, game.password, "changelevel boot");
     for (int tries = 0; tries < 120; ++tries) {
-        QThread::msleep(500);
         if (BareExchange(socket, game.password, "status").contains("map"))
             break;
+        QThread::msleep(500);
     }
     return BareExchange(socket, game.password, "amxx plugins").contains("admin.amxx");
 }

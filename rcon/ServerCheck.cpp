@@ -77,10 +77,12 @@ void RestartMap(RconChannel &rcon, const QString &map, const std::atomic_bool *c
     if (answer.contains("changelevel failed"))
         throw RconError(RconError::Failed, QStringLiteral("сервер не сменил карту: «%1»")
                                                .arg(QString::fromUtf8(answer.left(200)).trimmed()));
+    // The server answers changelevel once the new map has started (the answer carries its
+    // "Mapchange" log line): it is asked at once, and again every half second while it is still
+    // loading and answers nothing.
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < MapChangeLimitMs) {
-        sleepUnlessCancelled(500, cancelled);
         try {
             if (ParseServerStatus(rcon.send("status")))
                 return;
@@ -89,6 +91,7 @@ void RestartMap(RconChannel &rcon, const QString &map, const std::atomic_bool *c
             if (error.kind != RconError::NoAnswer)
                 throw;
         }
+        sleepUnlessCancelled(500, cancelled);
     }
     throw RconError(
         RconError::NoAnswer,
