@@ -4,6 +4,7 @@
 #include "AccessContext.h"
 #include "AccessNames.h"
 #include "IncludeNames.h"
+#include "PawnFolding.h"
 #include "PawnLiteral.h"
 
 #include <QHash>
@@ -1057,68 +1058,23 @@ private:
             ++codeUnits;
             return unknownOperand(tagged);
         }
-        const qint32 a = left.value, b = right.value;
-        const quint32 ua = quint32(a), ub = quint32(b);
         const bool constant = left.constant && right.constant;
         if (!constant)
             ++codeUnits;
-        // Only a value known but no constant gets here divided by zero: the plugin fails there
-        // (as on the smallest cell divided by -1).
-        if ((op == u"/" || op == u"%") &&
-            (b == 0 || (!constant && b == -1 && a == std::numeric_limits<qint32>::min())))
-            return unknownOperand();
-        // The smallest cell divided by -1 kills the compiler itself (SIGFPE).
-        if (constant && (op == u"/" || op == u"%") && a == std::numeric_limits<qint32>::min() &&
-            b == -1) {
-            refuse(QStringLiteral("деление наименьшего числа на -1 в правах: компилятор на нём "
-                                  "аварийно завершится"));
+        const CellFold folded = FoldBinary(op, left.value, right.value);
+        if (folded.refusal != CellFold::None) {
+            // Only a value known but no constant gets here divided by zero: the plugin fails
+            // there (as on the smallest cell divided by -1).
+            if (!constant)
+                return unknownOperand();
+            // The smallest cell divided by -1 kills the compiler itself (SIGFPE).
+            refuse(folded.refusal == CellFold::DivisionByZero
+                       ? QStringLiteral("деление на ноль в правах")
+                       : QStringLiteral("деление наименьшего числа на -1 в правах: компилятор на "
+                                        "нём аварийно завершится"));
             return {};
         }
-        // Pawn divides rounding down, so the remainder takes the divisor's sign; the compiler
-        // works it out in its 32-bit cells as ((a % b) + b) % b, then (a - remainder) / b, and
-        // near the largest cell the sum wraps: 1 % cellmax is -1 to it.
-        const auto wrapped = [](quint32 cell) { return std::bit_cast<qint32>(cell); };
-        const auto remainder = [&] { return wrapped(quint32(a % b) + ub) % b; };
-        qint64 result = 0;
-        if (op == u"||")
-            result = (a || b);
-        else if (op == u"&&")
-            result = (a && b);
-        else if (op == u"|")
-            result = ua | ub;
-        else if (op == u"^")
-            result = ua ^ ub;
-        else if (op == u"&")
-            result = ua & ub;
-        else if (op == u"==")
-            result = a == b;
-        else if (op == u"!=")
-            result = a != b;
-        else if (op == u"<")
-            result = a < b;
-        else if (op == u"<=")
-            result = a <= b;
-        else if (op == u">")
-            result = a > b;
-        else if (op == u">=")
-            result = a >= b;
-        else if (op == u"<<")
-            result = ua << (ub & 31);
-        else if (op == u">>")
-            result = a >> (ub & 31);
-        else if (op == u">>>")
-            result = ua >> (ub & 31);
-        else if (op == u"+")
-            result = qint64(ua + ub);
-        else if (op == u"-")
-            result = qint64(ua - ub);
-        else if (op == u"*")
-            result = qint64(ua * ub);
-        else if (op == u"/")
-            result = wrapped(ua - quint32(remainder())) / b;
-        else if (op == u"%")
-            result = remainder();
-        Operand combined = knownOperand(qint32(quint32(quint64(result))));
+        Operand combined = knownOperand(folded.value);
         combined.constant = constant;
         const int level = precedence(Token{Kind::Operator, op, 0});
         if (level == 2 || level == 3)
@@ -1168,8 +1124,7 @@ private:
                 // sign bit, ~ is the plain one on the bits.
                 result = operand;
                 if (operand.known)
-                    result.value = op == u'-' ? qint32(quint32(operand.value) ^ 0x80000000u)
-                                              : qint32(~quint32(operand.value));
+                    result.value = FoldFloatUnary(op, operand.value);
                 return result;
             } else if (operand.isFloat) {
                 result = op == u'!' ? unknownOperand() : floatOperand();
@@ -1179,10 +1134,7 @@ private:
                 if (!operand.constant)
                     ++codeUnits;
             } else {
-                const quint32 v = quint32(operand.value);
-                result = knownOperand(op == u'-'   ? qint32(0u - v)
-                                      : op == u'~' ? qint32(~v)
-                                                   : qint32(v == 0));
+                result = knownOperand(FoldUnary(op, operand.value));
                 result.constant = operand.constant;
             }
             if (op == u'!') {
