@@ -1,24 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Runs RCON steps on a worker thread, so that the window never waits on a game server: a map
-// change alone takes seconds. The channel is made on that thread for the run (a socket belongs
-// to the thread that made it) and ends with it.
-//
-// Nothing that runs on the worker matches a QRegularExpression or keeps a thread_local object
-// with a destructor (Qt's regular expressions keep their JIT stack in one). In the Windows build
-// the thread's emulated TLS is freed before such destructors run: the thread's end crashes in
-// the middle of winpthreads' key clean-up, leaving its lock held, and the program never exits.
+// Runs RCON steps on a worker thread (WorkerThread), so that the window never waits on a game
+// server: a map change alone takes seconds. The channel is made on that thread for the run (a
+// socket belongs to the thread that made it) and ends with it.
 
 #include "RconChannel.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 
-#include <exception>
 #include <functional>
 #include <memory>
-
-class QThread;
 
 class RconWork : public QObject
 {
@@ -37,7 +30,7 @@ public:
     using Work =
         std::function<void(RconChannel &, const Stage &, const std::atomic_bool &cancelled)>;
     void run(Opener open, Work work);
-    bool isRunning() const { return thread != nullptr; }
+    bool isRunning() const { return worker.isRunning(); }
     void cancel() { cancelled = true; }
     // Throws what the last run threw; returns when it ended well.
     void rethrowFailure() const;
@@ -47,7 +40,7 @@ signals:
     void finished();
 
 private:
-    QThread *thread = nullptr;
     std::atomic_bool cancelled = false;
-    std::exception_ptr failure;
+    // Last: it is the first to go, cancelling and waiting for a run still going.
+    WorkerThread worker;
 };

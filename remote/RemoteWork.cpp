@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RemoteWork.h"
 
-#include <QThread>
-
-RemoteWork::RemoteWork(QObject *parent) : QObject(parent) {}
-
-RemoteWork::~RemoteWork()
+RemoteWork::RemoteWork(QObject *parent) : QObject(parent), worker([this] { cancel(); })
 {
-    if (thread) {
-        cancel();
-        thread->wait();
-        delete thread;
-    }
+    connect(&worker, &WorkerThread::finished, this, &RemoteWork::finished);
 }
+
+RemoteWork::~RemoteWork() = default;
 
 void RemoteWork::open(const RemoteServer &server, const QString &password)
 {
-    Q_ASSERT(!thread);
+    Q_ASSERT(!worker.isRunning());
     session = std::make_unique<RemoteSession>(server, password);
     // Called for every turn of libcurl's loop; only a change is worth a signal.
     session->setProgress([this, last = qint64(-1)](qint64 done, qint64 total) mutable {
@@ -29,21 +23,8 @@ void RemoteWork::open(const RemoteServer &server, const QString &password)
 
 void RemoteWork::run(std::function<void(RemoteSession &)> work)
 {
-    Q_ASSERT(session && !thread);
-    failure = nullptr;
-    thread = QThread::create([this, work = std::move(work)] {
-        try {
-            work(*session);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    connect(thread, &QThread::finished, this, [this] {
-        thread->deleteLater();
-        thread = nullptr;
-        emit finished();
-    });
-    thread->start();
+    Q_ASSERT(session);
+    worker.start([this, work = std::move(work)] { work(*session); });
 }
 
 void RemoteWork::cancel()
@@ -54,6 +35,5 @@ void RemoteWork::cancel()
 
 void RemoteWork::rethrowFailure() const
 {
-    if (failure)
-        std::rethrow_exception(failure);
+    worker.rethrowFailure();
 }

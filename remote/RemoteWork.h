@@ -1,24 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Runs the steps of an install or a check on a worker thread, one run at a time over the same
-// session, so that the window never waits on the network. Between runs the window may ask the
-// admin (trust this key? replace that plugin?) while the login stays open.
-//
-// Nothing that runs on the worker matches a QRegularExpression or keeps a thread_local object
-// with a destructor (Qt's regular expressions keep their JIT stack in one). In the Windows build
-// the thread's emulated TLS is freed before such destructors run: the thread's end crashes in
-// the middle of winpthreads' key clean-up, leaving its lock held, and the program never exits.
+// Runs the steps of an install or a check on a worker thread (WorkerThread), one run at a time
+// over the same session, so that the window never waits on the network. Between runs the window
+// may ask the admin (trust this key? replace that plugin?) while the login stays open.
 
 #include "RemoteSession.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 
-#include <exception>
 #include <functional>
 #include <memory>
-
-class QThread;
 
 class RemoteWork : public QObject
 {
@@ -34,7 +27,7 @@ public:
     // Runs `work` with the open session on the worker thread; finished() follows on this
     // object's thread.
     void run(std::function<void(RemoteSession &)> work);
-    bool isRunning() const { return thread != nullptr; }
+    bool isRunning() const { return worker.isRunning(); }
     void cancel();
     // Throws what the last run threw; returns when it ended well.
     void rethrowFailure() const;
@@ -47,6 +40,6 @@ signals:
 
 private:
     std::unique_ptr<RemoteSession> session;
-    QThread *thread = nullptr;
-    std::exception_ptr failure;
+    // Last: it is the first to go, cancelling and waiting for a run still going.
+    WorkerThread worker;
 };
