@@ -148,10 +148,14 @@ void ProgramSettings::keepTrust(const RemoteServer &server)
     setServers(kept);
 }
 
+QString GameServerAddress(const RconTarget &target)
+{
+    return QStringLiteral("%1:%2").arg(HostInAddress(target.host), QString::number(target.port));
+}
+
 QString RconAccount(const RconTarget &target)
 {
-    return QStringLiteral("RCON %1:%2")
-        .arg(HostInAddress(target.host), QString::number(target.port));
+    return QStringLiteral("RCON ") + GameServerAddress(target);
 }
 
 QString ProgramSettings::InstallTarget(const RemoteServer &server)

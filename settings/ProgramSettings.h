@@ -23,6 +23,8 @@ struct RconTarget {
     bool operator==(const RconTarget &) const = default;
 };
 
+// "203.0.113.5:27015": the game server as the admin is told of it.
+QString GameServerAddress(const RconTarget &target);
 // "RCON 203.0.113.5:27015": the keyring's entry for the game server's RCON password.
 QString RconAccount(const RconTarget &target);
 

@@ -163,7 +163,7 @@ void ServerDialog::selectServer(int row)
         // No fields of a server that is no longer in the list.
         for (QLineEdit *field : {host, port, user, password, folder})
             field->clear();
-        status->clear();
+        showStatus(QString());
         return;
     }
     const RemoteServer &server = kept[row];
@@ -175,7 +175,7 @@ void ServerDialog::selectServer(int row)
     password->setText(passwords[row]);
     folder->setText(server.folder);
     filling = false;
-    status->setText(
+    showStatus(
         server.trustedKey.isEmpty()
             ? QString()
             : QStringLiteral("Отпечаток, которому вы доверились: %1").arg(server.trustedKey));
@@ -208,9 +208,15 @@ void ServerDialog::fieldsEdited()
     passwords[row] = password->text();
     list->item(row)->setText(rowText(edited));
     if (edited.port == 0)
-        status->setText(NotAPortText(port->text()));
-    else if (status->text().contains(QStringLiteral("не порт")))
-        status->clear();
+        showStatus(NotAPortText(port->text()), Shown::PortRefused);
+    else if (statusShows == Shown::PortRefused)
+        showStatus(QString());
+}
+
+void ServerDialog::showStatus(const QString &text, Shown what)
+{
+    status->setText(text);
+    statusShows = what;
 }
 
 void ServerDialog::showUsed(QLineEdit *edit, const QString &used)
@@ -259,11 +265,12 @@ void ServerDialog::checkServer()
     if (row < 0 || row >= kept.size() || connection->isBusy())
         return;
     if (const QString problem = RemoteServerProblem(kept[row]); !problem.isEmpty()) {
-        status->setText(problem + u'.');
+        showStatus(problem + u'.');
         return;
     }
     check->setEnabled(false);
-    status->setText(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(kept[row])));
+    showStatus(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(kept[row])),
+               Shown::Connecting);
     auto where = std::make_shared<QString>();
     auto repaired = std::make_shared<QStringList>();
     connection->start(
@@ -278,14 +285,14 @@ void ServerDialog::checkServer()
                                .arg(*where);
             for (const QString &repair : std::as_const(*repaired))
                 said += QStringLiteral(" Исправлено: %1.").arg(repair);
-            status->setText(said);
+            showStatus(said);
         });
     // A failure is told in its box; the line keeps no stale "connecting".
     connect(
         connection, &RemoteConnection::ended, status,
         [this] {
-            if (status->text().endsWith(u'…'))
-                status->clear();
+            if (statusShows == Shown::Connecting)
+                showStatus(QString());
         },
         Qt::SingleShotConnection);
 }
@@ -296,7 +303,7 @@ void ServerDialog::accept()
     if (row < 0 || row >= kept.size())
         return;
     if (const QString problem = RemoteServerProblem(kept[row]); !problem.isEmpty()) {
-        status->setText(problem + u'.');
+        showStatus(problem + u'.');
         return;
     }
     QDialog::accept();

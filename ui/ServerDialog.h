@@ -42,6 +42,10 @@ private:
     void fieldsEdited();
     void protocolChosen();
     void showUsed(QLineEdit *edit, const QString &used);
+    // What the line under the fields says: a port refused and a connection under way go when
+    // what they are about does.
+    enum class Shown { Other, PortRefused, Connecting };
+    void showStatus(const QString &text, Shown what = Shown::Other);
     void addServer();
     void removeServer();
     void checkServer();
@@ -65,4 +69,5 @@ private:
     // By row: what was typed in the password field.
     QList<QString> passwords;
     bool filling = false;
+    Shown statusShows = Shown::Other;
 };

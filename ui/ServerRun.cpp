@@ -12,7 +12,7 @@ namespace
 
 QString gameServer(const RconTarget &target)
 {
-    return RconAccount(target).mid(5); // without "RCON "
+    return GameServerAddress(target);
 }
 
 // Said where the server gave no answer; after an install, with what becomes of the plugin.
