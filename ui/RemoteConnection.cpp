@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RemoteConnection.h"
 
-#include "PasswordStore.h"
+#include "LogIn.h"
 #include "ProgramSettings.h"
 #include "RemoteError.h"
 #include "RemoteWork.h"
@@ -38,46 +38,35 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
         emit ended();
     };
 
-    if (server.protocol == RemoteServer::Ftp && !server.clearTextAccepted) {
-        const bool agreed =
-            Ask(window,
-                QStringLiteral("FTP передаёт пароль и файлы открытым текстом: их может прочитать "
-                               "любой, через чью сеть идёт соединение (Wi-Fi, провайдер, хостинг). "
-                               "Если хостинг даёт FTPS или SFTP, выберите их в «Сборка» → «Папка "
-                               "сервера…» → «Сервер в сети…».\n\nПодключиться к %1 по FTP? Больше "
-                               "об этом сервере спрашивать не буду.")
-                    .arg(ServerAddress(server)),
-                QMessageBox::Warning);
-        if (!agreed)
-            return end();
-        this->server.clearTextAccepted = true;
-        ProgramSettings().keepTrust(this->server);
-        emit serverTrusted(this->server);
-    }
-    if (!password.isEmpty())
-        return connectWith(password);
-
     const QString account = ServerAddress(server);
-    ReadPassword(account, this, [this, account, end](const KeyringAnswer &answer) {
-        if (answer.found)
-            return connectWith(answer.password);
-        const QString why =
-            answer.problem.isEmpty()
-                ? QStringLiteral("Пароль для %1 не сохранён. Введите его: он будет храниться в "
-                                 "системном хранилище паролей.")
-                      .arg(account)
-                : QStringLiteral("Системное хранилище паролей не ответило (%1), поэтому пароль "
-                                 "не сохраняется и нужен при каждом подключении. Пароль для %2:")
-                      .arg(answer.problem, account);
-        const QString typed = AskPassword(window, QStringLiteral("Пароль сервера"), why);
-        if (typed.isEmpty())
-            return end();
-        if (answer.problem.isEmpty())
-            KeepPassword(account, typed, this, [](const QString &) {
-                // Not kept: it is asked for again next time, which the admin then sees why.
-            });
-        connectWith(typed);
-    });
+    LoginQuestions questions;
+    if (server.protocol == RemoteServer::Ftp && !server.clearTextAccepted)
+        questions.clearTextWarning =
+            QStringLiteral(
+                "FTP передаёт пароль и файлы открытым текстом: их может прочитать "
+                "любой, через чью сеть идёт соединение (Wi-Fi, провайдер, хостинг). Если "
+                "хостинг даёт FTPS или SFTP, выберите их в «Сборка» → «Папка сервера…» "
+                "→ «Сервер в сети…».\n\nПодключиться к %1 по FTP? Больше об этом "
+                "сервере спрашивать не буду.")
+                .arg(account);
+    questions.account = account;
+    questions.typed = password;
+    questions.passwordTitle = QStringLiteral("Пароль сервера");
+    questions.passwordMissing = QStringLiteral("Пароль для %1 не сохранён. Введите его: он будет "
+                                               "храниться в системном хранилище паролей.")
+                                    .arg(account);
+    questions.keyringSilent =
+        QStringLiteral("Системное хранилище паролей не ответило (%1), поэтому пароль не "
+                       "сохраняется и нужен при каждом подключении. Пароль для %2:")
+            .arg(QStringLiteral("%1"), account);
+    LogIn(
+        window, this, questions,
+        [this] {
+            this->server.clearTextAccepted = true;
+            ProgramSettings().keepTrust(this->server);
+            emit serverTrusted(this->server);
+        },
+        [this](const QString &password) { connectWith(password); }, [end](LoginRefusal) { end(); });
 }
 
 void RemoteConnection::next(std::function<void(RemoteSession &)> step, std::function<void()> then)

@@ -2,6 +2,7 @@
 #include "ServerRun.h"
 
 #include "CompileWindow.h"
+#include "LogIn.h"
 #include "PasswordStore.h"
 #include "RconDialog.h"
 #include "RemoteTransport.h"
@@ -58,42 +59,40 @@ void ServerRun::logIn(const QString &installTarget, std::function<void(const Log
     std::optional<RconTarget> target = settings.rconTarget(installTarget);
     if (!target)
         return otherwise(notConfigured);
-    if (!target->clearTextAccepted) {
-        if (!Ask(window,
-                 QStringLiteral("RCON передаёт пароль открытым текстом: его может прочитать любой, "
-                                "через чью сеть идёт соединение.\n\nСпрашивать игровой сервер %1 "
-                                "по RCON? Больше об этом сервере спрашивать не буду.")
-                     .arg(gameServer(*target)),
-                 QMessageBox::Warning))
-            return otherwise(QStringLiteral("Игровой сервер %1 не спрошен: вы не разрешили "
-                                            "отправлять пароль RCON открытым текстом.")
-                                 .arg(gameServer(*target)));
-        target->clearTextAccepted = true;
-        settings.setRconTarget(installTarget, target);
-    }
-    const QString account = RconAccount(*target);
-    ReadPassword(
-        account, this,
-        [this, target = *target, account, then, otherwise](const KeyringAnswer &answer) {
-            if (answer.found)
-                return then({target, answer.password});
-            const QString typed = AskPassword(
-                window, QStringLiteral("Пароль RCON"),
-                answer.problem.isEmpty()
-                    ? QStringLiteral("Пароль RCON сервера %1 (rcon_password в server.cfg) не "
-                                     "сохранён. Введите его: он будет храниться в системном "
-                                     "хранилище паролей.")
-                          .arg(gameServer(target))
-                    : QStringLiteral("Системное хранилище паролей не ответило (%1). Пароль RCON "
-                                     "сервера %2:")
-                          .arg(answer.problem, gameServer(target)));
-            if (typed.isEmpty())
-                return otherwise(QStringLiteral("Игровой сервер %1 не спрошен: пароль RCON не "
-                                                "введён.")
-                                     .arg(gameServer(target)));
-            if (answer.problem.isEmpty())
-                KeepPassword(account, typed, this, [](const QString &) {});
-            then({target, typed});
+    const QString server = gameServer(*target);
+    LoginQuestions questions;
+    if (!target->clearTextAccepted)
+        questions.clearTextWarning =
+            QStringLiteral("RCON передаёт пароль открытым текстом: его может прочитать любой, "
+                           "через чью сеть идёт соединение.\n\nСпрашивать игровой сервер %1 по "
+                           "RCON? Больше об этом сервере спрашивать не буду.")
+                .arg(server);
+    questions.account = RconAccount(*target);
+    questions.passwordTitle = QStringLiteral("Пароль RCON");
+    questions.passwordMissing =
+        QStringLiteral("Пароль RCON сервера %1 (rcon_password в server.cfg) не сохранён. Введите "
+                       "его: он будет храниться в системном хранилище паролей.")
+            .arg(server);
+    questions.keyringSilent =
+        QStringLiteral("Системное хранилище паролей не ответило (%1). Пароль RCON сервера %2:")
+            .arg(QStringLiteral("%1"), server);
+    LogIn(
+        window, this, questions,
+        [&] {
+            target->clearTextAccepted = true;
+            settings.setRconTarget(installTarget, target);
+        },
+        [target = *target, then](const QString &password) mutable {
+            target.clearTextAccepted = true; // read now or before
+            then({target, password});
+        },
+        [server, otherwise](LoginRefusal refusal) {
+            otherwise(refusal == LoginRefusal::WarningDeclined
+                          ? QStringLiteral("Игровой сервер %1 не спрошен: вы не разрешили "
+                                           "отправлять пароль RCON открытым текстом.")
+                                .arg(server)
+                          : QStringLiteral("Игровой сервер %1 не спрошен: пароль RCON не введён.")
+                                .arg(server));
         });
 }
 
