@@ -91,6 +91,8 @@ private:
     QString installAndWait(const QString &name, QList<ModalSteps::Step> steps,
                            QList<ToldMessage> *told = nullptr);
     void setGameServer(const QString &installTarget, bool warningRead);
+    // Plugins go into `other`'s folder, and it is the game server asked, its warning read.
+    static RconTarget installInto(const GameServer &other);
     QString serverVerdict() const;
     QString compileVerdict() const;
     bool installedSaid() const { return compileVerdict().contains(u"установлен"_s); }
@@ -138,6 +140,17 @@ void ServerRunTest::setGameServer(const QString &installTarget, bool warningRead
     rcon.port = game.port;
     rcon.clearTextAccepted = warningRead;
     ProgramSettings().setRconTarget(installTarget, rcon);
+}
+
+RconTarget ServerRunTest::installInto(const GameServer &other)
+{
+    ProgramSettings().setServerFolder(other.amxmodx);
+    RconTarget rcon;
+    rcon.host = u"127.0.0.1"_s;
+    rcon.port = other.port;
+    rcon.clearTextAccepted = true;
+    ProgramSettings().setRconTarget(ProgramSettings::InstallTarget(other.amxmodx), rcon);
+    return rcon;
 }
 
 QString ServerRunTest::compileVerdict() const
@@ -316,13 +329,7 @@ void ServerRunTest::serverQuietDuringTheChange()
     if (const QString why = quiet.copy(); !why.isEmpty())
         QSKIP(qPrintable(why));
     QVERIFY(quiet.start());
-    ProgramSettings().setServerFolder(quiet.amxmodx);
-    const QString installTarget = ProgramSettings::InstallTarget(quiet.amxmodx);
-    RconTarget rcon;
-    rcon.host = u"127.0.0.1"_s;
-    rcon.port = quiet.port;
-    rcon.clearTextAccepted = true;
-    ProgramSettings().setRconTarget(installTarget, rcon);
+    installInto(quiet);
     const auto stopThenChange = [&quiet](QWidget *modal) {
         quiet.stop();
         ModalSteps::press(u"Перезапустить карту"_s)(modal);
@@ -396,13 +403,7 @@ void ServerRunTest::restartIsSafeByDefault()
     GameServer served;
     REQUIRE_GAME_SERVER(served);
     QVERIFY(served.loadTestPlayers());
-    ProgramSettings().setServerFolder(served.amxmodx);
-    const QString installTarget = ProgramSettings::InstallTarget(served.amxmodx);
-    RconTarget rcon;
-    rcon.host = u"127.0.0.1"_s;
-    rcon.port = served.port;
-    rcon.clearTextAccepted = true;
-    ProgramSettings().setRconTarget(installTarget, rcon);
+    const RconTarget rcon = installInto(served);
     waitForKeyring([&](QObject *context, auto done) {
         KeepPassword(RconAccount(rcon), QString::fromLatin1(served.password), context, done);
     });
