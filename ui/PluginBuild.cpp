@@ -6,7 +6,7 @@
 #include "CompileWindow.h"
 #include "CompilerPlatform.h"
 #include "CompilerSearch.h"
-#include "InstallDialogue.h"
+#include "InstallRun.h"
 #include "PasswordStore.h"
 #include "PawnLiteral.h"
 #include "PluginError.h"
@@ -27,9 +27,9 @@
 PluginBuild::PluginBuild(QWidget *window, SideWindows *sides, ErrorFunnel funnel,
                          const QList<QAction *> &keys)
     : QObject(window), window(window), sides(sides), funnel(funnel), keys(keys),
-      compiler(new PluginCompiler(this)),
-      remoteInstaller(new RemoteInstaller(window, funnel, this)),
-      serverRun(new ServerRun(window, funnel, this))
+      compiler(new PluginCompiler(this)), serverRun(new ServerRun(window, funnel, this)),
+      installRun(new InstallRun(window, funnel, serverRun,
+                                new RemoteInstaller(window, funnel, this), this))
 {
     connect(compiler, &PluginCompiler::finished, this, &PluginBuild::compileFinished);
 }
@@ -197,40 +197,16 @@ void PluginBuild::install(const QString &amxxFile)
         !problem.isEmpty())
         return serverFolderMissing(problem + u'.');
 
-    const QString target = installTarget(compilerUsed);
-    const QString name = QFileInfo(amxxFile).fileName();
-    const QString title = QString::fromUtf8(PawnLiteralValue(compiledInput.pluginName));
-    serverRun->beforeInstall(
-        target, compilerVersion, resultWindow(),
-        [this, server, folder, amxxFile, name, title](const std::optional<ServerState> &state) {
-            const auto installed = [this, state, name, title](const QString &told) {
-                serverRun->afterInstall(state, told, name, title);
-            };
-            funnel([&] {
-                if (server)
-                    return remoteInstaller->install(amxxFile, *server, resultWindow(), installed);
-                installLocally(amxxFile, folder, installed);
-            });
-        });
-}
-
-void PluginBuild::installLocally(const QString &amxxFile, const QString &folder,
-                                 const std::function<void(const QString &installed)> &installed)
-{
-    const InstallPlan plan = PlanInstall(amxxFile, folder);
-    InstallFacts facts;
-    facts.name = QFileInfo(amxxFile).fileName();
-    facts.where = NativePath(QFileInfo(plan.installedPlugin).path());
-    facts.replacesOtherPlugin = plan.replacesOtherPlugin;
-    facts.installedSize = plan.installedSize;
-    facts.installedTime = plan.installedTime;
-    facts.change = plan.ini.change;
-    const InstallConsent consent =
-        AskToInstall(facts, [this](const QString &question) { return Ask(window, question); });
-    if (!consent.install)
+    if (installRun->isBusy())
         return;
-    CarryOutInstall(plan, consent.enable);
-    installed(InstalledMessage(facts, consent.enable));
+    InstallRun::Request run;
+    run.amxxFile = amxxFile;
+    run.host = server;
+    run.folder = folder;
+    run.installTarget = installTarget(compilerUsed);
+    run.compilerVersion = compilerVersion;
+    run.pluginTitle = QString::fromUtf8(PawnLiteralValue(compiledInput.pluginName));
+    installRun->start(run, resultWindow());
 }
 
 QString PluginBuild::installTarget(const QString &compiler) const

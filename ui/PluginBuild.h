@@ -25,7 +25,7 @@ class CompilerProbe;
 class QAction;
 class QFileDialog;
 class QWidget;
-class RemoteInstaller;
+class InstallRun;
 class ServerRun;
 class SideWindows;
 enum class PluginField;
@@ -83,8 +83,6 @@ private:
     void cancelCompile();
     void showResult(const CompileResult &result);
     void install(const QString &amxxFile);
-    void installLocally(const QString &amxxFile, const QString &folder,
-                        const std::function<void(const QString &installed)> &installed);
     // Where plugins go now with `compiler` (a server folder may be the compiler's own), as RCON
     // settings are kept for it, and in the admin's words.
     QString installTarget(const QString &compiler) const;
@@ -105,8 +103,8 @@ private:
     ErrorFunnel funnel;
     QList<QAction *> keys;
     PluginCompiler *compiler;
-    RemoteInstaller *remoteInstaller;
     ServerRun *serverRun;
+    InstallRun *installRun;
     CompileWindow *shownResult = nullptr;
     QPointer<CompilerProbe> probe;
     QString compilerUsed;

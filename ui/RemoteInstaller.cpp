@@ -2,17 +2,15 @@
 #include "RemoteInstaller.h"
 
 #include "CompileWindow.h"
-#include "InstallDialogue.h"
 #include "RemoteConnection.h"
 #include "RemoteInstall.h"
 #include "RemoteSession.h"
 #include "RemoteWork.h"
-#include "Tell.h"
 
 #include <QFileInfo>
 
 RemoteInstaller::RemoteInstaller(QWidget *window, const ErrorFunnel &funnel, QObject *parent)
-    : QObject(parent), window(window), connection(new RemoteConnection(window, funnel, this))
+    : QObject(parent), connection(new RemoteConnection(window, funnel, this))
 {
     connect(connection->work(), &RemoteWork::progress, this, [this](qint64 done, qint64 total) {
         if (shownIn)
@@ -28,27 +26,28 @@ RemoteInstaller::RemoteInstaller(QWidget *window, const ErrorFunnel &funnel, QOb
     });
 }
 
-void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &server,
-                              CompileWindow *resultWindow,
-                              std::function<void(const QString &installed)> installed)
+bool RemoteInstaller::isBusy() const
 {
-    if (connection->isBusy())
-        return;
+    return connection->isBusy();
+}
+
+void RemoteInstaller::plan(const QString &amxxFile, const RemoteServer &server,
+                           CompileWindow *resultWindow,
+                           std::function<void(const InstallFacts &)> then)
+{
     shownIn = resultWindow;
     connect(shownIn, &CompileWindow::cancelRequested, connection, &RemoteConnection::cancel,
             Qt::UniqueConnection);
-    const QString name = QFileInfo(amxxFile).fileName();
     shownIn->showTransfer(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(server)));
-
-    auto plan = std::make_shared<RemoteInstallPlan>();
+    planned = std::make_shared<RemoteInstallPlan>();
     auto where = std::make_shared<QString>();
     connection->start(
         server, QString(),
-        [plan, where, amxxFile](RemoteSession &session) {
+        [plan = planned, where, amxxFile](RemoteSession &session) {
             *plan = PlanRemoteInstall(session, amxxFile);
             *where = session.serverPath(QStringLiteral("plugins"));
         },
-        [this, plan, where, name, server, installed] {
+        [plan = planned, where, name = QFileInfo(amxxFile).fileName(), server, then] {
             InstallFacts facts;
             facts.name = name;
             facts.where = QStringLiteral("%1 на %2").arg(*where, ServerAddress(server));
@@ -57,16 +56,13 @@ void RemoteInstaller::install(const QString &amxxFile, const RemoteServer &serve
             facts.installedSize = plan->installedSize;
             facts.change = plan->ini.change;
             facts.repaired = plan->repaired;
-            const InstallConsent consent = AskToInstall(
-                facts, [this](const QString &question) { return Ask(window, question); });
-            if (!consent.install)
-                return;
-            connection->next(
-                [plan, consent](RemoteSession &session) {
-                    CarryOutRemoteInstall(session, *plan, consent.enable);
-                },
-                [facts, consent, installed] {
-                    installed(InstalledMessage(facts, consent.enable));
-                });
+            then(facts);
         });
+}
+
+void RemoteInstaller::carryOut(bool enable, std::function<void()> done)
+{
+    connection->next([plan = planned, enable](
+                         RemoteSession &session) { CarryOutRemoteInstall(session, *plan, enable); },
+                     std::move(done));
 }

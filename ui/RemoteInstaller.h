@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// «Установить на сервер» for a hosted server: the install runs on the worker thread while
-// «Компиляция» shows its steps, its progress and «Отмена»; the questions are the local install's.
+// An install on a hosted server, in the two steps InstallRun takes of it: connect and plan (what
+// is there, what plugins.ini becomes), then, once the admin agreed, carry it out over the same
+// login. The steps run on the worker thread while «Компиляция» shows them, their progress and
+// «Отмена».
 
 #include "ErrorFunnel.h"
+#include "InstallDialogue.h"
 #include "RemoteServer.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class CompileWindow;
 class RemoteConnection;
+struct RemoteInstallPlan;
 class QWidget;
 
 class RemoteInstaller : public QObject
@@ -24,12 +29,16 @@ public:
     // Questions appear over `window`, failures go to `funnel`.
     RemoteInstaller(QWidget *window, const ErrorFunnel &funnel, QObject *parent);
 
-    // `installed` follows with what the install says, once it is done.
-    void install(const QString &amxxFile, const RemoteServer &server, CompileWindow *resultWindow,
-                 std::function<void(const QString &installed)> installed);
+    bool isBusy() const;
+    // Connects to `server` and plans the install of `amxxFile`: `planned` follows with what the
+    // admin is asked about, where the server answered.
+    void plan(const QString &amxxFile, const RemoteServer &server, CompileWindow *resultWindow,
+              std::function<void(const InstallFacts &)> planned);
+    // The planned install, plugins.ini's line enabled where `enable`; `done` follows once it is.
+    void carryOut(bool enable, std::function<void()> done);
 
 private:
-    QWidget *window;
     RemoteConnection *connection;
     QPointer<CompileWindow> shownIn;
+    std::shared_ptr<RemoteInstallPlan> planned;
 };

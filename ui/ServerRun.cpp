@@ -52,9 +52,11 @@ void ServerRun::showVerdict(const QString &verdict)
         shownIn->showServerVerdict(verdict);
 }
 
-void ServerRun::logIn(const QString &installTarget, std::function<void(const Login &)> then,
+void ServerRun::logIn(const QString &installTarget, CompileWindow *resultWindow,
+                      std::function<void(const Login &)> then,
                       std::function<void(const QString &notAsked)> otherwise)
 {
+    shownIn = resultWindow;
     ProgramSettings settings;
     std::optional<RconTarget> target = settings.rconTarget(installTarget);
     if (!target)
@@ -172,87 +174,66 @@ std::optional<RconError::Kind> ServerRun::failure(const Login &login)
     return kind;
 }
 
-void ServerRun::beforeInstall(const QString &installTarget, const QString &compilerVersion,
-                              CompileWindow *window,
-                              std::function<void(const std::optional<ServerState> &)> then)
+void ServerRun::askState(const Login &login, CompileWindow *resultWindow,
+                         std::function<void(const StateAnswer &)> then)
 {
-    shownIn = window;
-    installLogin.reset();
+    shownIn = resultWindow;
     unanswered.clear();
-    notAsked.clear();
-    showVerdict(QString());
-    logIn(
-        installTarget,
-        [this, compilerVersion, then](const Login &login) {
-            installLogin = login;
-            auto state = std::make_shared<ServerState>();
-            run(
-                login,
-                QStringLiteral("Спрашиваю игровой сервер %1 по RCON…")
-                    .arg(gameServer(login.target)),
-                [state](RconChannel &rcon, const auto &, const auto &) {
-                    *state = AskServerState(rcon);
-                },
-                [this, login, state, compilerVersion, then] {
-                    if (const std::optional<RconError::Kind> failed = failure(login)) {
-                        // «Отмена» cancels the install; any other failure was told, and the
-                        // install goes on without the server.
-                        if (*failed == RconError::Cancelled)
-                            return showVerdict(outcome);
-                        if (*failed != RconError::NoAnswer) {
-                            installLogin.reset();
-                            notAsked = outcome;
-                        }
-                        return then(std::nullopt);
-                    }
-                    if (!state->amxxVersion.isEmpty() && !compilerVersion.isEmpty() &&
-                        !AmxxVersionLoads(state->amxxVersion, compilerVersion) &&
-                        !Ask(this->window,
-                             QStringLiteral("На сервере AMX Mod X %1, а плагин собран компилятором "
-                                            "%2: сервер не загрузит его («Load error 17»). "
-                                            "Соберите плагин компилятором той версии, что на "
-                                            "сервере.\n\nУстановить всё равно?")
-                                 .arg(state->amxxVersion, compilerVersion),
-                             QMessageBox::Warning))
-                        return showVerdict(
-                            QStringLiteral("Плагин не установлен: на сервере AMX Mod X %1, а "
-                                           "плагин собран компилятором %2.")
-                                .arg(state->amxxVersion, compilerVersion));
-                    then(*state);
-                });
-        },
-        [this, then](const QString &why) {
-            notAsked = why;
-            then(std::nullopt);
+    auto state = std::make_shared<ServerState>();
+    run(
+        login, QStringLiteral("Спрашиваю игровой сервер %1 по RCON…").arg(gameServer(login.target)),
+        [state](RconChannel &rcon, const auto &, const auto &) { *state = AskServerState(rcon); },
+        [this, login, state, then] {
+            StateAnswer answer;
+            if (const std::optional<RconError::Kind> failed = failure(login)) {
+                answer.failed = *failed;
+                answer.line =
+                    *failed == RconError::NoAnswer ? notAnswered(unanswered, true) : outcome;
+                return then(answer);
+            }
+            answer.state = *state;
+            then(answer);
         });
 }
 
-void ServerRun::afterInstall(const std::optional<ServerState> &state, const QString &installed,
-                             const QString &fileName, const QString &title)
+bool ServerRun::versionLoads(const ServerState &state, const QString &compilerVersion)
 {
-    // Said where the compile's verdict is, and stays there; a box only without that window.
-    if (shownIn)
-        shownIn->showDone(installed);
-    else
-        Tell(window, QMessageBox::Information, installed);
-    if (!installLogin)
-        return showVerdict(notAsked);
-    const Login login = *installLogin;
-    installLogin.reset();
-    if (!state)
-        return showVerdict(notAnswered(unanswered, true));
-    const QString map = state->status.map;
-    const int players = state->status.players;
+    if (state.amxxVersion.isEmpty() || compilerVersion.isEmpty() ||
+        AmxxVersionLoads(state.amxxVersion, compilerVersion) ||
+        Ask(window,
+            QStringLiteral("На сервере AMX Mod X %1, а плагин собран компилятором %2: сервер не "
+                           "загрузит его («Load error 17»). Соберите плагин компилятором той "
+                           "версии, что на сервере.\n\nУстановить всё равно?")
+                .arg(state.amxxVersion, compilerVersion),
+            QMessageBox::Warning))
+        return true;
+    showVerdict(QStringLiteral("Плагин не установлен: на сервере AMX Mod X %1, а плагин собран "
+                               "компилятором %2.")
+                    .arg(state.amxxVersion, compilerVersion));
+    return false;
+}
+
+bool ServerRun::mapChangeWanted(const ServerState &state, const QString &installed)
+{
+    const int players = state.status.players;
     const QString question =
         installed +
         QStringLiteral("\n\nПерезапустить карту %1 сейчас? Только тогда сервер запустит плагин. "
                        "Игроков на сервере: %2 из %3 — смена карты коснётся всех.")
-            .arg(map, QString::number(players), QString::number(state->status.maxPlayers));
+            .arg(state.status.map, QString::number(players),
+                 QString::number(state.status.maxPlayers));
     // A stray Enter never changes the map under players; on an empty server it may.
     if (Choose(window, QMessageBox::Question, question, {QStringLiteral("Перезапустить карту")},
-               QStringLiteral("Не сейчас"), players == 0 ? 0 : -1) != 0)
-        return showVerdict(QStringLiteral("Плагин установлен и запустится при следующей смене "
-                                          "карты."));
+               QStringLiteral("Не сейчас"), players == 0 ? 0 : -1) == 0)
+        return true;
+    showVerdict(QStringLiteral("Плагин установлен и запустится при следующей смене карты."));
+    return false;
+}
+
+void ServerRun::restartAndCheck(const Login &login, const QString &map, const QString &fileName,
+                                const QString &title)
+{
+    unanswered.clear();
     auto verdict = std::make_shared<PluginVerdict>();
     run(
         login, QStringLiteral("Меняю карту на %1…").arg(map),
@@ -276,7 +257,7 @@ void ServerRun::check(const QString &installTarget, const QString &where, const 
     shownIn = window;
     showVerdict(QString());
     logIn(
-        installTarget,
+        installTarget, window,
         [this, fileName, title](const Login &login) {
             auto verdict = std::make_shared<PluginVerdict>();
             run(

@@ -5,12 +5,14 @@
 // go (a folder on this computer or a hosted server) when the admin gave its game server's
 // address («RCON сервера…»); where none is given, nothing here runs and nothing is asked.
 //
-// Before an install the server is asked its AMX Mod X (a plugin of a newer one it would refuse,
-// "Load error 17") and its map; after it, one question: change the map now (AMX Mod X reads
-// plugins.ini only when a map starts), naming the map and the players on it; then the server's
-// verdict on the plugin in «Компиляция». RCON sends its password readable, which the admin is told
-// once per server; a password the server refuses is said once and never sent again by itself.
-// The steps run on RconWork's thread with their step and «Отмена» in «Компиляция».
+// The steps an install takes of it (InstallRun puts them in order): the login, then the server
+// asked its AMX Mod X (a plugin of a newer one it would refuse, "Load error 17") and its map;
+// after the install, one question: change the map now (AMX Mod X reads plugins.ini only when a
+// map starts), naming the map and the players on it; then the server's verdict on the plugin in
+// «Компиляция». RCON sends its password readable, which the admin is told once per server; a
+// password the server refuses is said once and never sent again by itself. The steps run on
+// RconWork's thread with their step and «Отмена» in «Компиляция»; every outcome ends as a line
+// there.
 
 #include "ErrorFunnel.h"
 #include "ProgramSettings.h"
@@ -21,6 +23,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class CompileWindow;
 class QWidget;
@@ -32,14 +35,38 @@ class ServerRun : public QObject
 public:
     ServerRun(QWidget *window, ErrorFunnel funnel, QObject *parent);
 
-    // Before an install into `installTarget`: `then` follows with what the server said
-    // (nullopt where it is not asked or did not answer), or not at all where the admin declines.
-    void beforeInstall(const QString &installTarget, const QString &compilerVersion,
-                       CompileWindow *shownIn,
-                       std::function<void(const std::optional<ServerState> &)> then);
-    // After it: `installed` is what the install says; with RCON it comes with the question.
-    void afterInstall(const std::optional<ServerState> &state, const QString &installed,
-                      const QString &fileName, const QString &title);
+    struct Login {
+        RconTarget target;
+        QString password;
+    };
+    // What the server said before an install: its state, or how asking it failed, with the line
+    // «Компиляция» shows for that after the install.
+    struct StateAnswer {
+        std::optional<ServerState> state;
+        std::optional<RconError::Kind> failed;
+        QString line;
+    };
+
+    // The login of `installTarget`'s game server: the clear-text warning once, the password from
+    // the keyring or asked. `otherwise` follows where there is none, with the line that says why
+    // the server is not asked. Steps show in `resultWindow`.
+    void logIn(const QString &installTarget, CompileWindow *resultWindow,
+               std::function<void(const Login &)> then,
+               std::function<void(const QString &notAsked)> otherwise);
+    // Its AMX Mod X and map.
+    void askState(const Login &login, CompileWindow *resultWindow,
+                  std::function<void(const StateAnswer &)> then);
+    // Whether a plugin built by `compilerVersion` goes on: it loads there, or the admin wants it
+    // anyway; where not, the line says so.
+    bool versionLoads(const ServerState &state, const QString &compilerVersion);
+    // The question after the install, `installed` its first words; where the admin declines,
+    // the line says when the plugin will start.
+    bool mapChangeWanted(const ServerState &state, const QString &installed);
+    // The map change and the verdict on the plugin, as a line.
+    void restartAndCheck(const Login &login, const QString &map, const QString &fileName,
+                         const QString &title);
+    void showVerdict(const QString &verdict);
+
     // «Проверить на сервере»: the plugin's state now, without a map change.
     void check(const QString &installTarget, const QString &where, const QString &fileName,
                const QString &title, CompileWindow *shownIn);
@@ -50,31 +77,17 @@ public:
     bool isBusy() const;
 
 private:
-    struct Login {
-        RconTarget target;
-        QString password;
-    };
-    // The target's login: the clear-text warning once, the password from the keyring or asked.
-    // `otherwise` follows where there is none, with the line that says why the server is not
-    // asked.
-    void logIn(const QString &installTarget, std::function<void(const Login &)> then,
-               std::function<void(const QString &notAsked)> otherwise);
     void run(const Login &login, const QString &step, RconWork::Work steps,
              std::function<void()> done);
     // How the last run failed, once the admin was told what needs telling (and `outcome` holds
     // the line «Компиляция» shows for it); nullopt where it ended well.
     std::optional<RconError::Kind> failure(const Login &login);
-    void showVerdict(const QString &verdict);
 
     QWidget *window;
     ErrorFunnel funnel;
     RconWork *work;
     QPointer<CompileWindow> shownIn;
-    // The login of the install under way, for the step after it; what the server did not answer.
-    std::optional<Login> installLogin;
+    // What the server did not answer; the line for the last run's failure.
     QString unanswered;
-    // The line for the last run's failure; why the server is not asked after the install under
-    // way.
     QString outcome;
-    QString notAsked;
 };
