@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace
@@ -107,8 +106,8 @@ QString PluginFileNameProblem(const QString &pluginFile)
         add(QStringLiteral("в имени «%1» есть управляющие знаки"),
             QStringLiteral("в нём есть управляющие знаки"));
     if (std::any_of(name.cbegin(), name.cend(), isCBlank)) {
-        const QString firstWord =
-            pluginFile.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+        const QString firstWord = QString::fromUtf8(
+            name.first(std::find_if(name.cbegin(), name.cend(), isCBlank) - name.cbegin()));
         const QString why = QStringLiteral("а сервер AMX Mod X читает из строки "
                                            "configs/plugins.ini только первое слово, «%1», и "
                                            "такого файла не найдёт")

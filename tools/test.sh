@@ -11,6 +11,7 @@ jobs=$(nproc)
 
 bash tools/setup.sh
 bash tools/check-format.sh
+bash tools/check-workers.sh
 
 # The platform's real compiler lies beside the project's folder; a clone made elsewhere finds it
 # beside the folder it was cloned from.
