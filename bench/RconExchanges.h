@@ -9,9 +9,9 @@
 // quiet, as the server marks no end).
 
 #include "GameServer.h"
+#include "GameServerCheck.h"
 #include "RconClient.h"
 #include "RconWork.h"
-#include "ServerCheck.h"
 
 #include <QEventLoop>
 #include <QNetworkDatagram>

@@ -2,7 +2,7 @@
 #pragma once
 
 // Installing a compiled plugin on a remote server: what the local install does
-// (ServerInstall.h), over a RemoteSession, with the same rules for plugins.ini.
+// (FolderInstall.h), over a RemoteSession, with the same rules for plugins.ini.
 //
 // Nothing the server has is replaced until all of it is there: the plugin and the new
 // plugins.ini are uploaded beside the old ones as NAME.amxx.part and plugins.ini.part and read
@@ -13,7 +13,7 @@
 // removes, so that the server keeps a plugins.ini that loads what it loaded before, or that and
 // the new plugin. Every failure says what the server's files are like now.
 
-#include "ServerInstall.h"
+#include "FolderInstall.h"
 
 #include <QStringList>
 

@@ -8,9 +8,9 @@
 // host; the game server's steps are taken only where one is given for it (ServerRun).
 
 #include "ErrorFunnel.h"
-#include "InstallDialogue.h"
+#include "FolderInstall.h"
+#include "InstallConsent.h"
 #include "RemoteServer.h"
-#include "ServerInstall.h"
 #include "ServerRun.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 // «Отмена».
 
 #include "ErrorFunnel.h"
-#include "InstallDialogue.h"
+#include "InstallConsent.h"
 #include "RemoteServer.h"
 
 #include <QObject>

@@ -15,9 +15,9 @@
 // there.
 
 #include "ErrorFunnel.h"
+#include "GameServerCheck.h"
 #include "ProgramSettings.h"
 #include "RconWork.h"
-#include "ServerCheck.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,8 +2,8 @@
 // Feeds plugins.ini any bytes and a plugin any name, and checks the reader and the edit against a
 // model of how AMX Mod X reads the file: its own C code, fgets() into 512 bytes, the cut at ';'
 // and sscanf(), run by this system's C library on the same bytes.
+#include "FolderInstall.h"
 #include "PluginsIni.h"
-#include "ServerInstall.h"
 
 #include "FuzzText.h"
 

@@ -2,8 +2,8 @@
 // plugins.ini as AMX Mod X reads it, and the plugin names it loads: the model against tables,
 // then against the real server, which lists what it loaded.
 
+#include "FolderInstall.h"
 #include "PluginsIni.h"
-#include "ServerInstall.h"
 
 #include "FileHelpers.h"
 #include "GameServer.h"

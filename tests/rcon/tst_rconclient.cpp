@@ -4,9 +4,9 @@
 // cancel ending the command; and split datagrams put together in any order.
 #include "FileHelpers.h"
 #include "GameServer.h"
+#include "GameServerCheck.h"
 #include "RconAnswers.h"
 #include "RconClient.h"
-#include "ServerCheck.h"
 #include "ServerCopy.h"
 
 #include <QtEndian>

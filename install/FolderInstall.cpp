@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ServerInstall.h"
+#include "FolderInstall.h"
 
 #include "NativePath.h"
 

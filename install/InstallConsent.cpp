@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "InstallDialogue.h"
+#include "InstallConsent.h"
 
 #include "RussianCount.h"
 

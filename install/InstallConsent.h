@@ -6,7 +6,7 @@
 // whether to enable the plugin's line that plugins.ini keeps switched off, and once it is done,
 // where it went and what became of its line.
 
-#include "ServerInstall.h"
+#include "FolderInstall.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ServerCheck.h"
+#include "GameServerCheck.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What every install asks, in its order, and what it then says: nothing asked that the files do
 // not call for, nothing asked after a no to replacing, the answer to enabling kept.
-#include "InstallDialogue.h"
+#include "InstallConsent.h"
 
 #include <QTest>
 
@@ -9,7 +9,7 @@ Q_DECLARE_METATYPE(PluginsIniEdit::Change)
 
 using namespace Qt::StringLiterals;
 
-class TestInstallDialogue : public QObject
+class TestInstallConsent : public QObject
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ private slots:
     void asksInOrder();
 };
 
-void TestInstallDialogue::asksInOrder_data()
+void TestInstallConsent::asksInOrder_data()
 {
     QTest::addColumn<bool>("replaces");
     QTest::addColumn<PluginsIniEdit::Change>("change");
@@ -46,7 +46,7 @@ void TestInstallDialogue::asksInOrder_data()
         << QStringLiteral("сервер его не загрузит");
 }
 
-void TestInstallDialogue::asksInOrder()
+void TestInstallConsent::asksInOrder()
 {
     QFETCH(bool, replaces);
     QFETCH(PluginsIniEdit::Change, change);
@@ -89,5 +89,5 @@ void TestInstallDialogue::asksInOrder()
     QVERIFY(message.endsWith(QStringLiteral("Прежде этого: plugins.ini возвращён на место.")));
 }
 
-QTEST_GUILESS_MAIN(TestInstallDialogue)
-#include "tst_installdialogue.moc"
+QTEST_GUILESS_MAIN(TestInstallConsent)
+#include "tst_installconsent.moc"

@@ -2,8 +2,8 @@
 // Installing a compiled plugin into a server folder: plugins.ini edited byte for byte but for the
 // plugin's one line, and the two files written plugin first.
 
+#include "FolderInstall.h"
 #include "PluginError.h"
-#include "ServerInstall.h"
 
 #include "FileHelpers.h"
 
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(PluginsIniEdit::Change)
 
-class ServerInstallTest : public QObject
+class FolderInstallTest : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private:
     QTemporaryDir scratch;
 };
 
-void ServerInstallTest::pluginsIni_data()
+void FolderInstallTest::pluginsIni_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<bool>("caseInsensitive");
@@ -81,7 +81,7 @@ void ServerInstallTest::pluginsIni_data()
         << "; see menu.amxx\n"_ba << false << E::Added << "; see menu.amxx\nmenu.amxx\n"_ba;
 }
 
-void ServerInstallTest::pluginsIni()
+void FolderInstallTest::pluginsIni()
 {
     QFETCH(QByteArray, ini);
     QFETCH(bool, caseInsensitive);
@@ -93,7 +93,7 @@ void ServerInstallTest::pluginsIni()
     QCOMPARE(edit.bytes, expected);
 }
 
-QString ServerInstallTest::serverFolder(const QByteArray &ini)
+QString FolderInstallTest::serverFolder(const QByteArray &ini)
 {
     static int made = 0;
     const QString folder = scratch.filePath(u"server%1/addons/amxmodx"_s.arg(++made));
@@ -103,14 +103,14 @@ QString ServerInstallTest::serverFolder(const QByteArray &ini)
     return folder;
 }
 
-QString ServerInstallTest::compiled(const QByteArray &bytes)
+QString FolderInstallTest::compiled(const QByteArray &bytes)
 {
     const QString file = scratch.filePath(u"menu.amxx"_s);
     writeFile(file, bytes);
     return file;
 }
 
-void ServerInstallTest::installIntoStockServer()
+void FolderInstallTest::installIntoStockServer()
 {
     const QString stockIni =
         QStringLiteral(ZOLVYR_AMXMODX_DIR "/addons/amxmodx/configs/plugins.ini");
@@ -143,7 +143,7 @@ void ServerInstallTest::installIntoStockServer()
     QCOMPARE(QDir(folder + u"/configs"_s).entryList(QDir::Files), QStringList{u"plugins.ini"_s});
 }
 
-void ServerInstallTest::commentedLine()
+void FolderInstallTest::commentedLine()
 {
     const QByteArray ini = "admin.amxx\r\n;menu.amxx\r\n";
     const QString folder = serverFolder(ini);
@@ -158,7 +158,7 @@ void ServerInstallTest::commentedLine()
 }
 
 // The files replaced keep the permissions the admin gave them.
-void ServerInstallTest::keepsPermissions()
+void FolderInstallTest::keepsPermissions()
 {
     if (QSysInfo::productType() == u"windows")
         QSKIP("Windows files have no Unix permissions");
@@ -177,7 +177,7 @@ void ServerInstallTest::keepsPermissions()
     QCOMPARE(QFile::permissions(plugin) & ~user, rw);
 }
 
-void ServerInstallTest::notAServerFolder()
+void FolderInstallTest::notAServerFolder()
 {
     const QString folder = scratch.filePath(u"noconfigs/addons/amxmodx"_s);
     QDir().mkpath(folder + u"/plugins"_s);
@@ -194,7 +194,7 @@ void ServerInstallTest::notAServerFolder()
 }
 
 // The plugin is written first: where it cannot be, plugins.ini keeps its bytes.
-void ServerInstallTest::pluginNotWritten()
+void FolderInstallTest::pluginNotWritten()
 {
     const QByteArray ini = "admin.amxx\n";
     const QString folder = serverFolder(ini);
@@ -211,5 +211,5 @@ void ServerInstallTest::pluginNotWritten()
     QCOMPARE(QDir(folder + u"/configs"_s).entryList(QDir::Files), QStringList{u"plugins.ini"_s});
 }
 
-QTEST_GUILESS_MAIN(ServerInstallTest)
-#include "tst_serverinstall.moc"
+QTEST_GUILESS_MAIN(FolderInstallTest)
+#include "tst_folderinstall.moc"
