@@ -22,12 +22,12 @@ struct Host {
     QTemporaryDir root, keys, build;
     QString amxmodx, amxxFile, iniFile;
     TestServer running;
-    RemoteServer server;
+    FileHost server;
     QString skip;
 
     Host()
     {
-        if (skip = TestServer::missing(RemoteServer::Sftp); !skip.isEmpty())
+        if (skip = TestServer::missing(FileHost::Sftp); !skip.isEmpty())
             return;
         amxmodx = root.filePath(QStringLiteral("addons/amxmodx"));
         QDir().mkpath(amxmodx + QStringLiteral("/plugins"));
@@ -39,7 +39,7 @@ struct Host {
         iniFile = build.filePath(QStringLiteral("plugins.ini"));
         writeFile(iniFile, stockIni + "my_menu.amxx\n");
         reset();
-        if (!running.start(RemoteServer::Sftp, root.path(), keys.filePath(QStringLiteral("key")))) {
+        if (!running.start(FileHost::Sftp, root.path(), keys.filePath(QStringLiteral("key")))) {
             skip = QStringLiteral("the SFTP server did not start");
             return;
         }

@@ -2,7 +2,7 @@
 // What the admin typed for a file host, checked on the window's thread: the one file of the
 // room that matches regular expressions, which no worker thread may (see WorkerThread.h); the
 // transfer module has none of it.
-#include "RemoteServer.h"
+#include "FileHost.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -52,7 +52,7 @@ QString NotAPortText(const QString &text)
     return QStringLiteral("«%1» — не порт: порт — это число от 1 до 65535.").arg(text);
 }
 
-QString RemoteServerProblem(const RemoteServer &server)
+QString FileHostProblem(const FileHost &server)
 {
     if (const QString problem = HostProblem(server.host); !problem.isEmpty())
         return problem;

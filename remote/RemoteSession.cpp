@@ -34,7 +34,7 @@ QString quoted(const QString &path)
 
 } // namespace
 
-RemoteSession::RemoteSession(const RemoteServer &server, const QString &password)
+RemoteSession::RemoteSession(const FileHost &server, const QString &password)
     : target(server),
       transport(LoadedRemoteBackend().open(server, password, {&cancelled, &cancellable, &progress}))
 {
@@ -108,7 +108,7 @@ void RemoteSession::rename(const QString &from, const QString &to)
 {
     const QString step = QStringLiteral("переименовать «%1» в «%2» на сервере")
                              .arg(serverPath(from), serverPath(to));
-    if (target.protocol == RemoteServer::Sftp) {
+    if (target.protocol == FileHost::Sftp) {
         runCommands(
             {QStringLiteral("rename %1 %2").arg(quoted(serverPath(from)), quoted(serverPath(to)))},
             step);
@@ -122,7 +122,7 @@ void RemoteSession::rename(const QString &from, const QString &to)
 void RemoteSession::remove(const QString &file)
 {
     const QString step = QStringLiteral("удалить «%1» на сервере").arg(serverPath(file));
-    runCommands({target.protocol == RemoteServer::Sftp
+    runCommands({target.protocol == FileHost::Sftp
                      ? QStringLiteral("rm ") + quoted(serverPath(file))
                      : QStringLiteral("DELE ") + serverPath(file)},
                 step);
@@ -161,7 +161,7 @@ void RemoteSession::setPermissions(const QString &file, int permissions)
     const QString mode = QString::number(permissions, 8);
     const QString step = QStringLiteral("задать права «%1» на сервере").arg(serverPath(file));
     // "*": a server that has no such command, or does not let the login, goes on.
-    runCommands({target.protocol == RemoteServer::Sftp
+    runCommands({target.protocol == FileHost::Sftp
                      ? QStringLiteral("*chmod %1 %2").arg(mode, quoted(serverPath(file)))
                      : QStringLiteral("*SITE CHMOD %1 %2").arg(mode, serverPath(file))},
                 step);

@@ -9,7 +9,7 @@
 // throws RemoteError saying which step failed, why, and what the server answered.
 //
 // Trust: before the password is sent, an SFTP host key or an FTPS certificate the system's
-// authorities do not vouch for must be the one the admin trusted (RemoteServer::trustedKey);
+// authorities do not vouch for must be the one the admin trusted (FileHost::trustedKey);
 // otherwise the step throws RemoteError::UnknownKey or ChangedKey with the key seen.
 
 #include "RemoteTransport.h"
@@ -25,7 +25,7 @@ public:
     static constexpr int IdleSeconds = RemoteIdleSeconds;
 
     // Throws RemoteError where the transfer stack cannot be loaded.
-    RemoteSession(const RemoteServer &server, const QString &password);
+    RemoteSession(const FileHost &server, const QString &password);
     ~RemoteSession();
     RemoteSession(const RemoteSession &) = delete;
     RemoteSession &operator=(const RemoteSession &) = delete;
@@ -61,7 +61,7 @@ public:
 private:
     void runCommands(const QStringList &commands, const QString &step);
 
-    RemoteServer target;
+    FileHost target;
     std::function<void(qint64, qint64)> progress;
     std::function<void(const QString &)> stageListener;
     std::atomic_bool cancelled = false;

@@ -7,9 +7,9 @@
 // (remote/transfer/) the program loads the first time it reaches a hosted server, so that a
 // start that never does pays nothing for it; on Windows it is linked in.
 
+#include "FileHost.h"
 #include "PasswordStore.h"
 #include "RconChannel.h"
-#include "RemoteServer.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -56,8 +56,8 @@ class RemoteBackend
 public:
     virtual ~RemoteBackend() = default;
     // A transport for one login; it connects at its first step.
-    virtual std::unique_ptr<RemoteTransport>
-    open(const RemoteServer &server, const QString &password, const TransportControl &control) = 0;
+    virtual std::unique_ptr<RemoteTransport> open(const FileHost &server, const QString &password,
+                                                  const TransportControl &control) = 0;
     // A game server's RCON; `cancelled` ends the command under way.
     virtual std::unique_ptr<RconChannel> openRcon(const QString &host, quint16 port,
                                                   const QByteArray &password,

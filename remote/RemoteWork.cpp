@@ -8,7 +8,7 @@ RemoteWork::RemoteWork(QObject *parent) : QObject(parent), worker([this] { cance
 
 RemoteWork::~RemoteWork() = default;
 
-void RemoteWork::open(const RemoteServer &server, const QString &password)
+void RemoteWork::open(const FileHost &server, const QString &password)
 {
     Q_ASSERT(!worker.isRunning());
     session = std::make_unique<RemoteSession>(server, password);

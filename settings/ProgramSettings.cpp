@@ -23,7 +23,7 @@ QString rconKey(const QString &installTarget)
 }
 
 // "ftp", "ftps", "sftp" in the file.
-QString protocolKey(RemoteServer::Protocol protocol)
+QString protocolKey(FileHost::Protocol protocol)
 {
     return ProtocolName(protocol).toLower();
 }
@@ -63,15 +63,15 @@ void ProgramSettings::setServerFolder(const QString &folder)
     settings.remove(chosenRowKey);
 }
 
-QList<RemoteServer> ProgramSettings::servers() const
+QList<FileHost> ProgramSettings::servers() const
 {
-    QList<RemoteServer> servers;
+    QList<FileHost> servers;
     const int count = settings.beginReadArray(serversKey);
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
-        RemoteServer server;
+        FileHost server;
         const QString protocol = settings.value(QStringLiteral("protocol")).toString();
-        for (const auto known : {RemoteServer::Ftp, RemoteServer::Ftps, RemoteServer::Sftp})
+        for (const auto known : {FileHost::Ftp, FileHost::Ftps, FileHost::Sftp})
             if (protocol == protocolKey(known))
                 server.protocol = known;
         server.host = settings.value(QStringLiteral("host")).toString();
@@ -86,17 +86,17 @@ QList<RemoteServer> ProgramSettings::servers() const
     return servers;
 }
 
-void ProgramSettings::setServers(const QList<RemoteServer> &servers)
+void ProgramSettings::setServers(const QList<FileHost> &servers)
 {
     // The row an earlier version chose by becomes the server's address, while the rows are
     // still the ones it meant.
     if (settings.contains(chosenRowKey) && !settings.contains(chosenAddressKey))
-        if (const std::optional<RemoteServer> chosen = chosenServer())
+        if (const std::optional<FileHost> chosen = chosenServer())
             setChosenServer(*chosen);
     settings.remove(serversKey);
     settings.beginWriteArray(serversKey, int(servers.size()));
     for (int i = 0; i < servers.size(); ++i) {
-        const RemoteServer &server = servers[i];
+        const FileHost &server = servers[i];
         settings.setArrayIndex(i);
         settings.setValue(QStringLiteral("protocol"), protocolKey(server.protocol));
         settings.setValue(QStringLiteral("host"), server.host);
@@ -111,12 +111,12 @@ void ProgramSettings::setServers(const QList<RemoteServer> &servers)
 
 int ProgramSettings::chosenServerRow() const
 {
-    const QList<RemoteServer> kept = servers();
+    const QList<FileHost> kept = servers();
     if (settings.contains(chosenAddressKey)) {
         const QString address = settings.value(chosenAddressKey).toString();
         const QString folder = settings.value(chosenFolderKey).toString();
         for (qsizetype row = 0; row < kept.size(); ++row)
-            if (ServerAddress(kept[row]) == address && kept[row].folder == folder)
+            if (FileHostAddress(kept[row]) == address && kept[row].folder == folder)
                 return int(row);
         return -1;
     }
@@ -125,7 +125,7 @@ int ProgramSettings::chosenServerRow() const
     return chosen && row >= 0 && row < kept.size() ? row : -1;
 }
 
-std::optional<RemoteServer> ProgramSettings::chosenServer() const
+std::optional<FileHost> ProgramSettings::chosenServer() const
 {
     const int row = chosenServerRow();
     if (row < 0)
@@ -133,17 +133,17 @@ std::optional<RemoteServer> ProgramSettings::chosenServer() const
     return servers()[row];
 }
 
-void ProgramSettings::setChosenServer(const RemoteServer &server)
+void ProgramSettings::setChosenServer(const FileHost &server)
 {
-    settings.setValue(chosenAddressKey, ServerAddress(server));
+    settings.setValue(chosenAddressKey, FileHostAddress(server));
     settings.setValue(chosenFolderKey, server.folder);
     settings.remove(chosenRowKey);
 }
 
-void ProgramSettings::keepTrust(const RemoteServer &server)
+void ProgramSettings::keepTrust(const FileHost &server)
 {
-    QList<RemoteServer> kept = servers();
-    for (RemoteServer &same : kept)
+    QList<FileHost> kept = servers();
+    for (FileHost &same : kept)
         CarryTrust(same, server);
     setServers(kept);
 }
@@ -158,9 +158,9 @@ QString RconAccount(const RconTarget &target)
     return QStringLiteral("RCON ") + GameServerAddress(target);
 }
 
-QString ProgramSettings::InstallTarget(const RemoteServer &server)
+QString ProgramSettings::InstallTarget(const FileHost &server)
 {
-    return ServerAddress(server) + QStringLiteral(", ") + server.folder;
+    return FileHostAddress(server) + QStringLiteral(", ") + server.folder;
 }
 
 QString ProgramSettings::InstallTarget(const QString &localFolder)

@@ -6,7 +6,7 @@
 // servers with what the admin agreed to for each. Never a password: those live in the keyring.
 // Every key and default is here and nowhere else.
 
-#include "RemoteServer.h"
+#include "FileHost.h"
 
 #include <QSettings>
 
@@ -46,23 +46,23 @@ public:
     void setServerFolder(const QString &folder);
 
     // The hosted servers kept, in the admin's order.
-    QList<RemoteServer> servers() const;
-    void setServers(const QList<RemoteServer> &servers);
+    QList<FileHost> servers() const;
+    void setServers(const QList<FileHost> &servers);
     // The kept server plugins are installed to, where one is chosen.
-    std::optional<RemoteServer> chosenServer() const;
+    std::optional<FileHost> chosenServer() const;
     // Plugins go to `server` from now on; it is known by its address and folder, so that the
     // choice stays with it wherever it moves in the list.
-    void setChosenServer(const RemoteServer &server);
+    void setChosenServer(const FileHost &server);
     // Where the chosen server is in `servers()`, or -1.
     int chosenServerRow() const;
 
     // Keeps what the admin agreed to for `server` with every kept server it holds for
     // (CarryTrust).
-    void keepTrust(const RemoteServer &server);
+    void keepTrust(const FileHost &server);
 
     // Where plugins go, as RCON settings are kept for it: a hosted server by its address and
     // folder, a folder on this computer by its path.
-    static QString InstallTarget(const RemoteServer &server);
+    static QString InstallTarget(const FileHost &server);
     static QString InstallTarget(const QString &localFolder);
     // The game server behind `installTarget`; nullopt where none is set, and then nothing is
     // asked over RCON.

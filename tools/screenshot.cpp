@@ -60,9 +60,9 @@ bool saveServers(const QString &output)
 {
     ServerDialog dialog(nullptr, [](const std::function<void()> &step) { step(); });
     dialog.showServers(
-        {{RemoteServer::Ftp, QStringLiteral("203.0.113.5"), 21, QStringLiteral("gameadmin"),
+        {{FileHost::Ftp, QStringLiteral("203.0.113.5"), 21, QStringLiteral("gameadmin"),
           QStringLiteral("/cstrike/addons/amxmodx"), QString(), true},
-         {RemoteServer::Sftp, QStringLiteral("cs.example.com"), 2022, QStringLiteral("admin"),
+         {FileHost::Sftp, QStringLiteral("cs.example.com"), 2022, QStringLiteral("admin"),
           QStringLiteral("/home/hlds/cstrike/addons/amxmodx"),
           QStringLiteral("SHA256:uNiVztksCsDhcc0u9e8BujQXVUpKZIDTMczCvj3tD2s"), false}},
         1);

@@ -8,9 +8,9 @@
 // host; the game server's steps are taken only where one is given for it (ServerRun).
 
 #include "ErrorFunnel.h"
+#include "FileHost.h"
 #include "FolderInstall.h"
 #include "InstallConsent.h"
-#include "RemoteServer.h"
 #include "ServerRun.h"
 
 #include <QList>
@@ -31,7 +31,7 @@ public:
     struct Request {
         QString amxxFile;
         // A file host, or else the server folder on this computer.
-        std::optional<RemoteServer> host;
+        std::optional<FileHost> host;
         QString folder;
         // Where plugins go, as RCON settings are kept for it.
         QString installTarget;

@@ -186,7 +186,7 @@ void PluginBuild::serverFolderMissing(const QString &problem)
 
 void PluginBuild::install(const QString &amxxFile)
 {
-    const std::optional<RemoteServer> server = ProgramSettings().chosenServer();
+    const std::optional<FileHost> server = ProgramSettings().chosenServer();
     const QString folder = server ? QString() : serverFolder(compilerUsed);
     if (!server && folder.isEmpty())
         return serverFolderMissing(
@@ -211,15 +211,15 @@ void PluginBuild::install(const QString &amxxFile)
 
 QString PluginBuild::installTarget(const QString &compiler) const
 {
-    if (const std::optional<RemoteServer> server = ProgramSettings().chosenServer())
+    if (const std::optional<FileHost> server = ProgramSettings().chosenServer())
         return ProgramSettings::InstallTarget(*server);
     return ProgramSettings::InstallTarget(QDir(serverFolder(compiler)).absolutePath());
 }
 
 QString PluginBuild::installPlace(const QString &compiler) const
 {
-    if (const std::optional<RemoteServer> server = ProgramSettings().chosenServer())
-        return QStringLiteral("на сервер в сети %1").arg(ServerDescription(*server));
+    if (const std::optional<FileHost> server = ProgramSettings().chosenServer())
+        return QStringLiteral("на сервер в сети %1").arg(FileHostDescription(*server));
     if (const QString folder = serverFolder(compiler); !folder.isEmpty())
         return QStringLiteral("в папку «%1»").arg(NativePath(folder));
     return QStringLiteral("папка сервера не выбрана");
@@ -245,7 +245,7 @@ void PluginBuild::checkOnServer(const QString &pluginFile, const PluginMenuInput
 
 void PluginBuild::chooseGameServer(const QString &pluginFile)
 {
-    const std::optional<RemoteServer> server = ProgramSettings().chosenServer();
+    const std::optional<FileHost> server = ProgramSettings().chosenServer();
     // The target the next Ctrl+F9 installs into, however it is found.
     const QString compiler = compilerFor(pluginFile);
     if (!server && serverFolder(compiler).isEmpty()) {
@@ -318,9 +318,9 @@ void PluginBuild::chooseServerFolder()
     const ProgramSettings settings;
     const QString chosen = settings.serverFolder();
     QString now;
-    if (const std::optional<RemoteServer> server = settings.chosenServer())
+    if (const std::optional<FileHost> server = settings.chosenServer())
         now = QStringLiteral("Плагины устанавливаются на сервер в сети %1 (выбран вами).")
-                  .arg(ServerDescription(*server));
+                  .arg(FileHostDescription(*server));
     else if (!chosen.isEmpty())
         now = QStringLiteral("Плагины устанавливаются в папку сервера «%1» (выбрана вами).")
                   .arg(NativePath(chosen));
@@ -336,7 +336,7 @@ void PluginBuild::chooseServerFolder()
                               {QStringLiteral("Выбрать другую…"), QStringLiteral("Сервер в сети…")},
                               QStringLiteral("Закрыть"));
     if (answer == Remote)
-        return chooseRemoteServer();
+        return chooseFileHost();
     if (answer != Local)
         return;
 
@@ -353,25 +353,25 @@ void PluginBuild::chooseServerFolder()
     sayDone(QStringLiteral("Папка сервера выбрана: «%1».").arg(NativePath(folder)));
 }
 
-void PluginBuild::chooseRemoteServer()
+void PluginBuild::chooseFileHost()
 {
     ProgramSettings settings;
-    const QList<RemoteServer> before = settings.servers();
+    const QList<FileHost> before = settings.servers();
     ServerDialog dialog(window, funnel);
     dialog.showServers(before, settings.chosenServerRow());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QList<RemoteServer> servers = dialog.servers();
+    const QList<FileHost> servers = dialog.servers();
     settings.setServers(servers);
     settings.setChosenServer(servers[dialog.chosenServer()]);
     settings.sync();
 
     QStringList addresses;
-    for (const RemoteServer &server : servers)
-        addresses << ServerAddress(server);
-    for (const RemoteServer &server : before)
-        if (!addresses.contains(ServerAddress(server)))
-            ForgetPassword(ServerAddress(server), this, [](const QString &) {});
+    for (const FileHost &server : servers)
+        addresses << FileHostAddress(server);
+    for (const FileHost &server : before)
+        if (!addresses.contains(FileHostAddress(server)))
+            ForgetPassword(FileHostAddress(server), this, [](const QString &) {});
     const QHash<QString, QString> typed = dialog.typedPasswords();
     for (auto password = typed.begin(); password != typed.end(); ++password)
         KeepPassword(password.key(), password.value(), this,
@@ -384,5 +384,5 @@ void PluginBuild::chooseRemoteServer()
                                       .arg(account, problem));
                      });
     sayDone(QStringLiteral("Плагины будут устанавливаться на сервер в сети %1.")
-                .arg(ServerDescription(servers[dialog.chosenServer()])));
+                .arg(FileHostDescription(servers[dialog.chosenServer()])));
 }

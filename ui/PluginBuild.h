@@ -11,9 +11,9 @@
 // form's fields and the memo's lines. The compiler and the server folder the user chose are
 // remembered between runs.
 
+#include "FileHost.h"
 #include "PluginCompiler.h"
 #include "PluginSource.h"
-#include "RemoteServer.h"
 
 #include "ErrorFunnel.h"
 
@@ -93,7 +93,7 @@ private:
     // A choice made, said in «Компиляция»'s verdict line.
     void sayDone(const QString &told);
     void serverFolderMissing(const QString &problem);
-    void chooseRemoteServer();
+    void chooseFileHost();
     void compilerProbed(const QString &program, const QString &failure);
     QFileDialog *fileDialog(const char *name, bool folders);
     QString serverFolder(const QString &compiler) const;

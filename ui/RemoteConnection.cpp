@@ -25,7 +25,7 @@ void RemoteConnection::cancel()
     running->cancel();
 }
 
-void RemoteConnection::start(const RemoteServer &server, const QString &password,
+void RemoteConnection::start(const FileHost &server, const QString &password,
                              std::function<void(RemoteSession &)> step, std::function<void()> then)
 {
     Q_ASSERT(!busy);
@@ -38,9 +38,9 @@ void RemoteConnection::start(const RemoteServer &server, const QString &password
         emit ended();
     };
 
-    const QString account = ServerAddress(server);
+    const QString account = FileHostAddress(server);
     LoginQuestions questions;
-    if (server.protocol == RemoteServer::Ftp && !server.clearTextAccepted)
+    if (server.protocol == FileHost::Ftp && !server.clearTextAccepted)
         questions.clearTextWarning =
             QStringLiteral(
                 "FTP передаёт пароль и файлы открытым текстом: их может прочитать "
@@ -122,7 +122,7 @@ void RemoteConnection::stepEnded()
 bool RemoteConnection::trustKey(const QString &seenKey)
 {
     const QString what =
-        server.protocol == RemoteServer::Sftp
+        server.protocol == FileHost::Sftp
             ? QStringLiteral("Сервер %1 ещё не знаком: это первое подключение к нему. Его ключ "
                              "SSH имеет отпечаток SHA-256:")
             : QStringLiteral("Сертификат сервера %1 не подписан ни одним удостоверяющим центром, "
@@ -130,7 +130,7 @@ bool RemoteConnection::trustKey(const QString &seenKey)
                              "самоподписанный). Его отпечаток SHA-256:");
     const int chosen = Choose(
         window, QMessageBox::Question,
-        what.arg(ServerAddress(server)) + QStringLiteral("\n\n%1\n\n").arg(seenKey) +
+        what.arg(FileHostAddress(server)) + QStringLiteral("\n\n%1\n\n").arg(seenKey) +
             QStringLiteral("Отпечаток подтверждает, что на том конце ваш сервер, а не посредник. "
                            "Сравните его с отпечатком, который даёт хостинг (в панели управления "
                            "или в поддержке). Если они совпадают, доверьтесь серверу: ZOLVYR "

@@ -7,7 +7,7 @@
 // to is kept with the server in the settings.
 
 #include "ErrorFunnel.h"
-#include "RemoteServer.h"
+#include "FileHost.h"
 
 #include <QObject>
 
@@ -27,7 +27,7 @@ public:
 
     // Connects to `server` and runs `step`; `then` follows on the window's thread when it ended
     // well. With `password` empty, the keyring's is used, or the admin is asked.
-    void start(const RemoteServer &server, const QString &password,
+    void start(const FileHost &server, const QString &password,
                std::function<void(RemoteSession &)> step, std::function<void()> then);
     // Another step over the same login, after start()'s `then`.
     void next(std::function<void(RemoteSession &)> step, std::function<void()> then);
@@ -38,7 +38,7 @@ public:
 
 signals:
     // The server with a key the admin trusted, or plain FTP's warning read: worth keeping.
-    void serverTrusted(const RemoteServer &server);
+    void serverTrusted(const FileHost &server);
     // The steps are over: done, failed, cancelled, or the admin said no.
     void ended();
 
@@ -50,7 +50,7 @@ private:
     QWidget *window;
     ErrorFunnel funnel;
     RemoteWork *running;
-    RemoteServer server;
+    FileHost server;
     QString password;
     std::function<void(RemoteSession &)> step;
     std::function<void()> then;

@@ -31,14 +31,14 @@ bool RemoteInstaller::isBusy() const
     return connection->isBusy();
 }
 
-void RemoteInstaller::plan(const QString &amxxFile, const RemoteServer &server,
+void RemoteInstaller::plan(const QString &amxxFile, const FileHost &server,
                            CompileWindow *resultWindow,
                            std::function<void(const InstallFacts &)> then)
 {
     shownIn = resultWindow;
     connect(shownIn, &CompileWindow::cancelRequested, connection, &RemoteConnection::cancel,
             Qt::UniqueConnection);
-    shownIn->showTransfer(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(server)));
+    shownIn->showTransfer(QStringLiteral("Подключаюсь к %1…").arg(FileHostAddress(server)));
     planned = std::make_shared<RemoteInstallPlan>();
     auto where = std::make_shared<QString>();
     connection->start(
@@ -50,7 +50,7 @@ void RemoteInstaller::plan(const QString &amxxFile, const RemoteServer &server,
         [plan = planned, where, name = QFileInfo(amxxFile).fileName(), server, then] {
             InstallFacts facts;
             facts.name = name;
-            facts.where = QStringLiteral("%1 на %2").arg(*where, ServerAddress(server));
+            facts.where = QStringLiteral("%1 на %2").arg(*where, FileHostAddress(server));
             facts.replacesOtherPlugin = plan->replacesOtherPlugin;
             // The file host's listing gives no time here: the size says what is there.
             facts.installedSize = plan->installedSize;

@@ -7,8 +7,8 @@
 // «Отмена».
 
 #include "ErrorFunnel.h"
+#include "FileHost.h"
 #include "InstallConsent.h"
-#include "RemoteServer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,7 +32,7 @@ public:
     bool isBusy() const;
     // Connects to `server` and plans the install of `amxxFile`: `planned` follows with what the
     // admin is asked about, where the server answered.
-    void plan(const QString &amxxFile, const RemoteServer &server, CompileWindow *resultWindow,
+    void plan(const QString &amxxFile, const FileHost &server, CompileWindow *resultWindow,
               std::function<void(const InstallFacts &)> planned);
     // The planned install, plugins.ini's line enabled where `enable`; `done` follows once it is.
     void carryOut(bool enable, std::function<void()> done);

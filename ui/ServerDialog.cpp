@@ -18,9 +18,9 @@
 namespace
 {
 
-QString rowText(const RemoteServer &server)
+QString rowText(const FileHost &server)
 {
-    return server.host.isEmpty() ? QStringLiteral("Новый сервер") : ServerAddress(server);
+    return server.host.isEmpty() ? QStringLiteral("Новый сервер") : FileHostAddress(server);
 }
 
 } // namespace
@@ -40,9 +40,9 @@ ServerDialog::ServerDialog(QWidget *parent, ErrorFunnel funnel)
 
     protocol = new QComboBox(this);
     protocol->setObjectName(QStringLiteral("protocol"));
-    protocol->addItem(QStringLiteral("FTP"), RemoteServer::Ftp);
-    protocol->addItem(QStringLiteral("FTPS (FTP с TLS)"), RemoteServer::Ftps);
-    protocol->addItem(QStringLiteral("SFTP (по SSH)"), RemoteServer::Sftp);
+    protocol->addItem(QStringLiteral("FTP"), FileHost::Ftp);
+    protocol->addItem(QStringLiteral("FTPS (FTP с TLS)"), FileHost::Ftps);
+    protocol->addItem(QStringLiteral("SFTP (по SSH)"), FileHost::Sftp);
     host = new QLineEdit(this);
     host->setObjectName(QStringLiteral("host"));
     host->setPlaceholderText(QStringLiteral("например, 203.0.113.5 или game.example.com"));
@@ -118,20 +118,19 @@ ServerDialog::ServerDialog(QWidget *parent, ErrorFunnel funnel)
                 [this, edit] { showUsed(edit, edit->text().trimmed()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &ServerDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ServerDialog::reject);
-    connect(connection, &RemoteConnection::serverTrusted, this,
-            [this](const RemoteServer &trusted) {
-                for (RemoteServer &server : kept)
-                    CarryTrust(server, trusted);
-            });
+    connect(connection, &RemoteConnection::serverTrusted, this, [this](const FileHost &trusted) {
+        for (FileHost &server : kept)
+            CarryTrust(server, trusted);
+    });
     connect(connection, &RemoteConnection::ended, this, [this] { check->setEnabled(true); });
 }
 
-void ServerDialog::showServers(const QList<RemoteServer> &servers, int chosen)
+void ServerDialog::showServers(const QList<FileHost> &servers, int chosen)
 {
     kept = servers;
     passwords = QList<QString>(servers.size());
     list->clear();
-    for (const RemoteServer &server : servers)
+    for (const FileHost &server : servers)
         list->addItem(rowText(server));
     if (chosen < 0 || chosen >= servers.size())
         addServer();
@@ -149,7 +148,7 @@ QHash<QString, QString> ServerDialog::typedPasswords() const
     QHash<QString, QString> typed;
     for (qsizetype row = 0; row < kept.size(); ++row)
         if (!passwords[row].isEmpty())
-            typed.insert(ServerAddress(kept[row]), passwords[row]);
+            typed.insert(FileHostAddress(kept[row]), passwords[row]);
     return typed;
 }
 
@@ -166,7 +165,7 @@ void ServerDialog::selectServer(int row)
         showStatus(QString());
         return;
     }
-    const RemoteServer &server = kept[row];
+    const FileHost &server = kept[row];
     filling = true;
     protocol->setCurrentIndex(protocol->findData(server.protocol));
     host->setText(server.host);
@@ -181,10 +180,10 @@ void ServerDialog::selectServer(int row)
             : QStringLiteral("Отпечаток, которому вы доверились: %1").arg(server.trustedKey));
 }
 
-RemoteServer ServerDialog::fieldsServer() const
+FileHost ServerDialog::fieldsServer() const
 {
-    RemoteServer server;
-    server.protocol = RemoteServer::Protocol(protocol->currentData().toInt());
+    FileHost server;
+    server.protocol = FileHost::Protocol(protocol->currentData().toInt());
     server.host = host->text().trimmed();
     server.port = typedPort();
     server.user = user->text();
@@ -202,7 +201,7 @@ void ServerDialog::fieldsEdited()
     const int row = list->currentRow();
     if (filling || row < 0 || row >= kept.size())
         return;
-    RemoteServer edited = fieldsServer();
+    FileHost edited = fieldsServer();
     CarryTrust(edited, kept[row]);
     kept[row] = edited;
     passwords[row] = password->text();
@@ -230,7 +229,7 @@ void ServerDialog::protocolChosen()
     if (filling)
         return;
     const int row = list->currentRow();
-    const auto chosen = RemoteServer::Protocol(protocol->currentData().toInt());
+    const auto chosen = FileHost::Protocol(protocol->currentData().toInt());
     // The usual port follows the protocol, unless the host gave another.
     if (row >= 0 && row < kept.size() && typedPort() == DefaultPort(kept[row].protocol))
         port->setText(QString::number(DefaultPort(chosen)));
@@ -239,7 +238,7 @@ void ServerDialog::protocolChosen()
 
 void ServerDialog::addServer()
 {
-    RemoteServer server;
+    FileHost server;
     kept << server;
     passwords << QString();
     list->addItem(rowText(server));
@@ -264,12 +263,12 @@ void ServerDialog::checkServer()
     const int row = list->currentRow();
     if (row < 0 || row >= kept.size() || connection->isBusy())
         return;
-    if (const QString problem = RemoteServerProblem(kept[row]); !problem.isEmpty()) {
+    if (const QString problem = FileHostProblem(kept[row]); !problem.isEmpty()) {
         showStatus(problem + u'.');
         return;
     }
     check->setEnabled(false);
-    showStatus(QStringLiteral("Подключаюсь к %1…").arg(ServerAddress(kept[row])),
+    showStatus(QStringLiteral("Подключаюсь к %1…").arg(FileHostAddress(kept[row])),
                Shown::Connecting);
     auto where = std::make_shared<QString>();
     auto repaired = std::make_shared<QStringList>();
@@ -302,7 +301,7 @@ void ServerDialog::accept()
     const int row = list->currentRow();
     if (row < 0 || row >= kept.size())
         return;
-    if (const QString problem = RemoteServerProblem(kept[row]); !problem.isEmpty()) {
+    if (const QString problem = FileHostProblem(kept[row]); !problem.isEmpty()) {
         showStatus(problem + u'.');
         return;
     }

@@ -8,7 +8,7 @@
 // the rest to the settings.
 
 #include "ErrorFunnel.h"
-#include "RemoteServer.h"
+#include "FileHost.h"
 
 #include <QDialog>
 #include <QHash>
@@ -29,8 +29,8 @@ public:
     ServerDialog(QWidget *parent, ErrorFunnel funnel);
 
     // The kept servers, with `chosen` selected (none: a new one to fill in).
-    void showServers(const QList<RemoteServer> &servers, int chosen);
-    QList<RemoteServer> servers() const { return kept; }
+    void showServers(const QList<FileHost> &servers, int chosen);
+    QList<FileHost> servers() const { return kept; }
     int chosenServer() const;
     // Passwords typed here, by server address: for the keyring once the dialog is accepted.
     QHash<QString, QString> typedPasswords() const;
@@ -49,7 +49,7 @@ private:
     void addServer();
     void removeServer();
     void checkServer();
-    RemoteServer fieldsServer() const;
+    FileHost fieldsServer() const;
     // The port typed, or 0 where the text is no port: nothing is ever connected to a port the
     // admin did not type.
     int typedPort() const;
@@ -65,7 +65,7 @@ private:
     QPushButton *check;
     QPushButton *remove;
     RemoteConnection *connection;
-    QList<RemoteServer> kept;
+    QList<FileHost> kept;
     // By row: what was typed in the password field.
     QList<QString> passwords;
     bool filling = false;

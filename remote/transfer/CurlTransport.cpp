@@ -127,9 +127,9 @@ int smallSendBuffer(void *, curl_socket_t socket, curlsocktype)
     return CURL_SOCKOPT_OK;
 }
 
-QByteArray urlOf(const RemoteServer &server, const QString &path)
+QByteArray urlOf(const FileHost &server, const QString &path)
 {
-    QByteArray url = server.protocol == RemoteServer::Sftp ? "sftp://" : "ftp://";
+    QByteArray url = server.protocol == FileHost::Sftp ? "sftp://" : "ftp://";
     url += server.host.contains(u':') ? '[' + server.host.toLatin1() + ']' : server.host.toLatin1();
     url += ':' + QByteArray::number(server.port) + '/';
     QStringList parts = path.split(u'/');
@@ -137,10 +137,10 @@ QByteArray urlOf(const RemoteServer &server, const QString &path)
     if (fromRoot)
         parts.removeFirst();
     // A relative path starts in the login's folder: SFTP names it "~", FTP starts there anyway.
-    if (!fromRoot && server.protocol == RemoteServer::Sftp)
+    if (!fromRoot && server.protocol == FileHost::Sftp)
         url += "~/";
     // With no CWD, FTP takes the path whole; "%2F" makes it start at the root.
-    if (fromRoot && server.protocol != RemoteServer::Sftp)
+    if (fromRoot && server.protocol != FileHost::Sftp)
         url += "%2F";
     QByteArrayList encoded;
     for (const QString &part : parts)
@@ -229,7 +229,7 @@ QString CertificateFingerprint(const QByteArray &der)
         QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
 }
 
-CurlTransport::CurlTransport(const RemoteServer &server, const QString &password,
+CurlTransport::CurlTransport(const FileHost &server, const QString &password,
                              const TransportControl &control)
     : target(server), password(password), control(control), handle(std::make_unique<Handle>())
 {
@@ -267,10 +267,10 @@ QByteArray CurlTransport::perform(const TransportStep &step)
 void CurlTransport::perform(Transfer &transfer)
 {
     const bool trustedCertificate =
-        target.protocol == RemoteServer::Ftps && !target.trustedKey.isEmpty();
+        target.protocol == FileHost::Ftps && !target.trustedKey.isEmpty();
     const auto code = CURLcode(attempt(transfer, trustedCertificate));
     QString verification = QString::fromUtf8(handle->error);
-    if (code == CURLE_PEER_FAILED_VERIFICATION && target.protocol == RemoteServer::Ftps &&
+    if (code == CURLE_PEER_FAILED_VERIFICATION && target.protocol == FileHost::Ftps &&
         !trustedCertificate) {
         // The authorities do not vouch for it: connect once more only to see the certificate,
         // which is refused in the handshake, before the login.
@@ -283,7 +283,7 @@ void CurlTransport::perform(Transfer &transfer)
     // An SFTP refusal and a session that broke give the same codes, and libssh2 may give the
     // words of the refusal before: whether the connection still holds tells them apart.
     handle->sessionBroke = false;
-    if (target.protocol == RemoteServer::Sftp && handle->connected && !*control.cancelled &&
+    if (target.protocol == FileHost::Sftp && handle->connected && !*control.cancelled &&
         (code == CURLE_SSH || code == CURLE_QUOTE_ERROR || code == CURLE_UPLOAD_FAILED)) {
         // The look overwrites what the failed step left, which its message is made of.
         const QByteArray error(handle->error);
@@ -373,7 +373,7 @@ int CurlTransport::attempt(Transfer &transfer, bool pinned)
                 upTotal > 0 ? progress(up, upTotal) : progress(down, downTotal);
             return 0;
         });
-    if (target.protocol != RemoteServer::Sftp)
+    if (target.protocol != FileHost::Sftp)
         curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, smallSendBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.received);
@@ -413,7 +413,7 @@ int CurlTransport::attempt(Transfer &transfer, bool pinned)
 void CurlTransport::setProtocolOptions(bool pinned)
 {
     CURL *curl = handle->curl;
-    if (target.protocol == RemoteServer::Sftp) {
+    if (target.protocol == FileHost::Sftp) {
         curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES,
                          long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
         curl_easy_setopt(curl, CURLOPT_SSH_HOSTKEYFUNCTION, checkHostKey);
@@ -423,7 +423,7 @@ void CurlTransport::setProtocolOptions(bool pinned)
         // the transfers did, whatever folder the server is in.
         curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     }
-    if (target.protocol == RemoteServer::Ftps) {
+    if (target.protocol == FileHost::Ftps) {
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
         // TLS 1.3 servers send session tickets after the handshake. An upload never reads
         // them, so libcurl closes the data connection with data unread: the system resets
@@ -447,9 +447,9 @@ void CurlTransport::fail(const Transfer &transfer, int failure, const QString &v
     const auto code = CURLcode(failure);
 
     const TrustCheck &trust = handle->trust;
-    const QString where = ServerAddress(target);
+    const QString where = FileHostAddress(target);
     if (trust.refused && target.trustedKey.isEmpty()) {
-        const QString kind = target.protocol == RemoteServer::Sftp
+        const QString kind = target.protocol == FileHost::Sftp
                                  ? QStringLiteral("Ключ SSH-сервера %1 ещё не знаком.").arg(where)
                                  : QStringLiteral("Сертификат сервера %1 не подтверждён ни одним "
                                                   "удостоверяющим центром системы (%2).")
@@ -458,8 +458,8 @@ void CurlTransport::fail(const Transfer &transfer, int failure, const QString &v
                           kind + QStringLiteral(" Его отпечаток: %1").arg(trust.seen), trust.seen);
     }
     if (trust.refused) {
-        const QString what = target.protocol == RemoteServer::Sftp ? QStringLiteral("ключ SSH")
-                                                                   : QStringLiteral("сертификат");
+        const QString what = target.protocol == FileHost::Sftp ? QStringLiteral("ключ SSH")
+                                                               : QStringLiteral("сертификат");
         throw RemoteError(
             RemoteError::ChangedKey,
             QStringLiteral("Сервер %1 предъявил не тот %2, которому вы доверились: было %3, "
@@ -478,7 +478,7 @@ void CurlTransport::fail(const Transfer &transfer, int failure, const QString &v
             QStringLiteral("Отменено: %1. Файлы на сервере остались как были").arg(transfer.step));
 
     const QString details = QString::fromUtf8(handle->error);
-    const bool sftp = target.protocol == RemoteServer::Sftp;
+    const bool sftp = target.protocol == FileHost::Sftp;
     // The server, logged in, answered that the path is not there or not readable: the one
     // failure that is about the folder rather than the connection.
     const bool pathRefused = code == CURLE_REMOTE_FILE_NOT_FOUND ||

@@ -5,7 +5,7 @@
 // connection (libcurl reconnects by itself where the server closed it).
 //
 // Trust: before the password is sent, an SFTP host key or an FTPS certificate the system's
-// authorities do not vouch for must be the one the admin trusted (RemoteServer::trustedKey);
+// authorities do not vouch for must be the one the admin trusted (FileHost::trustedKey);
 // otherwise the step throws RemoteError::UnknownKey or ChangedKey with the key seen.
 
 #include "RemoteTransport.h"
@@ -13,8 +13,7 @@
 class CurlTransport : public RemoteTransport
 {
 public:
-    CurlTransport(const RemoteServer &server, const QString &password,
-                  const TransportControl &control);
+    CurlTransport(const FileHost &server, const QString &password, const TransportControl &control);
     ~CurlTransport() override;
     CurlTransport(const CurlTransport &) = delete;
     CurlTransport &operator=(const CurlTransport &) = delete;
@@ -29,7 +28,7 @@ private:
     void setProtocolOptions(bool pinned);
     [[noreturn]] void fail(const Transfer &transfer, int code, const QString &verification);
 
-    RemoteServer target;
+    FileHost target;
     QString password;
     TransportControl control;
     struct Handle;

@@ -11,7 +11,7 @@ namespace
 class TransferBackend : public RemoteBackend
 {
 public:
-    std::unique_ptr<RemoteTransport> open(const RemoteServer &server, const QString &password,
+    std::unique_ptr<RemoteTransport> open(const FileHost &server, const QString &password,
                                           const TransportControl &control) override
     {
         return std::make_unique<CurlTransport>(server, password, control);

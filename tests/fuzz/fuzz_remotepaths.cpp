@@ -2,7 +2,7 @@
 // Feeds the checks of a hosted server's fields any host, user and folder: what they let through
 // must mean one place to every command that names it (no line breaks that start another FTP
 // command, no "." or ".." that transfers resolve and renames do not, no host with more in it).
-#include "RemoteServer.h"
+#include "FileHost.h"
 
 #include "FuzzText.h"
 
@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     FuzzedDataProvider data(bytes, size);
-    RemoteServer server;
-    server.protocol = RemoteServer::Protocol(data.ConsumeIntegralInRange(0, 2));
+    FileHost server;
+    server.protocol = FileHost::Protocol(data.ConsumeIntegralInRange(0, 2));
     server.port = data.ConsumeIntegralInRange(-1, 70000);
     const auto text = [&] {
         if (data.ConsumeBool())
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     server.host = text();
     server.user = text();
     server.folder = text();
-    if (!RemoteServerProblem(server).isEmpty())
+    if (!FileHostProblem(server).isEmpty())
         return 0;
     require(server.port >= 1 && server.port <= 65535, "a port");
     for (const QChar c : server.host + server.user + server.folder)
@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     url.setScheme(QStringLiteral("ftp"));
     url.setHost(server.host, QUrl::StrictMode);
     require(url.isValid() && !url.host().isEmpty(), "a host a URL takes");
-    require(!ServerAddress(server).contains(u'\n'), "one line an address");
+    require(!FileHostAddress(server).contains(u'\n'), "one line an address");
     return 0;
 }

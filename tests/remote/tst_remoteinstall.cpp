@@ -16,7 +16,7 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(RemoteServer::Protocol)
+Q_DECLARE_METATYPE(FileHost::Protocol)
 
 namespace
 {
@@ -49,7 +49,7 @@ struct HostedServer {
 
     QString key() const { return keys.filePath(QStringLiteral("server-key")); }
 
-    bool start(RemoteServer::Protocol protocol, const QStringList &options = {})
+    bool start(FileHost::Protocol protocol, const QStringList &options = {})
     {
         running.stop();
         return running.start(protocol, root.path(), key(), options);
@@ -69,9 +69,9 @@ struct HostedServer {
 };
 
 // The key the server shows on first use, trusted as the admin would after the question.
-RemoteServer trusting(RemoteServer server)
+FileHost trusting(FileHost server)
 {
-    if (server.protocol == RemoteServer::Ftp)
+    if (server.protocol == FileHost::Ftp)
         return server;
     try {
         RemoteSession session(server, TestPassword);
@@ -85,7 +85,7 @@ RemoteServer trusting(RemoteServer server)
     return server;
 }
 
-void install(const RemoteServer &server, const QString &amxxFile)
+void install(const FileHost &server, const QString &amxxFile)
 {
     RemoteSession session(server, TestPassword);
     const RemoteInstallPlan plan = PlanRemoteInstall(session, amxxFile);
@@ -133,19 +133,19 @@ private slots:
 
 void TestRemoteInstall::protocols_data()
 {
-    QTest::addColumn<RemoteServer::Protocol>("protocol");
-    QTest::newRow("FTP") << RemoteServer::Ftp;
-    QTest::newRow("FTPS") << RemoteServer::Ftps;
-    QTest::newRow("SFTP") << RemoteServer::Sftp;
+    QTest::addColumn<FileHost::Protocol>("protocol");
+    QTest::newRow("FTP") << FileHost::Ftp;
+    QTest::newRow("FTPS") << FileHost::Ftps;
+    QTest::newRow("SFTP") << FileHost::Sftp;
 }
 
 void TestRemoteInstall::installsAsLocally()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol));
-    const RemoteServer server = trusting(hosted.running.server);
+    const FileHost server = trusting(hosted.running.server);
 
     {
         RemoteSession session(server, TestPassword);
@@ -161,7 +161,7 @@ void TestRemoteInstall::installsAsLocally()
     QCOMPARE(hosted.files(), expected);
 
     // Again, from a folder path relative to the login's folder: the same plugin adds nothing.
-    RemoteServer relative = server;
+    FileHost relative = server;
     relative.folder = QStringLiteral("addons/amxmodx/");
     {
         RemoteSession session(relative, TestPassword);
@@ -180,12 +180,12 @@ void TestRemoteInstall::installsAsLocally()
 
 void TestRemoteInstall::asksBeforeTrustingAKey()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol));
     const auto before = hosted.files();
-    if (protocol == RemoteServer::Ftp) {
+    if (protocol == FileHost::Ftp) {
         RemoteSession session(hosted.running.server, TestPassword);
         QCOMPARE(CheckRemoteFolder(session).plugins, QStringList{QStringLiteral("admin.amxx")});
         return;
@@ -198,8 +198,8 @@ void TestRemoteInstall::asksBeforeTrustingAKey()
         QCOMPARE(error.kind, RemoteError::UnknownKey);
         QVERIFY2(error.message().contains(error.seenKey), qPrintable(error.message()));
         // As the admin can compare it with what the host shows.
-        QVERIFY(protocol == RemoteServer::Sftp ? error.seenKey.startsWith(QStringLiteral("SHA256:"))
-                                               : error.seenKey.count(u':') == 31);
+        QVERIFY(protocol == FileHost::Sftp ? error.seenKey.startsWith(QStringLiteral("SHA256:"))
+                                           : error.seenKey.count(u':') == 31);
     }
     QCOMPARE(hosted.files(), before);
     // The password was never sent: the server logged no login.
@@ -209,18 +209,18 @@ void TestRemoteInstall::asksBeforeTrustingAKey()
 
 void TestRemoteInstall::refusesAChangedKey_data()
 {
-    QTest::addColumn<RemoteServer::Protocol>("protocol");
-    QTest::newRow("FTPS") << RemoteServer::Ftps;
-    QTest::newRow("SFTP") << RemoteServer::Sftp;
+    QTest::addColumn<FileHost::Protocol>("protocol");
+    QTest::newRow("FTPS") << FileHost::Ftps;
+    QTest::newRow("SFTP") << FileHost::Sftp;
 }
 
 void TestRemoteInstall::refusesAChangedKey()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol));
-    RemoteServer server = trusting(hosted.running.server);
+    FileHost server = trusting(hosted.running.server);
     const QString trusted = server.trustedKey;
     QVERIFY(!trusted.isEmpty());
 
@@ -243,14 +243,14 @@ void TestRemoteInstall::refusesAChangedKey()
 
 void TestRemoteInstall::connectionFailures_data()
 {
-    QTest::addColumn<RemoteServer::Protocol>("serving"); // the server's own protocol
-    QTest::addColumn<RemoteServer::Protocol>("client");  // the one the admin chose
-    QTest::addColumn<QStringList>("options");            // the test server's
+    QTest::addColumn<FileHost::Protocol>("serving"); // the server's own protocol
+    QTest::addColumn<FileHost::Protocol>("client");  // the one the admin chose
+    QTest::addColumn<QStringList>("options");        // the test server's
     QTest::addColumn<QString>("fault"); // "password", "refused", "folder", or the server's doing
     QTest::addColumn<QString>("said");
-    const auto ftp = RemoteServer::Ftp;
-    const auto ftps = RemoteServer::Ftps;
-    const auto sftp = RemoteServer::Sftp;
+    const auto ftp = FileHost::Ftp;
+    const auto ftps = FileHost::Ftps;
+    const auto sftp = FileHost::Sftp;
     const QString closed = QStringLiteral("сразу закрыл его");
     const QStringList hangUp{QStringLiteral("--hang-up")};
     for (const auto &[name, protocol] : {std::pair{"FTP", ftp}, {"FTPS", ftps}, {"SFTP", sftp}}) {
@@ -292,15 +292,15 @@ void TestRemoteInstall::connectionFailures_data()
 // is not there.
 void TestRemoteInstall::connectionFailures()
 {
-    QFETCH(RemoteServer::Protocol, serving);
-    QFETCH(RemoteServer::Protocol, client);
+    QFETCH(FileHost::Protocol, serving);
+    QFETCH(FileHost::Protocol, client);
     QFETCH(QStringList, options);
     QFETCH(QString, fault);
     QFETCH(QString, said);
     REQUIRE_SERVER(serving);
     HostedServer hosted;
     QVERIFY(hosted.start(serving, options));
-    RemoteServer server = hosted.running.server;
+    FileHost server = hosted.running.server;
     if (options.isEmpty() && serving == client)
         server = trusting(server);
     server.protocol = client;
@@ -344,9 +344,9 @@ void TestRemoteInstall::connectionFailures()
 // connect, and not as a folder that is no server's.
 void TestRemoteInstall::silentServer()
 {
-    REQUIRE_SERVER(RemoteServer::Ftp);
+    REQUIRE_SERVER(FileHost::Ftp);
     HostedServer hosted;
-    QVERIFY(hosted.start(RemoteServer::Ftp, {QStringLiteral("--silent")}));
+    QVERIFY(hosted.start(FileHost::Ftp, {QStringLiteral("--silent")}));
     try {
         RemoteSession session(hosted.running.server, TestPassword);
         PlanRemoteInstall(session, hosted.amxxFile);
@@ -362,12 +362,11 @@ void TestRemoteInstall::silentServer()
 
 void TestRemoteInstall::dropMidUpload_data()
 {
-    QTest::addColumn<RemoteServer::Protocol>("protocol");
+    QTest::addColumn<FileHost::Protocol>("protocol");
     QTest::addColumn<QString>("dropped");
     QTest::addColumn<QString>("shown"); // what the message calls it
-    for (const auto &[name, protocol] : {std::pair{"FTP", RemoteServer::Ftp},
-                                         {"FTPS", RemoteServer::Ftps},
-                                         {"SFTP", RemoteServer::Sftp}}) {
+    for (const auto &[name, protocol] :
+         {std::pair{"FTP", FileHost::Ftp}, {"FTPS", FileHost::Ftps}, {"SFTP", FileHost::Sftp}}) {
         QTest::addRow("%s, the plugin", name)
             << protocol << QStringLiteral("my_menu.amxx.part") << QStringLiteral("my_menu.amxx");
         QTest::addRow("%s, plugins.ini", name) << protocol << QStringLiteral("plugins.ini.part")
@@ -377,13 +376,13 @@ void TestRemoteInstall::dropMidUpload_data()
 
 void TestRemoteInstall::dropMidUpload()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     QFETCH(QString, dropped);
     QFETCH(QString, shown);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol, {QStringLiteral("--drop"), dropped}));
-    RemoteServer server = trusting(hosted.running.server);
+    FileHost server = trusting(hosted.running.server);
     const auto before = hosted.files();
     try {
         install(server, hosted.amxxFile);
@@ -415,7 +414,7 @@ void TestRemoteInstall::dropMidUpload()
 
 void TestRemoteInstall::dropWhilePuttingInPlace_data()
 {
-    QTest::addColumn<RemoteServer::Protocol>("protocol");
+    QTest::addColumn<FileHost::Protocol>("protocol");
     QTest::addColumn<bool>("olderPlugin"); // an older my_menu.amxx is on the server
     QTest::addColumn<QString>("verb");     // --drop-rename or --drop-remove
     QTest::addColumn<QString>("asked");
@@ -426,9 +425,8 @@ void TestRemoteInstall::dropWhilePuttingInPlace_data()
     const QString iniHalf = QStringLiteral("Замена configs/plugins.ini не закончена");
     const QString pluginHalf = QStringLiteral("Замена my_menu.amxx не закончена");
     const QString rename = QStringLiteral("--drop-rename");
-    for (const auto &[name, protocol] : {std::pair{"FTP", RemoteServer::Ftp},
-                                         {"FTPS", RemoteServer::Ftps},
-                                         {"SFTP", RemoteServer::Sftp}}) {
+    for (const auto &[name, protocol] :
+         {std::pair{"FTP", FileHost::Ftp}, {"FTPS", FileHost::Ftps}, {"SFTP", FileHost::Sftp}}) {
         QTest::addRow("%s, the plugin", name)
             << protocol << false << rename << QStringLiteral("my_menu.amxx.part") << 1 << untouched;
         QTest::addRow("%s, plugins.ini", name)
@@ -436,7 +434,7 @@ void TestRemoteInstall::dropWhilePuttingInPlace_data()
     }
     // SFTP renames onto no existing file: the old one is put aside first, and every moment
     // between is one a lost connection can leave.
-    const auto sftp = RemoteServer::Sftp;
+    const auto sftp = FileHost::Sftp;
     QTest::newRow("SFTP, the older plugin put aside")
         << sftp << true << rename << QStringLiteral("my_menu.amxx") << 1 << untouched;
     QTest::newRow("SFTP, the new plugin, its old one aside")
@@ -455,7 +453,7 @@ void TestRemoteInstall::dropWhilePuttingInPlace_data()
 // next connection finishes, and the install then goes through.
 void TestRemoteInstall::dropWhilePuttingInPlace()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     QFETCH(bool, olderPlugin);
     QFETCH(QString, verb);
     QFETCH(QString, asked);
@@ -467,7 +465,7 @@ void TestRemoteInstall::dropWhilePuttingInPlace()
         writeFile(hosted.amxmodx + QStringLiteral("/plugins/my_menu.amxx"), "older build");
     QVERIFY(
         hosted.start(protocol, {verb, asked, QStringLiteral("--drop-nth"), QString::number(nth)}));
-    RemoteServer server = trusting(hosted.running.server);
+    FileHost server = trusting(hosted.running.server);
     const auto before = hosted.files();
     const QByteArray newIni = originalIni + "my_menu.amxx\r\n";
     try {
@@ -520,7 +518,7 @@ void TestRemoteInstall::dropWhilePuttingInPlace()
 
 void TestRemoteInstall::repairsWhatAnEarlierVersionLeft()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     REQUIRE_SERVER(protocol);
     // An earlier version removed plugins.ini before renaming the new one, which it had read back
     // whole: a connection lost between left only the new one.
@@ -528,7 +526,7 @@ void TestRemoteInstall::repairsWhatAnEarlierVersionLeft()
     const QString ini = hosted.amxmodx + QStringLiteral("/configs/plugins.ini");
     QVERIFY(QFile::rename(ini, ini + QStringLiteral(".part")));
     QVERIFY(hosted.start(protocol));
-    const RemoteServer server = trusting(hosted.running.server);
+    const FileHost server = trusting(hosted.running.server);
     RemoteSession session(server, TestPassword);
     const RemoteFolder folder = CheckRemoteFolder(session);
     QCOMPARE(folder.repaired.size(), 1);
@@ -539,7 +537,7 @@ void TestRemoteInstall::repairsWhatAnEarlierVersionLeft()
 
 void TestRemoteInstall::keepsPermissions()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     REQUIRE_SERVER(protocol);
     if (QSysInfo::productType() == u"windows")
         QSKIP("the served files' Unix permissions are not seen from Wine");
@@ -563,13 +561,13 @@ void TestRemoteInstall::keepsPermissions()
 
 void TestRemoteInstall::storedShort()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     QFETCH(QString, dropped);
     QFETCH(QString, shown);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol, {QStringLiteral("--short"), dropped}));
-    const RemoteServer server = trusting(hosted.running.server);
+    const FileHost server = trusting(hosted.running.server);
     const auto before = hosted.files();
     try {
         install(server, hosted.amxxFile);
@@ -585,11 +583,11 @@ void TestRemoteInstall::storedShort()
 
 void TestRemoteInstall::iniChangedMeanwhile()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol, {QStringLiteral("--change-ini")}));
-    const RemoteServer server = trusting(hosted.running.server);
+    const FileHost server = trusting(hosted.running.server);
     try {
         install(server, hosted.amxxFile);
         QFAIL("the install replaced a plugins.ini changed meanwhile");
@@ -606,11 +604,11 @@ void TestRemoteInstall::iniChangedMeanwhile()
 
 void TestRemoteInstall::cancel()
 {
-    QFETCH(RemoteServer::Protocol, protocol);
+    QFETCH(FileHost::Protocol, protocol);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     QVERIFY(hosted.start(protocol));
-    const RemoteServer server = trusting(hosted.running.server);
+    const FileHost server = trusting(hosted.running.server);
     const auto before = hosted.files();
     RemoteSession session(server, TestPassword);
     const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
@@ -683,12 +681,12 @@ void TestRemoteInstall::serverProblems()
     QFETCH(QString, user);
     QFETCH(QString, folder);
     QFETCH(QString, problem);
-    RemoteServer server;
+    FileHost server;
     server.host = host;
     server.port = port;
     server.user = user;
     server.folder = folder;
-    const QString found = RemoteServerProblem(server);
+    const QString found = FileHostProblem(server);
     if (problem.isEmpty())
         QCOMPARE(found, QString());
     else

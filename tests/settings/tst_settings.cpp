@@ -12,15 +12,15 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(RemoteServer)
+Q_DECLARE_METATYPE(FileHost)
 
 namespace
 {
 
-RemoteServer server(RemoteServer::Protocol protocol, const QString &host, int port,
-                    const QString &user, const QString &folder = QStringLiteral("addons/amxmodx"))
+FileHost server(FileHost::Protocol protocol, const QString &host, int port, const QString &user,
+                const QString &folder = QStringLiteral("addons/amxmodx"))
 {
-    RemoteServer made;
+    FileHost made;
     made.protocol = protocol;
     made.host = host;
     made.port = port;
@@ -51,32 +51,32 @@ private:
 void TestSettings::keptServers()
 {
     ProgramSettings settings(file());
-    RemoteServer first{RemoteServer::Sftp,
-                       QStringLiteral("game.example.com"),
-                       2222,
-                       QStringLiteral("admin"),
-                       QStringLiteral("/cstrike/addons/amxmodx"),
-                       QStringLiteral("SHA256:abc"),
-                       false};
-    RemoteServer second{RemoteServer::Ftp,
-                        QStringLiteral("::1"),
-                        21,
-                        QStringLiteral("пользователь"),
-                        QStringLiteral("addons/amxmodx"),
-                        QString(),
-                        true};
+    FileHost first{FileHost::Sftp,
+                   QStringLiteral("game.example.com"),
+                   2222,
+                   QStringLiteral("admin"),
+                   QStringLiteral("/cstrike/addons/amxmodx"),
+                   QStringLiteral("SHA256:abc"),
+                   false};
+    FileHost second{FileHost::Ftp,
+                    QStringLiteral("::1"),
+                    21,
+                    QStringLiteral("пользователь"),
+                    QStringLiteral("addons/amxmodx"),
+                    QString(),
+                    true};
     // A "%" in a user's name stays as typed: the address names the keyring's entry.
-    const RemoteServer percent{RemoteServer::Ftp,
-                               QStringLiteral("game.example.com"),
-                               2121,
-                               QStringLiteral("a%3b%2"),
-                               QStringLiteral("x"),
-                               QString(),
-                               false};
-    QCOMPARE(ServerAddress(percent), QStringLiteral("a%3b%2@game.example.com:2121 (FTP)"));
+    const FileHost percent{FileHost::Ftp,
+                           QStringLiteral("game.example.com"),
+                           2121,
+                           QStringLiteral("a%3b%2"),
+                           QStringLiteral("x"),
+                           QString(),
+                           false};
+    QCOMPARE(FileHostAddress(percent), QStringLiteral("a%3b%2@game.example.com:2121 (FTP)"));
     settings.setServers({first, second, first});
     settings.setServers({second, first});
-    QCOMPARE(settings.servers(), (QList<RemoteServer>{second, first}));
+    QCOMPARE(settings.servers(), (QList<FileHost>{second, first}));
     settings.sync();
     QVERIFY2(!QFile(settings.fileName()).exists() || !readAll(settings.fileName()).contains("pass"),
              "a password in the settings");
@@ -85,12 +85,11 @@ void TestSettings::keptServers()
 // Two game servers under one hosting login differ only in their folder.
 void TestSettings::chosenServerFollowsIt()
 {
-    const RemoteServer cstrike =
-        server(RemoteServer::Ftps, QStringLiteral("host.example"), 21, QStringLiteral("admin"),
+    const FileHost cstrike =
+        server(FileHost::Ftps, QStringLiteral("host.example"), 21, QStringLiteral("admin"),
                QStringLiteral("cstrike/addons/amxmodx"));
-    const RemoteServer valve =
-        server(RemoteServer::Ftps, QStringLiteral("host.example"), 21, QStringLiteral("admin"),
-               QStringLiteral("valve/addons/amxmodx"));
+    const FileHost valve = server(FileHost::Ftps, QStringLiteral("host.example"), 21,
+                                  QStringLiteral("admin"), QStringLiteral("valve/addons/amxmodx"));
     {
         ProgramSettings settings(file());
         settings.setServers({cstrike, valve});
@@ -115,16 +114,16 @@ void TestSettings::chosenServerFollowsIt()
 // list is first written again.
 void TestSettings::chosenRowOfAnEarlierVersion()
 {
-    const RemoteServer first =
-        server(RemoteServer::Sftp, QStringLiteral("one.example"), 22, QStringLiteral("admin"));
-    const RemoteServer second =
-        server(RemoteServer::Sftp, QStringLiteral("two.example"), 22, QStringLiteral("admin"));
+    const FileHost first =
+        server(FileHost::Sftp, QStringLiteral("one.example"), 22, QStringLiteral("admin"));
+    const FileHost second =
+        server(FileHost::Sftp, QStringLiteral("two.example"), 22, QStringLiteral("admin"));
     ProgramSettings(file()).setServers({first, second});
     QSettings(file(), QSettings::IniFormat).setValue(QStringLiteral("build/server"), 1);
 
     ProgramSettings settings(file());
     QCOMPARE(settings.chosenServer(), second);
-    RemoteServer trusted = first;
+    FileHost trusted = first;
     trusted.trustedKey = QStringLiteral("SHA256:one");
     settings.keepTrust(trusted);
     QCOMPARE(settings.chosenServer(), second);
@@ -135,45 +134,45 @@ void TestSettings::chosenRowOfAnEarlierVersion()
 
 void TestSettings::trustHoldsWhereItShould_data()
 {
-    QTest::addColumn<RemoteServer>("other");
+    QTest::addColumn<FileHost>("other");
     QTest::addColumn<bool>("keyHolds");
     QTest::addColumn<bool>("warningHolds");
 
     const auto kept = [](auto change) {
-        RemoteServer other = server(RemoteServer::Ftp, QStringLiteral("game.example"), 21,
-                                    QStringLiteral("admin"), QStringLiteral("elsewhere"));
+        FileHost other = server(FileHost::Ftp, QStringLiteral("game.example"), 21,
+                                QStringLiteral("admin"), QStringLiteral("elsewhere"));
         change(other);
         return other;
     };
-    QTest::newRow("the same login, another folder") << kept([](RemoteServer &) {}) << true << true;
-    QTest::newRow("another user") << kept([](RemoteServer &s) { s.user = u"owner"_s; }) << true
+    QTest::newRow("the same login, another folder") << kept([](FileHost &) {}) << true << true;
+    QTest::newRow("another user") << kept([](FileHost &s) { s.user = u"owner"_s; }) << true
                                   << false;
-    QTest::newRow("another port") << kept([](RemoteServer &s) { s.port = 2121; }) << false << false;
-    QTest::newRow("another host") << kept([](RemoteServer &s) { s.host = u"game2.example"_s; })
-                                  << false << false;
+    QTest::newRow("another port") << kept([](FileHost &s) { s.port = 2121; }) << false << false;
+    QTest::newRow("another host") << kept([](FileHost &s) { s.host = u"game2.example"_s; }) << false
+                                  << false;
     QTest::newRow("another protocol")
-        << kept([](RemoteServer &s) { s.protocol = RemoteServer::Ftps; }) << false << false;
+        << kept([](FileHost &s) { s.protocol = FileHost::Ftps; }) << false << false;
 }
 
 // The rule the dialog's fields and the connection's answers both follow.
 void TestSettings::trustHoldsWhereItShould()
 {
-    QFETCH(RemoteServer, other);
+    QFETCH(FileHost, other);
     QFETCH(bool, keyHolds);
     QFETCH(bool, warningHolds);
-    RemoteServer agreed =
-        server(RemoteServer::Ftp, QStringLiteral("game.example"), 21, QStringLiteral("admin"));
+    FileHost agreed =
+        server(FileHost::Ftp, QStringLiteral("game.example"), 21, QStringLiteral("admin"));
     agreed.trustedKey = QStringLiteral("AB:CD");
     agreed.clearTextAccepted = true;
 
     ProgramSettings settings(file());
     settings.setServers({other});
     settings.keepTrust(agreed);
-    const RemoteServer kept = settings.servers().constFirst();
+    const FileHost kept = settings.servers().constFirst();
     QCOMPARE(kept.trustedKey, keyHolds ? agreed.trustedKey : QString());
     QCOMPARE(kept.clearTextAccepted, warningHolds);
 
-    RemoteServer edited = other;
+    FileHost edited = other;
     CarryTrust(edited, agreed);
     QCOMPARE(edited, kept);
 }

@@ -48,7 +48,7 @@ struct GameServer {
         const QString source = QStringLiteral(ZOLVYR_GOLDSRC_DIR);
         amxmodx = root.filePath(QStringLiteral("valve/addons/amxmodx"));
         if (underWine())
-            return TestServer::missing(RemoteServer::Ftp);
+            return TestServer::missing(FileHost::Ftp);
         if (!QFileInfo(source + QStringLiteral("/hlds_linux")).isFile())
             return QStringLiteral("the test game server is not at %1").arg(source);
         if (!QFileInfo::exists(QStringLiteral("/usr/lib32/libstdc++.so.6")) &&

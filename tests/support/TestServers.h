@@ -10,7 +10,7 @@
 // the servers are started by servers/launcher.py, which the tests ask through files in the
 // folder $ZOLVYR_TEST_LAUNCHER (a CTest fixture starts it).
 
-#include "RemoteServer.h"
+#include "FileHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ inline const QString TestPassword = QStringLiteral("s3cret pass");
 
 struct TestServer {
     QProcess process;
-    RemoteServer server;
+    FileHost server;
     QString launched; // the launcher's name for the server it started, under Wine
 
     ~TestServer() { stop(); }
@@ -36,7 +36,7 @@ struct TestServer {
     static QString launcherFolder() { return qEnvironmentVariable("ZOLVYR_TEST_LAUNCHER"); }
 
     // Why such a server cannot run here, or an empty text.
-    static QString missing(RemoteServer::Protocol protocol)
+    static QString missing(FileHost::Protocol protocol)
     {
         if (QSysInfo::productType() == u"windows")
             return QFileInfo::exists(launcherFolder() + QStringLiteral("/ready"))
@@ -45,9 +45,8 @@ struct TestServer {
                                         "(ZOLVYR_TEST_LAUNCHER; started by CTest under Wine)");
         if (!QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
             return QStringLiteral("/usr/bin/python3 is missing");
-        const QString module = protocol == RemoteServer::Sftp
-                                   ? QStringLiteral("asyncssh")
-                                   : QStringLiteral("pyftpdlib, OpenSSL");
+        const QString module = protocol == FileHost::Sftp ? QStringLiteral("asyncssh")
+                                                          : QStringLiteral("pyftpdlib, OpenSSL");
         QProcess probe;
         probe.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"),
@@ -62,17 +61,17 @@ struct TestServer {
     // Starts a server of `protocol` serving `root` (with `key`: the SFTP host key or the FTPS
     // certificate file, made when missing) with the given extra options; false when it does not
     // come up. `server` then names it, with /addons/amxmodx as its folder.
-    bool start(RemoteServer::Protocol protocol, const QString &root, const QString &key,
+    bool start(FileHost::Protocol protocol, const QString &root, const QString &key,
                const QStringList &options = {})
     {
-        QStringList arguments{protocol == RemoteServer::Sftp ? QStringLiteral("sftp_server.py")
-                                                             : QStringLiteral("ftp_server.py")};
+        QStringList arguments{protocol == FileHost::Sftp ? QStringLiteral("sftp_server.py")
+                                                         : QStringLiteral("ftp_server.py")};
         arguments << QStringLiteral("--root") << QDir::toNativeSeparators(root)
                   << QStringLiteral("--user") << TestUser << QStringLiteral("--password")
                   << TestPassword;
-        if (protocol == RemoteServer::Sftp)
+        if (protocol == FileHost::Sftp)
             arguments << QStringLiteral("--host-key") << QDir::toNativeSeparators(key);
-        if (protocol == RemoteServer::Ftps)
+        if (protocol == FileHost::Ftps)
             arguments << QStringLiteral("--cert") << QDir::toNativeSeparators(key);
         arguments << options;
         const QByteArray line = run(arguments);

@@ -510,7 +510,7 @@ QString BuildTest::hostedServerMissing() const
 {
     if (!skipReason.isEmpty())
         return skipReason;
-    if (const QString why = TestServer::missing(RemoteServer::Sftp); !why.isEmpty())
+    if (const QString why = TestServer::missing(FileHost::Sftp); !why.isEmpty())
         return why;
     if (qEnvironmentVariable("ZOLVYR_TEST_KEYRING") != u"running")
         return u"needs a keyring of its own: run by with-keyring.sh, with dbus-run-session and "
@@ -525,7 +525,7 @@ void BuildTest::chooseHostedServer(const TestServer &host)
         if (!dialog || dialog->objectName() != u"ServerDialog"_s)
             qFatal("the server dialog was expected");
         auto *protocol = dialog->findChild<QComboBox *>(u"protocol"_s);
-        protocol->setCurrentIndex(protocol->findData(RemoteServer::Sftp));
+        protocol->setCurrentIndex(protocol->findData(FileHost::Sftp));
         for (const auto &[name, text] : {std::pair{u"host"_s, host.server.host},
                                          {u"user"_s, TestUser},
                                          {u"password"_s, TestPassword},
@@ -576,7 +576,7 @@ void BuildTest::installOnAHostedServer()
     const HostedFolder hosted;
     const QString &amxmodx = hosted.amxmodx;
     TestServer host;
-    QVERIFY(host.start(RemoteServer::Sftp, hosted.root.path(), hosted.key()));
+    QVERIFY(host.start(FileHost::Sftp, hosted.root.path(), hosted.key()));
     chooseHostedServer(host);
     const QString settings =
         QSettings(QSettings::IniFormat, QSettings::UserScope, u"ZOLVYR"_s, u"zolvyr"_s).fileName();
@@ -604,7 +604,7 @@ void BuildTest::cancelAHangingUpload()
     const HostedFolder hosted;
     const QString &amxmodx = hosted.amxmodx;
     TestServer host;
-    QVERIFY(host.start(RemoteServer::Sftp, hosted.root.path(), hosted.key(),
+    QVERIFY(host.start(FileHost::Sftp, hosted.root.path(), hosted.key(),
                        {u"--stall"_s, u"menu.amxx.part"_s}));
     chooseHostedServer(host);
 

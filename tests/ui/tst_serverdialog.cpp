@@ -2,7 +2,7 @@
 // «Серверы в сети» through its widgets: the port box takes only ports, a removed server's fields
 // go with it, and a server's reply reaches the admin as plain text, whatever markup it holds.
 
-#include "RemoteServer.h"
+#include "FileHost.h"
 #include "ServerDialog.h"
 #include "Unit1.h"
 
@@ -19,7 +19,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(RemoteServer::Protocol)
+Q_DECLARE_METATYPE(FileHost::Protocol)
 
 class ServerDialogTest : public QObject
 {
@@ -36,10 +36,10 @@ private slots:
 
 private:
     // What «Проверить» shows for `server`, with `password` typed: the box's text.
-    static QString checked(const RemoteServer &server, const QString &password);
-    static RemoteServer server(const QString &host)
+    static QString checked(const FileHost &server, const QString &password);
+    static FileHost server(const QString &host)
     {
-        return {RemoteServer::Sftp, host, 22, u"admin"_s, u"/cstrike/addons/amxmodx"_s, {}, false};
+        return {FileHost::Sftp, host, 22, u"admin"_s, u"/cstrike/addons/amxmodx"_s, {}, false};
     }
 };
 
@@ -74,7 +74,7 @@ void ServerDialogTest::portBox()
     QTest::keyClicks(box, typed);
     if (typed.isEmpty())
         QTest::keyClick(box, Qt::Key_Backspace);
-    const RemoteServer kept = dialog.servers().constFirst();
+    const FileHost kept = dialog.servers().constFirst();
     QCOMPARE(kept.port, port);
     auto *status = dialog.findChild<QLabel *>(u"status"_s);
     QCOMPARE(status->text().contains(u"не порт"_s), port == 0);
@@ -84,7 +84,7 @@ void ServerDialogTest::portBox()
     QCOMPARE(box->text(), shown);
     QCOMPARE(dialog.servers().constFirst().port, port);
     // Nothing connects to a port the admin did not type: the dialog is not accepted either.
-    QCOMPARE(RemoteServerProblem(kept).isEmpty(), port != 0);
+    QCOMPARE(FileHostProblem(kept).isEmpty(), port != 0);
     dialog.accept();
     QCOMPARE(dialog.result() == QDialog::Accepted, port != 0);
 }
@@ -108,14 +108,14 @@ void ServerDialogTest::removedServerLeavesNoFields()
 
 void ServerDialogTest::replyWithMarkup()
 {
-    if (const QString why = TestServer::missing(RemoteServer::Ftp); !why.isEmpty())
+    if (const QString why = TestServer::missing(FileHost::Ftp); !why.isEmpty())
         QSKIP(qPrintable(why));
     QTemporaryDir root;
     QDir().mkpath(root.filePath(u"addons/amxmodx/plugins"_s));
     const QString reply = u"<b>Bold</b> <a href=\"http://example.com\">here</a>"_s;
     TestServer host;
-    QVERIFY(host.start(RemoteServer::Ftp, root.path(), QString(), {u"--login-reply"_s, reply}));
-    RemoteServer ftp = host.server;
+    QVERIFY(host.start(FileHost::Ftp, root.path(), QString(), {u"--login-reply"_s, reply}));
+    FileHost ftp = host.server;
     ftp.clearTextAccepted = true;
 
     TForm1 form;
@@ -142,7 +142,7 @@ void ServerDialogTest::replyWithMarkup()
     QCOMPARE(format, Qt::PlainText);
 }
 
-QString ServerDialogTest::checked(const RemoteServer &server, const QString &password)
+QString ServerDialogTest::checked(const FileHost &server, const QString &password)
 {
     TForm1 form;
     ServerDialog dialog(&form,
@@ -168,23 +168,23 @@ QString ServerDialogTest::checked(const RemoteServer &server, const QString &pas
 
 void ServerDialogTest::failureSaidAsWhatItIs_data()
 {
-    QTest::addColumn<RemoteServer::Protocol>("serving");
-    QTest::addColumn<RemoteServer::Protocol>("chosen");
+    QTest::addColumn<FileHost::Protocol>("serving");
+    QTest::addColumn<FileHost::Protocol>("chosen");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("said");
-    QTest::newRow("FTP, closed at once") << RemoteServer::Ftp << RemoteServer::Ftp
-                                         << QStringList{u"--hang-up"_s} << u"сразу закрыл"_s;
-    QTest::newRow("SFTP, closed at once") << RemoteServer::Ftp << RemoteServer::Sftp
-                                          << QStringList{u"--hang-up"_s} << u"сразу закрыл"_s;
+    QTest::newRow("FTP, closed at once")
+        << FileHost::Ftp << FileHost::Ftp << QStringList{u"--hang-up"_s} << u"сразу закрыл"_s;
+    QTest::newRow("SFTP, closed at once")
+        << FileHost::Ftp << FileHost::Sftp << QStringList{u"--hang-up"_s} << u"сразу закрыл"_s;
     QTest::newRow("FTP chosen, an SFTP server")
-        << RemoteServer::Sftp << RemoteServer::Ftp << QStringList() << u"выберите протокол SFTP"_s;
+        << FileHost::Sftp << FileHost::Ftp << QStringList() << u"выберите протокол SFTP"_s;
 }
 
 // The admin is sent to the real cause: a server that hung up is never a wrong folder.
 void ServerDialogTest::failureSaidAsWhatItIs()
 {
-    QFETCH(RemoteServer::Protocol, serving);
-    QFETCH(RemoteServer::Protocol, chosen);
+    QFETCH(FileHost::Protocol, serving);
+    QFETCH(FileHost::Protocol, chosen);
     QFETCH(QStringList, options);
     QFETCH(QString, said);
     if (const QString why = TestServer::missing(serving); !why.isEmpty())
@@ -194,7 +194,7 @@ void ServerDialogTest::failureSaidAsWhatItIs()
     QDir().mkpath(root.filePath(u"addons/amxmodx/plugins"_s));
     TestServer host;
     QVERIFY(host.start(serving, root.path(), keys.filePath(u"key"_s), options));
-    RemoteServer server = host.server;
+    FileHost server = host.server;
     server.protocol = chosen;
     server.clearTextAccepted = true;
     const QString shown = checked(server, TestPassword);

@@ -371,18 +371,17 @@ void ServerRunTest::cancelDuringTheChange()
 
 void ServerRunTest::overSftp()
 {
-    if (const QString why = TestServer::missing(RemoteServer::Sftp); !why.isEmpty())
+    if (const QString why = TestServer::missing(FileHost::Sftp); !why.isEmpty())
         QSKIP(qPrintable(why));
     QTemporaryDir keys;
     TestServer host;
     // The game server's own folder, as its host's file client shows it.
-    QVERIFY(
-        host.start(RemoteServer::Sftp, game.root.filePath(u"valve"_s), keys.filePath(u"key"_s)));
+    QVERIFY(host.start(FileHost::Sftp, game.root.filePath(u"valve"_s), keys.filePath(u"key"_s)));
     ProgramSettings settings;
     settings.setServers({host.server});
     settings.setChosenServer(host.server);
     waitForKeyring([&](QObject *context, auto done) {
-        KeepPassword(ServerAddress(host.server), TestPassword, context, done);
+        KeepPassword(FileHostAddress(host.server), TestPassword, context, done);
     });
     setGameServer(ProgramSettings::InstallTarget(host.server), true);
     waitForKeyring([&](QObject *context, auto done) {

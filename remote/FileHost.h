@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-struct RemoteServer {
+struct FileHost {
     enum Protocol { Ftp, Ftps, Sftp };
     Protocol protocol = Ftp;
     QString host;
@@ -23,20 +23,20 @@ struct RemoteServer {
     // The admin was told, once, that plain FTP sends the password readable to anyone between.
     bool clearTextAccepted = false;
 
-    bool operator==(const RemoteServer &) const = default;
+    bool operator==(const FileHost &) const = default;
 };
 
-QString ProtocolName(RemoteServer::Protocol protocol);
-int DefaultPort(RemoteServer::Protocol protocol);
+QString ProtocolName(FileHost::Protocol protocol);
+int DefaultPort(FileHost::Protocol protocol);
 
 // "sftp://admin@example.com:22": who logs in where; it names the server in the keyring and in the
 // settings, and is shown to the admin.
-QString ServerAddress(const RemoteServer &server);
+QString FileHostAddress(const FileHost &server);
 // The same with the folder: what «Папка сервера…» says the plugins go to.
-QString ServerDescription(const RemoteServer &server);
+QString FileHostDescription(const FileHost &server);
 
 // What is wrong with the server's fields, in Russian; empty when it can be connected to.
-QString RemoteServerProblem(const RemoteServer &server);
+QString FileHostProblem(const FileHost &server);
 // The same of a host alone: a name or an IP address, and nothing else.
 QString HostProblem(const QString &host);
 // The host as an address names it: an IPv6 address in brackets.
@@ -49,7 +49,7 @@ QString NotAPortText(const QString &text);
 // What the admin agreed to holds for more than the one server they agreed for: a trusted key is
 // the host's (the same protocol, host and port), whoever logs in; plain FTP's warning was read
 // for one login there (the same and the same user), as its question names it.
-bool SameHost(const RemoteServer &a, const RemoteServer &b);
-bool SameLogin(const RemoteServer &a, const RemoteServer &b);
+bool SameHost(const FileHost &a, const FileHost &b);
+bool SameLogin(const FileHost &a, const FileHost &b);
 // Gives `to` what the admin agreed to for `from`, where it holds for `to`.
-void CarryTrust(RemoteServer &to, const RemoteServer &from);
+void CarryTrust(FileHost &to, const FileHost &from);

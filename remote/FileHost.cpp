@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RemoteServer.h"
+#include "FileHost.h"
 
-QString ProtocolName(RemoteServer::Protocol protocol)
+QString ProtocolName(FileHost::Protocol protocol)
 {
     switch (protocol) {
-    case RemoteServer::Ftp:
+    case FileHost::Ftp:
         return QStringLiteral("FTP");
-    case RemoteServer::Ftps:
+    case FileHost::Ftps:
         return QStringLiteral("FTPS");
-    case RemoteServer::Sftp:
+    case FileHost::Sftp:
         return QStringLiteral("SFTP");
     }
     return QString();
 }
 
-int DefaultPort(RemoteServer::Protocol protocol)
+int DefaultPort(FileHost::Protocol protocol)
 {
-    return protocol == RemoteServer::Sftp ? 22 : 21;
+    return protocol == FileHost::Sftp ? 22 : 21;
 }
 
 QString HostInAddress(const QString &host)
@@ -24,7 +24,7 @@ QString HostInAddress(const QString &host)
     return host.contains(u':') ? u'[' + host + u']' : host;
 }
 
-QString ServerAddress(const RemoteServer &server)
+QString FileHostAddress(const FileHost &server)
 {
     // One arg() for all: a "%3" in the user's name must stay as typed, not become the port.
     return QStringLiteral("%1@%2:%3 (%4)")
@@ -32,22 +32,22 @@ QString ServerAddress(const RemoteServer &server)
              ProtocolName(server.protocol));
 }
 
-QString ServerDescription(const RemoteServer &server)
+QString FileHostDescription(const FileHost &server)
 {
-    return QStringLiteral("%1, папка %2").arg(ServerAddress(server), server.folder);
+    return QStringLiteral("%1, папка %2").arg(FileHostAddress(server), server.folder);
 }
 
-bool SameHost(const RemoteServer &a, const RemoteServer &b)
+bool SameHost(const FileHost &a, const FileHost &b)
 {
     return a.protocol == b.protocol && a.host == b.host && a.port == b.port;
 }
 
-bool SameLogin(const RemoteServer &a, const RemoteServer &b)
+bool SameLogin(const FileHost &a, const FileHost &b)
 {
     return SameHost(a, b) && a.user == b.user;
 }
 
-void CarryTrust(RemoteServer &to, const RemoteServer &from)
+void CarryTrust(FileHost &to, const FileHost &from)
 {
     if (SameHost(to, from))
         to.trustedKey = from.trustedKey;
