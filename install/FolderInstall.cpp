@@ -62,8 +62,7 @@ QString ServerFolderProblem(const QString &folder)
         missing << QStringLiteral("файла configs/plugins.ini");
     if (missing.isEmpty())
         return QString();
-    return QStringLiteral("В папке «%1» нет %2: это не папка addons/amxmodx сервера. Выберите её "
-                          "в «Сборка» → «Папка сервера…»")
+    return QStringLiteral("В папке «%1» нет %2: это не папка addons/amxmodx сервера")
         .arg(NativePath(folder), missing.join(QStringLiteral(" и ")));
 }
 

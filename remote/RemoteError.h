@@ -30,6 +30,8 @@ public:
     bool connectionLost = false;
     // The server, reached and logged in, answered that the path is not there or not readable.
     bool pathRefused = false;
+    // A replace the next connection finishes (CheckRemoteFolder): the window says how to make it.
+    bool replaceLeftHalfDone = false;
     // Why the step failed, in Russian, with the library's and the server's words as details:
     // what a caller that names the step in its own words puts after it.
     QString reason;

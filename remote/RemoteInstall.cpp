@@ -122,6 +122,7 @@ RemoteError withState(const RemoteError &error, const QString &doing, const QStr
     told.connecting = error.connecting;
     told.connectionLost = error.connectionLost;
     told.pathRefused = error.pathRefused;
+    told.replaceLeftHalfDone = error.replaceLeftHalfDone;
     told.reason = error.reason;
     return told;
 }
@@ -287,16 +288,12 @@ bool CarryOutRemoteInstall(RemoteSession &session, const RemoteInstallPlan &plan
             state = QStringLiteral("Замена configs/plugins.ini не закончена: прежний отложен как "
                                    "plugins.ini%1, новый лежит как plugins.ini.part. Пока это "
                                    "так, сервер при смене карты не найдёт plugins.ini и не "
-                                   "загрузит плагинов. Подключитесь снова (Ctrl+F9 или "
-                                   "«Проверить» в «Серверы в сети»): ZOLVYR первым делом "
-                                   "закончит замену")
+                                   "загрузит плагинов")
                         .arg(RemoteInstallOldEnd);
         else if (pluginHalfDone)
             state = QStringLiteral("Замена %1 не закончена: прежний отложен как %1%2, новый "
                                    "лежит как %1.part, configs/plugins.ini прежний. Пока это так, "
-                                   "сервер при смене карты не загрузит этот плагин. Подключитесь "
-                                   "снова (Ctrl+F9 или «Проверить» в «Серверы в сети»): ZOLVYR "
-                                   "первым делом закончит замену")
+                                   "сервер при смене карты не загрузит этот плагин")
                         .arg(plan.pluginName, RemoteInstallOldEnd);
         else if (pluginInPlace)
             state = QStringLiteral("%1 уже лежит в plugins/, но configs/plugins.ini прежний: "
@@ -304,7 +301,9 @@ bool CarryOutRemoteInstall(RemoteSession &session, const RemoteInstallPlan &plan
                                    "раз")
                         .arg(plan.pluginName);
         // A refusal of ours already says what happened in its own words.
-        throw withState(error, error.reason.isEmpty() ? QString() : doing, state);
+        RemoteError told = withState(error, error.reason.isEmpty() ? QString() : doing, state);
+        told.replaceLeftHalfDone = iniHalfDone || pluginHalfDone;
+        throw told;
     }
     return iniChanges;
 }

@@ -195,7 +195,8 @@ void PluginBuild::install(const QString &amxxFile)
                            "в «Сборка» → «Папка сервера…»."));
     if (const QString problem = server ? QString() : ServerFolderProblem(folder);
         !problem.isEmpty())
-        return serverFolderMissing(problem + u'.');
+        return serverFolderMissing(problem +
+                                   QStringLiteral(". Выберите её в «Сборка» → «Папка сервера…»."));
 
     if (installRun->isBusy())
         return;
@@ -348,7 +349,7 @@ void PluginBuild::chooseServerFolder()
         return;
     const QString folder = dialog->selectedFiles().constFirst();
     if (const QString problem = ServerFolderProblem(folder); !problem.isEmpty())
-        throw PluginError(problem);
+        throw PluginError(problem + QStringLiteral(". Выберите папку addons/amxmodx сервера"));
     ProgramSettings().setServerFolder(QDir(folder).absolutePath());
     sayDone(QStringLiteral("Папка сервера выбрана: «%1».").arg(NativePath(folder)));
 }

@@ -9,6 +9,25 @@
 
 #include <QMessageBox>
 
+namespace
+{
+
+// What the admin can do about a failure, in the window's own words: its menus.
+QString withAdvice(const RemoteError &error)
+{
+    QString told = error.message();
+    if (error.kind == RemoteError::ChangedKey)
+        told += QStringLiteral(". Если по словам хостинга отпечаток новый, удалите сервер в "
+                               "«Сборка» → «Папка сервера…» → «Сервер в сети…» и добавьте его "
+                               "заново");
+    if (error.replaceLeftHalfDone)
+        told += QStringLiteral(". Подключитесь снова (Ctrl+F9 или «Проверить» в «Серверы в "
+                               "сети»): ZOLVYR первым делом закончит замену");
+    return told;
+}
+
+} // namespace
+
 RemoteConnection::RemoteConnection(QWidget *window, ErrorFunnel funnel, QObject *parent)
     : QObject(parent), window(window), funnel(std::move(funnel)), running(new RemoteWork(this))
 {
@@ -106,7 +125,7 @@ void RemoteConnection::stepEnded()
                 trusted = trustKey(error.seenKey);
                 return;
             }
-            throw;
+            throw PluginError(withAdvice(error));
         }
     });
     if (trusted)

@@ -478,6 +478,12 @@ void TestRemoteInstall::dropWhilePuttingInPlace()
                      error.message().contains(QStringLiteral("связь с сервером прервалась")) &&
                      !error.message().contains(QStringLiteral("подключиться")),
                  qPrintable(error.message()));
+        // A replace left half done is a value the window words its advice from (its menus
+        // are the window's, never this room's).
+        QCOMPARE(error.replaceLeftHalfDone, state.contains(QStringLiteral("не закончена")));
+        QVERIFY2(!error.message().contains(QStringLiteral("Ctrl+F9")) &&
+                     !error.message().contains(QStringLiteral("«Сборка»")),
+                 qPrintable(error.message()));
     }
     auto after = hosted.files();
     const QString ini = QStringLiteral("configs/plugins.ini");
