@@ -470,11 +470,6 @@ void TForm1::openHelp()
 
 PluginMenuInput TForm1::formInput() const
 {
-    return menuInput();
-}
-
-PluginMenuInput TForm1::menuInput() const
-{
     PluginMenuInput input;
     input.pluginName = Edit1->text();
     input.version = Edit2->text();
@@ -612,7 +607,7 @@ void TForm1::Panel1Click()
 
 void TForm1::Button1Click()
 {
-    outputText = PluginOutputText(menuInput());
+    outputText = PluginOutputText(formInput());
     Memo1->setPlainText(QString::fromUtf8(outputText));
 }
 
@@ -862,7 +857,7 @@ void TForm1::scheduleCheck()
 void TForm1::checkForm()
 {
     checkTimer->stop();
-    const PluginMenuInput input = menuInput();
+    const PluginMenuInput input = formInput();
     const QList<PluginProblem> problems = CheckPluginInput(input);
     markCells(problems, !input.itemPlaces.isEmpty());
     if (MenuPreview1 && MenuPreview1->isVisible())

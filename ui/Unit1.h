@@ -124,7 +124,6 @@ private:
     void run(void (TForm1::*handler)());
     void showError(const QString &message);
     static void openHelp();
-    PluginMenuInput menuInput() const;
     // The plugin file that holds what "Сохранить как?" would save, saved first where it differs
     // (an empty memo is first filled as "Создать" does): into the file saved or opened last,
     // without a dialog, else through the save dialog. Empty when the dialog is cancelled.
