@@ -4,6 +4,8 @@
 #include "AccessContext.h"
 #include "AccessNames.h"
 #include "IncludeNames.h"
+#include "PawnAccessSource.h"
+#include "PawnAccessText.h"
 #include "PawnFolding.h"
 #include "PawnLiteral.h"
 
@@ -21,66 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-bool isAsciiDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool isAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// Characters of a Pawn name.
-bool isNameCharacter(char16_t c)
-{
-    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_' || c == u'@';
-}
-
-bool isNameStart(char16_t c)
-{
-    return isAsciiLetter(c) || c == u'_' || c == u'@';
-}
-
-qsizetype nameEnd(QStringView text, qsizetype start)
-{
-    qsizetype end = start;
-    while (end < text.size() && isNameCharacter(text[end].unicode()))
-        ++end;
-    return end;
-}
-
-bool isEmptyMacro(QStringView name)
-{
-    const IncludeMacro *macro = FindIncludeMacro(name);
-    return macro && macro->body == IncludeMacro::Empty;
-}
-
-// Whether the preprocessor finds an empty macro in the text (strings aside, which is only
-// more careful).
-bool hasEmptyMacro(QStringView text)
-{
-    for (qsizetype at = 0; at < text.size();) {
-        if (!isNameStart(text[at].unicode())) {
-            ++at;
-            continue;
-        }
-        const qsizetype end = nameEnd(text, at);
-        if (isEmptyMacro(text.sliced(at, end - at)))
-            return true;
-        at = end;
-    }
-    return false;
-}
-
-const QString &expressionHint()
-{
-    static const QString hint = QStringLiteral(
-        "права — выражение: 0 (для всех) или флаг вроде ADMIN_KICK; несколько флагов "
-        "соединяются через |, например ADMIN_KICK|ADMIN_BAN");
-    return hint;
-}
 
 // The compiler reads a plugin as bytes and takes none above 127 outside a string or a character
 // constant: a blank copied from a web page looks like a space and is not one. Such a character
@@ -257,7 +199,7 @@ public:
     PawnAccess run()
     {
         PawnAccess result;
-        if (stripComments())
+        if (readSource())
             next();
         if (token.kind == Kind::End && !stopped())
             refuse(blank() ? QStringLiteral("права не указаны; ") + expressionHint()
@@ -352,134 +294,17 @@ private:
         refuse(QStringLiteral("«%1» — не выражение; ").arg(trimmed) + expressionHint());
     }
 
-    // The compiler removes comments line by line before it reads a token, and its remover knows
-    // a string only by its quotes: ^ before the open string's own quote escapes it, but ^^ is not
-    // taken as one character. After '^^' it thinks a string open, and so it is after an item
-    // name ending in ^, where the access text starts. A comment it takes to be in a string stays
-    // and is read as code. Removed comments become blanks; `text` is what the compiler reads.
-    bool stripComments()
+    // The text the compiler reads (AccessSource), or its refusal.
+    bool readSource()
     {
-        // Most texts have no comment, and are read as they are.
-        if (!typed.contains(u'/') && !typed.contains(QChar(0)) && !typed.contains(u'\\') &&
-            !hasEmptyMacro(typed)) {
-            text = typed;
-            return true;
-        }
-        code.reserve(typed.size());
-        char16_t quote = startsInString ? u'"' : 0;
-        // The preprocessor puts no macro's text in place of the name after defined.
-        bool afterDefined = false;
-        for (qsizetype i = 0; i < typed.size(); ++i) {
-            const char16_t c = typed[i].unicode();
-            const char16_t after = i + 1 < typed.size() ? typed[i + 1].unicode() : 0;
-            if (c == 0) {
-                refuse(QStringLiteral("в правах управляющий символ; ") + expressionHint());
-                return false;
-            }
-            if (const qsizetype lineBreak = continuedLine(i); lineBreak > i) {
-                // The compiler joins the next line to this one, less the blanks it starts with,
-                // and leaves a BEL in place of the backslash: a blank, nothing in a string, a
-                // character of its own between single quotes.
-                qsizetype next = lineBreak + 1;
-                while (next < typed.size() && typed[next] != u'\0' && typed[next] <= u' ') {
-                    if (typed[next] == u'\n') {
-                        refuse(QStringLiteral("строка после \\ в конце строки пуста, и компилятор "
-                                              "сочтёт строку слишком длинной (error 075); "
-                                              "уберите \\ или пустую строку"));
-                        return false;
-                    }
-                    ++next;
-                }
-                if (quote != u'"')
-                    code += u'\a';
-                i = next - 1;
-                continue;
-            }
-            if (c == u'\n') {
-                quote = 0; // the remover starts every line outside a string
-            } else if (quote) {
-                if (c == u'^' && after == quote) {
-                    code += typed.sliced(i, 2);
-                    ++i;
-                    continue;
-                }
-                if (c == quote)
-                    quote = 0;
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-                afterDefined = false;
-            } else if (isNameStart(c)) {
-                // A name as the preprocessor reads it, from its first letter on: an empty macro
-                // (an include guard) is replaced by nothing, so >_x_included>> is >>>.
-                const qsizetype end = nameEnd(typed, i);
-                const QStringView name = typed.sliced(i, end - i);
-                if (afterDefined || !isEmptyMacro(name))
-                    code += name;
-                afterDefined = name == u"defined";
-                i = end - 1;
-                continue;
-            } else if (c == u'/' && after == u'/') {
-                const qsizetype end = typed.indexOf(u'\n', i);
-                if (end < 0) {
-                    // Unless the text closes menu_additem itself before it.
-                    if (typed.first(i).count(u')') > typed.first(i).count(u'(')) {
-                        beUnsure(QStringLiteral("скобка в правах закрывает menu_additem, а "
-                                                "комментарий // прячет скобку плагина"));
-                        return false;
-                    }
-                    refuse(QStringLiteral("комментарий // скроет закрывающую скобку "
-                                          "menu_additem; уберите его"));
-                    return false;
-                }
-                if (endsInContinuation(end)) {
-                    refuse(QStringLiteral("комментарий // кончается на \\, а продолжать "
-                                          "строку в таком комментарии компилятор не даёт "
-                                          "(error 049); уберите \\ или комментарий"));
-                    return false;
-                }
-                code += QString(end - i, u' ');
-                i = end - 1;
-                continue;
-            } else if (c == u'/' && after == u'*') {
-                const qsizetype end = typed.indexOf(u"*/", i + 2);
-                if (end < 0) {
-                    refuse(QStringLiteral("комментарий /* не закрыт: он скроет весь "
-                                          "остаток плагина; уберите его"));
-                    return false;
-                }
-                for (; i < end + 2; ++i)
-                    code += typed[i] == u'\n' ? u'\n' : u' ';
-                --i;
-                continue;
-            } else if (c > u' ' && c != u'(') {
-                afterDefined = false;
-            }
-            code += typed[i];
-        }
-        text = code;
-        return true;
-    }
-
-    // A backslash with nothing but blanks after it to the end of its line continues the line:
-    // the position of that line's break, else `at` itself.
-    qsizetype continuedLine(qsizetype at) const
-    {
-        if (typed[at] != u'\\')
-            return at;
-        qsizetype end = at + 1;
-        while (end < typed.size() && typed[end] != u'\n' && typed[end] != u'\0' &&
-               typed[end] <= u' ')
-            ++end;
-        return end < typed.size() && typed[end] == u'\n' ? end : at;
-    }
-
-    // Whether the line that breaks at `lineBreak` ends in a backslash, blanks aside.
-    bool endsInContinuation(qsizetype lineBreak) const
-    {
-        qsizetype last = lineBreak - 1;
-        while (last >= 0 && typed[last] != u'\n' && typed[last] != u'\0' && typed[last] <= u' ')
-            --last;
-        return last >= 0 && continuedLine(last) == lineBreak;
+        source = ReadAccessSource(typed, startsInString);
+        if (source.verdict == AccessSource::Refused)
+            refuse(source.message);
+        else if (source.verdict == AccessSource::Unsure)
+            beUnsure(source.message);
+        else
+            text = source.code.isNull() ? typed : QStringView(source.code);
+        return source.verdict == AccessSource::Read;
     }
 
     // Moves `token` on; a character the compiler does not take refuses the text.
@@ -1862,7 +1687,7 @@ private:
     // As typed, and as the compiler reads it, without the comments it removes.
     QStringView typed;
     QStringView text;
-    QString code;
+    AccessSource source;
     bool startsInString;
     int depth = 0;
     qsizetype at = 0;
