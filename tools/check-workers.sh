@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t worker_files < <(git ls-files 'worker/*.cpp' 'worker/*.h' 'rcon/*.cpp' 'rcon/*.h' \
     'remote/*.cpp' 'remote/*.h' 'remote/transfer/*.cpp' 'remote/transfer/*.h' \
-    'install/PluginsIni.cpp' 'install/PluginsIni.h' | grep -v '^remote/AddressRules.cpp$')
+    'hosts/*.cpp' 'hosts/*.h' 'install/PluginsIni.cpp' 'install/PluginsIni.h' |
+    grep -v '^hosts/AddressRules.cpp$')
 # Comments may name it; code may not.
 if found=$(grep -n 'QRegularExpression' "${worker_files[@]}" | grep -v ':[0-9]*: *//'); then
     echo "QRegularExpression in code that runs on a worker thread:" >&2
