@@ -4,6 +4,7 @@
 // the two uploads, plugins.ini read again and the renames. The server's files are put back
 // between rounds, outside the timing, so that every round installs anew.
 #include "FileHelpers.h"
+#include "NetworkModule.h"
 #include "RemoteError.h"
 #include "RemoteInstall.h"
 #include "RemoteSession.h"
@@ -45,7 +46,8 @@ struct Host {
         }
         server = running.server;
         try {
-            RemoteSession(server, TestPassword).list(QStringLiteral("plugins"));
+            RemoteSession(server, TestPassword, NetworkTransports())
+                .list(QStringLiteral("plugins"));
         } catch (const RemoteError &error) {
             server.trustedKey = error.seenKey;
         }
@@ -78,7 +80,7 @@ void installOverSftp(benchmark::State &state)
         state.PauseTiming();
         at.reset();
         state.ResumeTiming();
-        RemoteSession session(at.server, TestPassword);
+        RemoteSession session(at.server, TestPassword, NetworkTransports());
         CarryOutRemoteInstall(session, PlanRemoteInstall(session, at.amxxFile), false);
     }
 }

@@ -3,7 +3,7 @@
 
 // One game server's RCON, a command at a time. It blocks: it runs on a worker thread, never on
 // the window's. On Linux its implementation (RconClient, on Qt Network) lives in the module the
-// program loads when it first reaches a server (RemoteTransport.h), so that a start that never
+// program loads when it first reaches a server (net/NetworkModule.h), so that a start that never
 // does pays nothing for Qt Network.
 
 #include "PluginError.h"

@@ -34,9 +34,9 @@ QString quoted(const QString &path)
 
 } // namespace
 
-RemoteSession::RemoteSession(const FileHost &server, const QString &password)
-    : target(server),
-      transport(LoadedRemoteBackend().open(server, password, {&cancelled, &cancellable, &progress}))
+RemoteSession::RemoteSession(const FileHost &server, const QString &password,
+                             const TransportOpener &open)
+    : target(server), transport(open(server, password, {&cancelled, &cancellable, &progress}))
 {
 }
 

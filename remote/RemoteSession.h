@@ -25,7 +25,8 @@ public:
     static constexpr int IdleSeconds = RemoteIdleSeconds;
 
     // Throws RemoteError where the transfer stack cannot be loaded.
-    RemoteSession(const FileHost &server, const QString &password);
+    // `open` makes the transport (NetworkTransports(), in net/).
+    RemoteSession(const FileHost &server, const QString &password, const TransportOpener &open);
     ~RemoteSession();
     RemoteSession(const RemoteSession &) = delete;
     RemoteSession &operator=(const RemoteSession &) = delete;

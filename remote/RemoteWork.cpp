@@ -8,10 +8,11 @@ RemoteWork::RemoteWork(QObject *parent) : QObject(parent), worker([this] { cance
 
 RemoteWork::~RemoteWork() = default;
 
-void RemoteWork::open(const FileHost &server, const QString &password)
+void RemoteWork::open(const FileHost &server, const QString &password,
+                      const TransportOpener &transports)
 {
     Q_ASSERT(!worker.isRunning());
-    session = std::make_unique<RemoteSession>(server, password);
+    session = std::make_unique<RemoteSession>(server, password, transports);
     // Called for every turn of libcurl's loop; only a change is worth a signal.
     session->setProgress([this, last = qint64(-1)](qint64 done, qint64 total) mutable {
         if (done != last)

@@ -23,7 +23,7 @@ public:
     ~RemoteWork() override;
 
     // A new session with `server` for the runs that follow; the connection opens at the first.
-    void open(const FileHost &server, const QString &password);
+    void open(const FileHost &server, const QString &password, const TransportOpener &transports);
     // Runs `work` with the open session on the worker thread; finished() follows on this
     // object's thread.
     void run(std::function<void(RemoteSession &)> work);

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t worker_files < <(git ls-files 'worker/*.cpp' 'worker/*.h' 'rcon/*.cpp' 'rcon/*.h' \
-    'remote/*.cpp' 'remote/*.h' 'remote/transfer/*.cpp' 'remote/transfer/*.h' \
+    'remote/*.cpp' 'remote/*.h' 'net/*.cpp' 'net/*.h' 'net/module/*.cpp' 'net/module/*.h' \
     'hosts/*.cpp' 'hosts/*.h' 'install/PluginsIni.cpp' 'install/PluginsIni.h' |
     grep -v '^hosts/AddressRules.cpp$')
 # Comments may name it; code may not.

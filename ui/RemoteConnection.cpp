@@ -2,6 +2,7 @@
 #include "RemoteConnection.h"
 
 #include "LogIn.h"
+#include "NetworkModule.h"
 #include "ProgramSettings.h"
 #include "RemoteError.h"
 #include "RemoteWork.h"
@@ -101,7 +102,7 @@ void RemoteConnection::connectWith(const QString &password)
     this->password = password;
     bool opened = false;
     funnel([&] {
-        running->open(server, password);
+        running->open(server, password, NetworkTransports());
         opened = true;
     });
     if (!opened) {

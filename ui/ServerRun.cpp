@@ -3,9 +3,9 @@
 
 #include "CompileWindow.h"
 #include "LogIn.h"
+#include "NetworkModule.h"
 #include "PasswordStore.h"
 #include "RconDialog.h"
-#include "RemoteTransport.h"
 #include "Tell.h"
 
 namespace
@@ -116,7 +116,7 @@ void ServerRun::run(const Login &login, const QString &step, RconWork::Work step
         Qt::SingleShotConnection);
     work->run(
         [login](const std::atomic_bool *cancelled) {
-            return LoadedRemoteBackend().openRcon(login.target.host, quint16(login.target.port),
+            return LoadedNetworkModule().openRcon(login.target.host, quint16(login.target.port),
                                                   login.password.toUtf8(), cancelled);
         },
         std::move(steps));

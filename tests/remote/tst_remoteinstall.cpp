@@ -3,6 +3,7 @@
 // tests start: the server's files byte for byte, trust in its key, and every failure leaving the
 // server's files as they were.
 #include "FileHelpers.h"
+#include "NetworkModule.h"
 #include "RemoteError.h"
 #include "RemoteInstall.h"
 #include "RemoteSession.h"
@@ -74,7 +75,7 @@ FileHost trusting(FileHost server)
     if (server.protocol == FileHost::Ftp)
         return server;
     try {
-        RemoteSession session(server, TestPassword);
+        RemoteSession session(server, TestPassword, NetworkTransports());
         session.list(QStringLiteral("plugins"));
         qWarning("the server's key was taken without a question");
     } catch (const RemoteError &error) {
@@ -87,7 +88,7 @@ FileHost trusting(FileHost server)
 
 void install(const FileHost &server, const QString &amxxFile)
 {
-    RemoteSession session(server, TestPassword);
+    RemoteSession session(server, TestPassword, NetworkTransports());
     const RemoteInstallPlan plan = PlanRemoteInstall(session, amxxFile);
     CarryOutRemoteInstall(session, plan, false);
 }
@@ -148,7 +149,7 @@ void TestRemoteInstall::installsAsLocally()
     const FileHost server = trusting(hosted.running.server);
 
     {
-        RemoteSession session(server, TestPassword);
+        RemoteSession session(server, TestPassword, NetworkTransports());
         const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
         QCOMPARE(plan.ini.change, PluginsIniEdit::Added);
         QVERIFY(!plan.replacesOtherPlugin);
@@ -164,7 +165,7 @@ void TestRemoteInstall::installsAsLocally()
     FileHost relative = server;
     relative.folder = QStringLiteral("addons/amxmodx/");
     {
-        RemoteSession session(relative, TestPassword);
+        RemoteSession session(relative, TestPassword, NetworkTransports());
         const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
         QCOMPARE(plan.ini.change, PluginsIniEdit::AlreadyListed);
         QVERIFY(!plan.replacesOtherPlugin);
@@ -174,7 +175,7 @@ void TestRemoteInstall::installsAsLocally()
 
     // Another plugin of that name is replaced only after a question, which the plan asks for.
     writeFile(hosted.amxxFile, "a newer build");
-    RemoteSession session(server, TestPassword);
+    RemoteSession session(server, TestPassword, NetworkTransports());
     QVERIFY(PlanRemoteInstall(session, hosted.amxxFile).replacesOtherPlugin);
 }
 
@@ -186,12 +187,12 @@ void TestRemoteInstall::asksBeforeTrustingAKey()
     QVERIFY(hosted.start(protocol));
     const auto before = hosted.files();
     if (protocol == FileHost::Ftp) {
-        RemoteSession session(hosted.running.server, TestPassword);
+        RemoteSession session(hosted.running.server, TestPassword, NetworkTransports());
         QCOMPARE(CheckRemoteFolder(session).plugins, QStringList{QStringLiteral("admin.amxx")});
         return;
     }
     try {
-        RemoteSession session(hosted.running.server, TestPassword);
+        RemoteSession session(hosted.running.server, TestPassword, NetworkTransports());
         CheckRemoteFolder(session);
         QFAIL("an unknown key was taken without a question");
     } catch (const RemoteError &error) {
@@ -315,8 +316,8 @@ void TestRemoteInstall::connectionFailures()
         server.folder = QStringLiteral("/cstrike/addons/amxmodx");
     const auto before = hosted.files();
     try {
-        RemoteSession session(server,
-                              fault == u"password" ? QStringLiteral("wrong") : TestPassword);
+        RemoteSession session(server, fault == u"password" ? QStringLiteral("wrong") : TestPassword,
+                              NetworkTransports());
         PlanRemoteInstall(session, hosted.amxxFile);
         QFAIL("the install went on");
     } catch (const RemoteError &error) {
@@ -348,7 +349,7 @@ void TestRemoteInstall::silentServer()
     HostedServer hosted;
     QVERIFY(hosted.start(FileHost::Ftp, {QStringLiteral("--silent")}));
     try {
-        RemoteSession session(hosted.running.server, TestPassword);
+        RemoteSession session(hosted.running.server, TestPassword, NetworkTransports());
         PlanRemoteInstall(session, hosted.amxxFile);
         QFAIL("a silent server was taken for one that answered");
     } catch (const RemoteError &error) {
@@ -511,7 +512,7 @@ void TestRemoteInstall::dropWhilePuttingInPlace()
     QVERIFY(hosted.start(protocol));
     server.port = hosted.running.server.port;
     {
-        RemoteSession session(server, TestPassword);
+        RemoteSession session(server, TestPassword, NetworkTransports());
         const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
         QCOMPARE(plan.repaired.isEmpty(), !state.contains(QStringLiteral("не закончена")));
         CarryOutRemoteInstall(session, plan, false);
@@ -533,7 +534,7 @@ void TestRemoteInstall::repairsWhatAnEarlierVersionLeft()
     QVERIFY(QFile::rename(ini, ini + QStringLiteral(".part")));
     QVERIFY(hosted.start(protocol));
     const FileHost server = trusting(hosted.running.server);
-    RemoteSession session(server, TestPassword);
+    RemoteSession session(server, TestPassword, NetworkTransports());
     const RemoteFolder folder = CheckRemoteFolder(session);
     QCOMPARE(folder.repaired.size(), 1);
     QVERIFY2(folder.repaired[0].contains(QStringLiteral("новый configs/plugins.ini поставлен")),
@@ -616,7 +617,7 @@ void TestRemoteInstall::cancel()
     QVERIFY(hosted.start(protocol));
     const FileHost server = trusting(hosted.running.server);
     const auto before = hosted.files();
-    RemoteSession session(server, TestPassword);
+    RemoteSession session(server, TestPassword, NetworkTransports());
     const RemoteInstallPlan plan = PlanRemoteInstall(session, hosted.amxxFile);
     // Cancelled as the first bytes of the plugin go, as «Отмена» does from the window.
     session.setProgress([&](qint64 done, qint64) {

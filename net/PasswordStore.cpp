@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PasswordStore.h"
 
+#include "NetworkModule.h"
 #include "RemoteError.h"
-#include "RemoteTransport.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -12,10 +12,10 @@ namespace
 
 // The keyring lives in the transfer stack; where that cannot be loaded, the keyring is one that
 // does not answer, and says why, later as always.
-RemoteBackend *backendOr(QObject *context, const std::function<void(const QString &)> &unanswered)
+NetworkModule *backendOr(QObject *context, const std::function<void(const QString &)> &unanswered)
 {
     try {
-        return &LoadedRemoteBackend();
+        return &LoadedNetworkModule();
     } catch (const RemoteError &error) {
         QMetaObject::invokeMethod(
             context, [unanswered, why = error.message()] { unanswered(why); },
@@ -29,7 +29,7 @@ RemoteBackend *backendOr(QObject *context, const std::function<void(const QStrin
 void ReadPassword(const QString &account, QObject *context,
                   std::function<void(const KeyringAnswer &)> done)
 {
-    if (RemoteBackend *backend = backendOr(context, [done](const QString &why) {
+    if (NetworkModule *backend = backendOr(context, [done](const QString &why) {
             KeyringAnswer answer;
             answer.problem = why;
             done(answer);
@@ -40,13 +40,13 @@ void ReadPassword(const QString &account, QObject *context,
 void KeepPassword(const QString &account, const QString &password, QObject *context,
                   std::function<void(const QString &problem)> done)
 {
-    if (RemoteBackend *backend = backendOr(context, done))
+    if (NetworkModule *backend = backendOr(context, done))
         backend->keepPassword(account, password, context, std::move(done));
 }
 
 void ForgetPassword(const QString &account, QObject *context,
                     std::function<void(const QString &problem)> done)
 {
-    if (RemoteBackend *backend = backendOr(context, done))
+    if (NetworkModule *backend = backendOr(context, done))
         backend->forgetPassword(account, context, std::move(done));
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Linux: the stack is a module beside the program, loaded from the same place relative to the
 // program wherever it is installed (and in the build tree, which is laid out the same way).
+#include "NetworkModule.h"
 #include "RemoteError.h"
-#include "RemoteTransport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,14 +13,14 @@
 namespace
 {
 
-RemoteBackend *load(QString &problem)
+NetworkModule *load(QString &problem)
 {
     // The program's own file, whether or not a QCoreApplication exists yet.
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString path =
         QFileInfo(program).dir().filePath(QStringLiteral(ZOLVYR_REMOTE_MODULE_FROM_PROGRAM));
     QLibrary module(QDir::cleanPath(path));
-    using Entry = RemoteBackend *(*)();
+    using Entry = NetworkModule *(*)();
     const auto entry = reinterpret_cast<Entry>(module.resolve("ZolvyrRemoteBackend"));
     if (!entry) {
         problem = module.errorString();
@@ -32,10 +32,10 @@ RemoteBackend *load(QString &problem)
 
 } // namespace
 
-RemoteBackend &LoadedRemoteBackend()
+NetworkModule &LoadedNetworkModule()
 {
     static std::mutex loading;
-    static RemoteBackend *backend = nullptr;
+    static NetworkModule *backend = nullptr;
     static QString problem;
     const std::lock_guard lock(loading);
     if (!backend && problem.isEmpty())

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The stack's one entry point (exported from the module on Linux, where symbols are visible by
-// default): what the program asks of it goes to libcurl, RCON and the keyring.
+// The module's one entry point (exported on Linux, where symbols are visible by default): what the
+// program asks of it goes to libcurl, RCON and the keyring.
 #include "CurlTransport.h"
 #include "Keyring.h"
+#include "NetworkModule.h"
 #include "RconClient.h"
 
 namespace
 {
 
-class TransferBackend : public RemoteBackend
+class ModuleEntry : public NetworkModule
 {
 public:
     std::unique_ptr<RemoteTransport> open(const FileHost &server, const QString &password,
@@ -45,8 +46,8 @@ public:
 
 } // namespace
 
-extern "C" RemoteBackend *ZolvyrRemoteBackend()
+extern "C" NetworkModule *ZolvyrRemoteBackend()
 {
-    static TransferBackend backend;
+    static ModuleEntry backend;
     return &backend;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Windows: the stack is linked into the one executable.
-#include "RemoteTransport.h"
+#include "NetworkModule.h"
 
-RemoteBackend &LoadedRemoteBackend()
+NetworkModule &LoadedNetworkModule()
 {
     return *ZolvyrRemoteBackend();
 }
