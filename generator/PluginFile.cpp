@@ -6,6 +6,7 @@
 #include "PluginError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -65,4 +66,13 @@ void SavePluginFile(const QString &saveName, const QByteArray &content)
             throw PluginError(QStringLiteral("Stream write error"));
         throwCannotCreate(fileName, file.errorString());
     }
+}
+
+QByteArray ReadFileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PluginError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+                              .arg(NativePath(fileName), file.errorString()));
+    return file.readAll();
 }

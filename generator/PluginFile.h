@@ -14,3 +14,7 @@ void SavePluginFile(const QString &saveName, const QByteArray &content);
 
 // The name SavePluginFile writes for a chosen name.
 QString PluginFileName(const QString &saveName);
+
+// A file's bytes, as an install reads a compiled plugin and plugins.ini. Throws PluginError with
+// «Не удалось прочитать файл «<name>»: <reason>».
+QByteArray ReadFileBytes(const QString &fileName);

@@ -5,6 +5,7 @@
 
 #include "CompilerPlatform.h"
 #include "PluginError.h"
+#include "PluginFile.h"
 #include "PluginsIni.h"
 
 #include <QDir>
@@ -31,15 +32,6 @@ QByteArrayView firstWord(QByteArrayView line)
     while (end < line.size() && !isBlank(line[end]) && line[end] != '\n' && line[end] != ';')
         ++end;
     return line.sliced(start, end - start);
-}
-
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PluginError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
-                              .arg(NativePath(fileName), file.errorString()));
-    return file.readAll();
 }
 
 void writeFile(const QString &fileName, const QByteArray &bytes)
@@ -156,13 +148,13 @@ InstallPlan PlanInstall(const QString &amxxFile, const QString &amxmodxFolder)
     plan.amxxFile = amxxFile;
     plan.installedPlugin = folder.filePath(QStringLiteral("plugins/") + pluginName);
     plan.pluginsIni = folder.filePath(QStringLiteral("configs/plugins.ini"));
-    plan.amxx = readFile(amxxFile);
+    plan.amxx = ReadFileBytes(amxxFile);
     if (const QFileInfo installed(plan.installedPlugin); installed.exists()) {
-        plan.replacesOtherPlugin = readFile(plan.installedPlugin) != plan.amxx;
+        plan.replacesOtherPlugin = ReadFileBytes(plan.installedPlugin) != plan.amxx;
         plan.installedSize = installed.size();
         plan.installedTime = installed.lastModified();
     }
-    plan.ini = PluginsIniWithPlugin(readFile(plan.pluginsIni), pluginName, FileNameCase());
+    plan.ini = PluginsIniWithPlugin(ReadFileBytes(plan.pluginsIni), pluginName, FileNameCase());
     return plan;
 }
 

@@ -2,11 +2,11 @@
 #include "RemoteInstall.h"
 
 #include "PluginError.h"
+#include "PluginFile.h"
 #include "RemoteError.h"
 #include "RemoteSession.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -134,11 +134,7 @@ const QString untouched = QStringLiteral("Файлы на сервере не и
 RemoteInstallPlan PlanRemoteInstall(RemoteSession &session, const QString &amxxFile)
 {
     RemoteInstallPlan plan;
-    QFile file(amxxFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PluginError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
-                              .arg(QDir::toNativeSeparators(amxxFile), file.errorString()));
-    plan.amxx = file.readAll();
+    plan.amxx = ReadFileBytes(amxxFile);
     plan.pluginName = QFileInfo(amxxFile).fileName();
 
     session.announce(QStringLiteral("Проверяю папку %1 на сервере…").arg(session.serverPath({})));
