@@ -181,6 +181,16 @@ Operand arrayOperand(bool constArray = false, bool madeArray = false)
     return array;
 }
 
+// What read_flags("…") gives for the letters between its quotes, where they are only flag letters
+// (a to z); a string of anything else is read by the whole reader.
+std::optional<qint32> readFlagsValue(QStringView letters)
+{
+    if (!std::all_of(letters.begin(), letters.end(),
+                     [](QChar c) { return c >= u'a' && c <= u'z'; }))
+        return std::nullopt;
+    return AccessFlagsFromLetters(letters);
+}
+
 // menu_additem's last two parameters: the access and the item's callback.
 const IncludeParameter accessParameter{u"paccess", IncludeParameter::Value, true};
 const IncludeParameter callbackParameter{u"callback", IncludeParameter::Value, true};
@@ -1659,11 +1669,10 @@ private:
             return floatOperand();
         // read_flags("cd") is the one call worth a value here: the flags as letters.
         if (name == u"read_flags" && positional == 1 && !named && !givenString.isEmpty()) {
-            const QStringView letters = givenString.sliced(1, givenString.size() - 2);
-            if (std::all_of(letters.begin(), letters.end(),
-                            [](QChar c) { return c >= u'a' && c <= u'z'; })) {
+            if (const std::optional<qint32> value =
+                    readFlagsValue(givenString.sliced(1, givenString.size() - 2))) {
                 // Known here, but worked out only when the plugin runs: no constant.
-                Operand flags = knownOperand(AccessFlagsFromLetters(letters));
+                Operand flags = knownOperand(*value);
                 flags.constant = false;
                 return flags;
             }
@@ -1779,11 +1788,9 @@ PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
     }
     // The flags as letters, read_flags("cd").
     if (text.startsWith(u"read_flags(\"") && text.endsWith(u"\")")) {
-        const QStringView letters = text.sliced(12, text.size() - 14);
-        if (std::all_of(letters.begin(), letters.end(),
-                        [](QChar c) { return c >= u'a' && c <= u'z'; })) {
+        if (const std::optional<qint32> value = readFlagsValue(text.sliced(12, text.size() - 14))) {
             PawnAccess access;
-            access.value = AccessFlagsFromLetters(letters);
+            access.value = value;
             return access;
         }
     }
