@@ -148,6 +148,12 @@ void ProgramSettings::keepTrust(const FileHost &server)
     setServers(kept);
 }
 
+void CarryTrust(RconTarget &to, const RconTarget &from)
+{
+    if (to.host == from.host && to.port == from.port)
+        to.clearTextAccepted = from.clearTextAccepted;
+}
+
 QString GameServerAddress(const RconTarget &target)
 {
     return QStringLiteral("%1:%2").arg(HostInAddress(target.host), QString::number(target.port));

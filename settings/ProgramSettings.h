@@ -23,6 +23,9 @@ struct RconTarget {
     bool operator==(const RconTarget &) const = default;
 };
 
+// What the admin agreed to for a game server (the clear-text warning read) holds for the same
+// address, as for a file host (CarryTrust in FileHost.h).
+void CarryTrust(RconTarget &to, const RconTarget &from);
 // "203.0.113.5:27015": the game server as the admin is told of it.
 QString GameServerAddress(const RconTarget &target);
 // "RCON 203.0.113.5:27015": the keyring's entry for the game server's RCON password.

@@ -295,9 +295,8 @@ QString ServerRun::configure(const QString &installTarget, const QString &where,
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     std::optional<RconTarget> chosen = dialog.target();
-    // What the admin agreed to holds for the same game server.
-    if (chosen && before && chosen->host == before->host && chosen->port == before->port)
-        chosen->clearTextAccepted = before->clearTextAccepted;
+    if (chosen && before)
+        CarryTrust(*chosen, *before);
     settings.setRconTarget(installTarget, chosen);
     if (before && (!chosen || RconAccount(*chosen) != RconAccount(*before)))
         ForgetPassword(RconAccount(*before), this, [](const QString &) {});

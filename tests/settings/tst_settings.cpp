@@ -42,6 +42,8 @@ private slots:
     void chosenRowOfAnEarlierVersion();
     void trustHoldsWhereItShould_data();
     void trustHoldsWhereItShould();
+    void gameServerTrust_data();
+    void gameServerTrust();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -175,6 +177,32 @@ void TestSettings::trustHoldsWhereItShould()
     FileHost edited = other;
     CarryTrust(edited, agreed);
     QCOMPARE(edited, kept);
+}
+
+void TestSettings::gameServerTrust_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("the same game server") << u"203.0.113.5"_s << 27015 << true;
+    QTest::newRow("another port") << u"203.0.113.5"_s << 27016 << false;
+    QTest::newRow("another host") << u"203.0.113.6"_s << 27015 << false;
+}
+
+// The warning read for a game server holds for its address only, as a file host's does.
+void TestSettings::gameServerTrust()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(bool, holds);
+    RconTarget agreed;
+    agreed.host = u"203.0.113.5"_s;
+    agreed.clearTextAccepted = true;
+    RconTarget chosen;
+    chosen.host = host;
+    chosen.port = port;
+    CarryTrust(chosen, agreed);
+    QCOMPARE(chosen.clearTextAccepted, holds);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
