@@ -11,11 +11,6 @@
 namespace
 {
 
-QString gameServer(const RconTarget &target)
-{
-    return GameServerAddress(target);
-}
-
 // Said where the server gave no answer; after an install, with what becomes of the plugin.
 QString notAnswered(const QString &why, bool installed)
 {
@@ -61,7 +56,7 @@ void ServerRun::logIn(const QString &installTarget, CompileWindow *resultWindow,
     std::optional<RconTarget> target = settings.rconTarget(installTarget);
     if (!target)
         return otherwise(notConfigured);
-    const QString server = gameServer(*target);
+    const QString server = GameServerAddress(*target);
     LoginQuestions questions;
     if (!target->clearTextAccepted)
         questions.clearTextWarning =
@@ -141,22 +136,22 @@ std::optional<RconError::Kind> ServerRun::failure(const Login &login)
                 outcome = QStringLiteral("Сервер %1 не принял пароль RCON: проверьте "
                                          "rcon_password в server.cfg и введите пароль в «Сборка» "
                                          "→ «RCON сервера…».")
-                              .arg(gameServer(login.target));
+                              .arg(GameServerAddress(login.target));
                 Tell(window, QMessageBox::Warning,
                      QStringLiteral("Сервер %1 не принял пароль RCON. ZOLVYR забыл этот пароль и "
                                     "сам больше его не отправит: после пяти неверных паролей за "
                                     "30 секунд сервер блокирует адрес. Проверьте rcon_password в "
                                     "server.cfg и введите пароль в «Сборка» → «RCON сервера…».")
-                         .arg(gameServer(login.target)));
+                         .arg(GameServerAddress(login.target)));
                 break;
             case RconError::NoPassword:
                 outcome = QStringLiteral("Сервер %1 не спрошен: на нём не задан пароль RCON "
                                          "(rcon_password в server.cfg).")
-                              .arg(gameServer(login.target));
+                              .arg(GameServerAddress(login.target));
                 Tell(window, QMessageBox::Warning,
                      QStringLiteral("На сервере %1 не задан пароль RCON (rcon_password в "
                                     "server.cfg), поэтому спросить его нельзя.")
-                         .arg(gameServer(login.target)));
+                         .arg(GameServerAddress(login.target)));
                 break;
             case RconError::NoAnswer:
                 unanswered = error.message();
@@ -166,7 +161,7 @@ std::optional<RconError::Kind> ServerRun::failure(const Login &login)
                 break;
             case RconError::Failed:
                 outcome = QStringLiteral("Игровой сервер %1: %2")
-                              .arg(gameServer(login.target), error.message());
+                              .arg(GameServerAddress(login.target), error.message());
                 throw PluginError(outcome);
             }
         }
@@ -181,7 +176,8 @@ void ServerRun::askState(const Login &login, CompileWindow *resultWindow,
     unanswered.clear();
     auto state = std::make_shared<ServerState>();
     run(
-        login, QStringLiteral("Спрашиваю игровой сервер %1 по RCON…").arg(gameServer(login.target)),
+        login,
+        QStringLiteral("Спрашиваю игровой сервер %1 по RCON…").arg(GameServerAddress(login.target)),
         [state](RconChannel &rcon, const auto &, const auto &) { *state = AskServerState(rcon); },
         [this, login, state, then] {
             StateAnswer answer;
@@ -263,7 +259,7 @@ void ServerRun::check(const QString &installTarget, const QString &where, const 
             run(
                 login,
                 QStringLiteral("Спрашиваю игровой сервер %1 по RCON…")
-                    .arg(gameServer(login.target)),
+                    .arg(GameServerAddress(login.target)),
                 [fileName, title, verdict](RconChannel &rcon, const auto &, const auto &) {
                     *verdict = CheckPlugin(rcon, fileName, title);
                 },
@@ -302,7 +298,7 @@ QString ServerRun::configure(const QString &installTarget, const QString &where,
         ForgetPassword(RconAccount(*before), this, [](const QString &) {});
     if (chosen && !dialog.typedPassword().isEmpty())
         KeepPassword(RconAccount(*chosen), dialog.typedPassword(), this,
-                     [this, server = gameServer(*chosen)](const QString &problem) {
+                     [this, server = GameServerAddress(*chosen)](const QString &problem) {
                          if (!problem.isEmpty())
                              Tell(window, QMessageBox::Warning,
                                   QStringLiteral("Пароль RCON для %1 не сохранён: системное "
@@ -312,6 +308,6 @@ QString ServerRun::configure(const QString &installTarget, const QString &where,
                      });
     return chosen ? QStringLiteral("После установки ZOLVYR спросит игровой сервер %1 по RCON, "
                                    "запустился ли плагин.")
-                        .arg(gameServer(*chosen))
+                        .arg(GameServerAddress(*chosen))
                   : QStringLiteral("Игровой сервер по RCON не спрашивается.");
 }
