@@ -13,6 +13,8 @@
 // follow (a text that closes menu_additem and goes on, an element of an array) is said to be
 // unsure rather than guessed.
 
+#include "PawnAccessMessages.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -27,6 +29,8 @@ struct PawnAccess {
     // Compiles, but is probably not what the user meant (a name that is no access flag, a tag
     // mismatch, a fifth argument after a comma); empty when there is nothing to say.
     QString message;
+    // What `message` says, as a kind.
+    AccessMessage kind = AccessMessage::None;
     // The access value the server will test, when the compiler accepts the text and its value is
     // known.
     std::optional<qint32> value;

@@ -27,14 +27,14 @@ bool endsInContinuation(QStringView typed, qsizetype lineBreak)
     return last >= 0 && continuedLine(typed, last) == lineBreak;
 }
 
-AccessSource refused(const QString &message)
+AccessSource refused(AccessMessage kind)
 {
-    return {AccessSource::Refused, QString(), message};
+    return {AccessSource::Refused, QString(), {kind, {}}};
 }
 
-AccessSource unsure(const QString &message)
+AccessSource unsure(AccessMessage kind)
 {
-    return {AccessSource::Unsure, QString(), message};
+    return {AccessSource::Unsure, QString(), {kind, {}}};
 }
 
 } // namespace
@@ -59,7 +59,7 @@ AccessSource ReadAccessSource(QStringView typed, bool startsInString)
         const char16_t c = typed[i].unicode();
         const char16_t after = i + 1 < typed.size() ? typed[i + 1].unicode() : 0;
         if (c == 0) {
-            return refused(QStringLiteral("в правах управляющий символ; ") + expressionHint());
+            return refused(AccessMessage::ControlCharacter);
         }
         if (const qsizetype lineBreak = continuedLine(typed, i); lineBreak > i) {
             // The compiler joins the next line to this one, less the blanks it starts with,
@@ -68,10 +68,7 @@ AccessSource ReadAccessSource(QStringView typed, bool startsInString)
             qsizetype next = lineBreak + 1;
             while (next < typed.size() && typed[next] != u'\0' && typed[next] <= u' ') {
                 if (typed[next] == u'\n') {
-                    return refused(
-                        QStringLiteral("строка после \\ в конце строки пуста, и компилятор "
-                                       "сочтёт строку слишком длинной (error 075); "
-                                       "уберите \\ или пустую строку"));
+                    return refused(AccessMessage::EmptyLineAfterBackslash);
                 }
                 ++next;
             }
@@ -108,16 +105,12 @@ AccessSource ReadAccessSource(QStringView typed, bool startsInString)
             if (end < 0) {
                 // Unless the text closes menu_additem itself before it.
                 if (typed.first(i).count(u')') > typed.first(i).count(u'(')) {
-                    return unsure(QStringLiteral("скобка в правах закрывает menu_additem, а "
-                                                 "комментарий // прячет скобку плагина"));
+                    return unsure(AccessMessage::LineCommentAfterOwnBracket);
                 }
-                return refused(QStringLiteral("комментарий // скроет закрывающую скобку "
-                                              "menu_additem; уберите его"));
+                return refused(AccessMessage::LineCommentHidesBracket);
             }
             if (endsInContinuation(typed, end)) {
-                return refused(QStringLiteral("комментарий // кончается на \\, а продолжать "
-                                              "строку в таком комментарии компилятор не даёт "
-                                              "(error 049); уберите \\ или комментарий"));
+                return refused(AccessMessage::LineCommentEndsInBackslash);
             }
             code += QString(end - i, u' ');
             i = end - 1;
@@ -125,8 +118,7 @@ AccessSource ReadAccessSource(QStringView typed, bool startsInString)
         } else if (c == u'/' && after == u'*') {
             const qsizetype end = typed.indexOf(u"*/", i + 2);
             if (end < 0) {
-                return refused(QStringLiteral("комментарий /* не закрыт: он скроет весь "
-                                              "остаток плагина; уберите его"));
+                return refused(AccessMessage::BlockCommentOpen);
             }
             for (; i < end + 2; ++i)
                 code += typed[i] == u'\n' ? u'\n' : u' ';

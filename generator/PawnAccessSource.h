@@ -6,6 +6,8 @@
 // the include guards' empty macros gone), or why it will not read it, or that this reading cannot
 // say.
 
+#include "PawnAccessMessages.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -15,7 +17,7 @@ struct AccessSource {
     // What the compiler reads; null where it reads the typed text as it is.
     QString code;
     // The refusal, or what is past this reading.
-    QString message;
+    AccessNote note;
 };
 
 // `startsInString`: the item's name ends in ^, so the compiler's comment remover takes the text

@@ -2,11 +2,13 @@
 #pragma once
 
 // What the stages of the access reader share of Pawn's text: names as the compiler reads them,
-// the include guards' empty macros, and the hint the refusals end with.
+// the include guards' empty macros, and how a stage stops.
 
 #include "IncludeNames.h"
+#include "PawnAccessMessages.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 inline bool isAsciiDigit(char16_t c)
@@ -61,10 +63,17 @@ inline bool hasEmptyMacro(QStringView text)
     return false;
 }
 
-inline const QString &expressionHint()
+// Stops the reading: the first refusal, or the first thing past what it follows, is what it says.
+[[noreturn]] inline void stopReading(AccessMessage kind, QStringList arguments = {})
 {
-    static const QString hint = QStringLiteral(
-        "права — выражение: 0 (для всех) или флаг вроде ADMIN_KICK; несколько флагов "
-        "соединяются через |, например ADMIN_KICK|ADMIN_BAN");
-    return hint;
+    throw AccessStop{AccessNote{kind, std::move(arguments)}};
+}
+
+// The text is no expression; the add strip's default gets words of its own.
+[[noreturn]] inline void stopNotExpression(QStringView typed)
+{
+    const QStringView trimmed = typed.trimmed();
+    if (trimmed == u"Права")
+        stopReading(AccessMessage::AddStripDefault);
+    stopReading(AccessMessage::NotExpression, {trimmed.toString()});
 }
