@@ -165,17 +165,42 @@ void PluginBuild::showResult(const CompileResult &result)
     resultWindow()->showResult(result, places);
 }
 
-QString PluginBuild::serverFolder(const QString &compiler) const
+QString PluginBuild::serverFolder(const ProgramSettings &settings, const QString &compiler) const
 {
-    const QString chosen = ProgramSettings().serverFolder();
+    const QString chosen = settings.serverFolder();
     return chosen.isEmpty() ? AmxmodxFolderOfCompiler(compiler) : chosen;
 }
 
-QString PluginBuild::compilerFor(const QString &pluginFile) const
+QString PluginBuild::compilerFor(const ProgramSettings &settings, const QString &pluginFile) const
 {
-    const std::optional<FoundCompiler> found =
-        FindCompiler(ProgramSettings().compiler(), pluginFile);
+    const std::optional<FoundCompiler> found = FindCompiler(settings.compiler(), pluginFile);
     return found ? found->path : compilerUsed;
+}
+
+PluginBuild::Destination PluginBuild::destination(const ProgramSettings &settings,
+                                                  const QString &compiler) const
+{
+    Destination to;
+    to.host = settings.chosenServer();
+    if (!to.host)
+        to.folder = serverFolder(settings, compiler);
+    return to;
+}
+
+QString PluginBuild::Destination::target() const
+{
+    if (host)
+        return ProgramSettings::InstallTarget(*host);
+    return ProgramSettings::InstallTarget(QDir(folder).absolutePath());
+}
+
+QString PluginBuild::Destination::place() const
+{
+    if (host)
+        return QStringLiteral("на сервер в сети %1").arg(FileHostDescription(*host));
+    if (!folder.isEmpty())
+        return QStringLiteral("в папку «%1»").arg(NativePath(folder));
+    return QStringLiteral("папка сервера не выбрана");
 }
 
 void PluginBuild::serverFolderMissing(const QString &problem)
@@ -186,14 +211,13 @@ void PluginBuild::serverFolderMissing(const QString &problem)
 
 void PluginBuild::install(const QString &amxxFile)
 {
-    const std::optional<FileHost> server = ProgramSettings().chosenServer();
-    const QString folder = server ? QString() : serverFolder(compilerUsed);
-    if (!server && folder.isEmpty())
+    const Destination to = destination(ProgramSettings(), compilerUsed);
+    if (!to.host && to.folder.isEmpty())
         return serverFolderMissing(
             QStringLiteral("Папка сервера не выбрана, а компилятор лежит не в "
                            "addons/amxmodx/scripting/ сервера. Выберите папку addons/amxmodx "
                            "в «Сборка» → «Папка сервера…»."));
-    if (const QString problem = server ? QString() : ServerFolderProblem(folder);
+    if (const QString problem = to.host ? QString() : ServerFolderProblem(to.folder);
         !problem.isEmpty())
         return serverFolderMissing(problem +
                                    QStringLiteral(". Выберите её в «Сборка» → «Папка сервера…»."));
@@ -202,28 +226,12 @@ void PluginBuild::install(const QString &amxxFile)
         return;
     InstallRun::Request run;
     run.amxxFile = amxxFile;
-    run.host = server;
-    run.folder = folder;
-    run.installTarget = installTarget(compilerUsed);
+    run.host = to.host;
+    run.folder = to.folder;
+    run.installTarget = to.target();
     run.compilerVersion = compilerVersion;
     run.pluginTitle = QString::fromUtf8(PawnLiteralValue(compiledInput.pluginName));
     installRun->start(run, resultWindow());
-}
-
-QString PluginBuild::installTarget(const QString &compiler) const
-{
-    if (const std::optional<FileHost> server = ProgramSettings().chosenServer())
-        return ProgramSettings::InstallTarget(*server);
-    return ProgramSettings::InstallTarget(QDir(serverFolder(compiler)).absolutePath());
-}
-
-QString PluginBuild::installPlace(const QString &compiler) const
-{
-    if (const std::optional<FileHost> server = ProgramSettings().chosenServer())
-        return QStringLiteral("на сервер в сети %1").arg(FileHostDescription(*server));
-    if (const QString folder = serverFolder(compiler); !folder.isEmpty())
-        return QStringLiteral("в папку «%1»").arg(NativePath(folder));
-    return QStringLiteral("папка сервера не выбрана");
 }
 
 void PluginBuild::checkOnServer(const QString &pluginFile, const PluginMenuInput &input)
@@ -239,25 +247,25 @@ void PluginBuild::checkOnServer(const QString &pluginFile, const PluginMenuInput
     const QString name = QFileInfo(PluginCompiler::AmxxFileName(pluginFile)).fileName();
     resultWindow()->showServerVerdict(QString());
     showResultWindow();
-    const QString compiler = compilerFor(pluginFile);
-    serverRun->check(installTarget(compiler), installPlace(compiler), name,
+    const ProgramSettings settings;
+    const Destination to = destination(settings, compilerFor(settings, pluginFile));
+    serverRun->check(to.target(), to.place(), name,
                      QString::fromUtf8(PawnLiteralValue(input.pluginName)), resultWindow());
 }
 
 void PluginBuild::chooseGameServer(const QString &pluginFile)
 {
-    const std::optional<FileHost> server = ProgramSettings().chosenServer();
     // The target the next Ctrl+F9 installs into, however it is found.
-    const QString compiler = compilerFor(pluginFile);
-    if (!server && serverFolder(compiler).isEmpty()) {
+    const ProgramSettings settings;
+    const Destination to = destination(settings, compilerFor(settings, pluginFile));
+    if (!to.host && to.folder.isEmpty()) {
         Tell(window, QMessageBox::Information,
              QStringLiteral("Сначала выберите, куда устанавливать плагины: «Сборка» → «Папка "
                             "сервера…»."));
         return;
     }
-    if (const QString told =
-            serverRun->configure(installTarget(compiler), installPlace(compiler),
-                                 server ? server->host : QStringLiteral("127.0.0.1"));
+    if (const QString told = serverRun->configure(
+            to.target(), to.place(), to.host ? to.host->host : QStringLiteral("127.0.0.1"));
         !told.isEmpty())
         sayDone(told);
 }
@@ -343,7 +351,7 @@ void PluginBuild::chooseServerFolder()
 
     const std::unique_ptr<QFileDialog> dialog(fileDialog("ServerFolderDialog", true));
     dialog->setWindowTitle(QStringLiteral("Папка addons/amxmodx сервера"));
-    if (const QString folder = serverFolder(compilerUsed); !folder.isEmpty())
+    if (const QString folder = serverFolder(settings, compilerUsed); !folder.isEmpty())
         dialog->setDirectory(folder);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;

@@ -20,6 +20,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
+class ProgramSettings;
 class CompileWindow;
 class CompilerProbe;
 class QAction;
@@ -83,12 +86,20 @@ private:
     void cancelCompile();
     void showResult(const CompileResult &result);
     void install(const QString &amxxFile);
-    // Where plugins go now with `compiler` (a server folder may be the compiler's own), as RCON
-    // settings are kept for it, and in the admin's words.
-    QString installTarget(const QString &compiler) const;
-    QString installPlace(const QString &compiler) const;
+    // Where plugins go now with `compiler` (a server folder may be the compiler's own), as the
+    // settings say at the start of a command: each command reads them once.
+    struct Destination {
+        std::optional<FileHost> host;
+        // The server folder on this computer, where no file host is chosen; empty: none.
+        QString folder;
+        // As RCON settings are kept for it.
+        QString target() const;
+        // In the admin's words.
+        QString place() const;
+    };
+    Destination destination(const ProgramSettings &settings, const QString &compiler) const;
     // The compiler Ctrl+F9 would use for `pluginFile`, or the one used last.
-    QString compilerFor(const QString &pluginFile) const;
+    QString compilerFor(const ProgramSettings &settings, const QString &pluginFile) const;
     void showResultWindow();
     // A choice made, said in «Компиляция»'s verdict line.
     void sayDone(const QString &told);
@@ -96,7 +107,7 @@ private:
     void chooseFileHost();
     void compilerProbed(const QString &program, const QString &failure);
     QFileDialog *fileDialog(const char *name, bool folders);
-    QString serverFolder(const QString &compiler) const;
+    QString serverFolder(const ProgramSettings &settings, const QString &compiler) const;
 
     QWidget *window;
     SideWindows *sides;
