@@ -30,8 +30,22 @@ public:
     bool connectionLost = false;
     // The server, reached and logged in, answered that the path is not there or not readable.
     bool pathRefused = false;
-    // A replace the next connection finishes (CheckRemoteFolder): the window says how to make it.
-    bool replaceLeftHalfDone = false;
+    // What an install that failed left on the server, where it got as far as changing files.
+    enum FilesLeft {
+        FilesNotSaid,
+        Untouched,
+        // A replace the next connection finishes (CheckRemoteFolder): the window says how to
+        // make it.
+        PluginHalfReplaced,
+        PluginsIniHalfReplaced,
+        // The new plugin is in plugins/, plugins.ini is as it was.
+        PluginOnly,
+    };
+    FilesLeft filesLeft = FilesNotSaid;
+    bool replaceLeftHalfDone() const
+    {
+        return filesLeft == PluginHalfReplaced || filesLeft == PluginsIniHalfReplaced;
+    }
     // Why the step failed, in Russian, with the library's and the server's words as details:
     // what a caller that names the step in its own words puts after it.
     QString reason;

@@ -122,7 +122,7 @@ RemoteError withState(const RemoteError &error, const QString &doing, const QStr
     told.connecting = error.connecting;
     told.connectionLost = error.connectionLost;
     told.pathRefused = error.pathRefused;
-    told.replaceLeftHalfDone = error.replaceLeftHalfDone;
+    told.filesLeft = error.filesLeft;
     told.reason = error.reason;
     return told;
 }
@@ -280,6 +280,10 @@ bool CarryOutRemoteInstall(RemoteSession &session, const RemoteInstallPlan &plan
     } catch (const RemoteError &error) {
         session.setCancellable(true);
         QString state = untouched;
+        RemoteError::FilesLeft left = iniHalfDone      ? RemoteError::PluginsIniHalfReplaced
+                                      : pluginHalfDone ? RemoteError::PluginHalfReplaced
+                                      : pluginInPlace  ? RemoteError::PluginOnly
+                                                       : RemoteError::Untouched;
         if (iniHalfDone)
             state = QStringLiteral("Замена configs/plugins.ini не закончена: прежний отложен как "
                                    "plugins.ini%1, новый лежит как plugins.ini.part. Пока это "
@@ -298,7 +302,7 @@ bool CarryOutRemoteInstall(RemoteSession &session, const RemoteInstallPlan &plan
                         .arg(plan.pluginName);
         // A refusal of ours already says what happened in its own words.
         RemoteError told = withState(error, error.reason.isEmpty() ? QString() : doing, state);
-        told.replaceLeftHalfDone = iniHalfDone || pluginHalfDone;
+        told.filesLeft = left;
         throw told;
     }
     return iniChanges;

@@ -21,7 +21,7 @@ QString withAdvice(const RemoteError &error)
         told += QStringLiteral(". Если по словам хостинга отпечаток новый, удалите сервер в "
                                "«Сборка» → «Папка сервера…» → «Сервер в сети…» и добавьте его "
                                "заново");
-    if (error.replaceLeftHalfDone)
+    if (error.replaceLeftHalfDone())
         told += QStringLiteral(". Подключитесь снова (Ctrl+F9 или «Проверить» в «Серверы в "
                                "сети»): ZOLVYR первым делом закончит замену");
     return told;

@@ -18,6 +18,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(FileHost::Protocol)
+Q_DECLARE_METATYPE(RemoteError::FilesLeft)
 
 namespace
 {
@@ -421,6 +422,7 @@ void TestRemoteInstall::dropWhilePuttingInPlace_data()
     QTest::addColumn<QString>("asked");
     QTest::addColumn<int>("nth");
     QTest::addColumn<QString>("state"); // words of the message; empty: the install went through
+    QTest::addColumn<RemoteError::FilesLeft>("left");
     const QString untouched = QStringLiteral("Файлы на сервере не изменены");
     const QString pluginOnly = QStringLiteral("configs/plugins.ini прежний");
     const QString iniHalf = QStringLiteral("Замена configs/plugins.ini не закончена");
@@ -429,24 +431,30 @@ void TestRemoteInstall::dropWhilePuttingInPlace_data()
     for (const auto &[name, protocol] :
          {std::pair{"FTP", FileHost::Ftp}, {"FTPS", FileHost::Ftps}, {"SFTP", FileHost::Sftp}}) {
         QTest::addRow("%s, the plugin", name)
-            << protocol << false << rename << QStringLiteral("my_menu.amxx.part") << 1 << untouched;
+            << protocol << false << rename << QStringLiteral("my_menu.amxx.part") << 1 << untouched
+            << RemoteError::Untouched;
         QTest::addRow("%s, plugins.ini", name)
-            << protocol << false << rename << QStringLiteral("plugins.ini.part") << 1 << pluginOnly;
+            << protocol << false << rename << QStringLiteral("plugins.ini.part") << 1 << pluginOnly
+            << RemoteError::PluginOnly;
     }
     // SFTP renames onto no existing file: the old one is put aside first, and every moment
     // between is one a lost connection can leave.
     const auto sftp = FileHost::Sftp;
     QTest::newRow("SFTP, the older plugin put aside")
-        << sftp << true << rename << QStringLiteral("my_menu.amxx") << 1 << untouched;
+        << sftp << true << rename << QStringLiteral("my_menu.amxx") << 1 << untouched
+        << RemoteError::Untouched;
     QTest::newRow("SFTP, the new plugin, its old one aside")
-        << sftp << true << rename << QStringLiteral("my_menu.amxx.part") << 2 << pluginHalf;
+        << sftp << true << rename << QStringLiteral("my_menu.amxx.part") << 2 << pluginHalf
+        << RemoteError::PluginHalfReplaced;
     QTest::newRow("SFTP, plugins.ini put aside")
-        << sftp << false << rename << QStringLiteral("plugins.ini") << 1 << pluginOnly;
+        << sftp << false << rename << QStringLiteral("plugins.ini") << 1 << pluginOnly
+        << RemoteError::PluginOnly;
     QTest::newRow("SFTP, the new plugins.ini, the old one aside")
-        << sftp << false << rename << QStringLiteral("plugins.ini.part") << 2 << iniHalf;
+        << sftp << false << rename << QStringLiteral("plugins.ini.part") << 2 << iniHalf
+        << RemoteError::PluginsIniHalfReplaced;
     QTest::newRow("SFTP, the old plugins.ini removed at the end")
         << sftp << false << QStringLiteral("--drop-remove")
-        << QStringLiteral("plugins.ini.zolvyr-old") << 1 << QString();
+        << QStringLiteral("plugins.ini.zolvyr-old") << 1 << QString() << RemoteError::FilesNotSaid;
 }
 
 // Whatever a lost connection leaves, the server has a plugins.ini that loads what it loaded
@@ -460,6 +468,7 @@ void TestRemoteInstall::dropWhilePuttingInPlace()
     QFETCH(QString, asked);
     QFETCH(int, nth);
     QFETCH(QString, state);
+    QFETCH(RemoteError::FilesLeft, left);
     REQUIRE_SERVER(protocol);
     HostedServer hosted;
     if (olderPlugin)
@@ -479,9 +488,9 @@ void TestRemoteInstall::dropWhilePuttingInPlace()
                      error.message().contains(QStringLiteral("связь с сервером прервалась")) &&
                      !error.message().contains(QStringLiteral("подключиться")),
                  qPrintable(error.message()));
-        // A replace left half done is a value the window words its advice from (its menus
-        // are the window's, never this room's).
-        QCOMPARE(error.replaceLeftHalfDone, state.contains(QStringLiteral("не закончена")));
+        // What is left is a value the window words its advice from (its menus are the
+        // window's, never this room's).
+        QCOMPARE(error.filesLeft, left);
         QVERIFY2(!error.message().contains(QStringLiteral("Ctrl+F9")) &&
                      !error.message().contains(QStringLiteral("«Сборка»")),
                  qPrintable(error.message()));
