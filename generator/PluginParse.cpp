@@ -64,6 +64,17 @@ public:
         expect(after.sliced(taken.size()));
         return value;
     }
+    // Steps over everything up to `marker`, which is taken too: a part of the file that holds
+    // no value of its own, which writing it again checks.
+    void skipTo(QByteArrayView marker)
+    {
+        const qsizetype end = ok ? bytes.indexOf(marker, pos) : -1;
+        if (end < 0) {
+            ok = false;
+            return;
+        }
+        pos = end + marker.size();
+    }
     // The template's lines with this file's line ends.
     QByteArray lines(std::initializer_list<QByteArrayView> pieces) const
     {
@@ -91,7 +102,9 @@ QByteArray withLineEnds(QByteArray bytes, const QByteArray &nl)
 // The fixed text between the menu's labels and its case blocks, and the text after the case
 // blocks, as the generator writes them for a menu without rows.
 struct FixedParts {
-    QByteArray middle, tail;
+    // `tail` runs to the last line, `last`; the player list of items that act on a player comes
+    // between them.
+    QByteArray middle, tail, last;
 };
 
 FixedParts fixedParts(const QByteArray &nl)
@@ -102,7 +115,9 @@ FixedParts fixedParts(const QByteArray &nl)
     const QByteArray cases = "switch(i_Key)" + nl + '{' + nl + nl;
     const qsizetype middleStart = text.indexOf(labels) + labels.size();
     const qsizetype tailStart = text.indexOf(cases) + cases.size();
-    return {text.sliced(middleStart, tailStart - middleStart), text.sliced(tailStart)};
+    const qsizetype lastLine = text.lastIndexOf("//Created by");
+    return {text.sliced(middleStart, tailStart - middleStart),
+            text.sliced(tailStart, lastLine - tailStart), text.sliced(lastLine)};
 }
 
 // `before`, a row's number, `after`: the text around one of the row's values, written into a
@@ -135,6 +150,35 @@ QString commandOfWords(const QString &words)
     if (parts.size() > arguments + 1)
         parts = parts.first(arguments) + QStringList{parts.sliced(arguments).join(separator)};
     return parts.join(u' ');
+}
+
+// A player row's command, where the player list runs it once a player is picked.
+void readPlayerCommand(Reader &in, qint32 row, PluginMenuInput &input)
+{
+    const QByteArray &nl = in.nl;
+    in.expect("case " + QByteArray::number(row) + ':' + nl + '{' + nl);
+    const QByteArray commandEnd = "\")" + nl + '}' + nl;
+    CommandPlace place = CommandPlace::Player;
+    QString command;
+    if (in.lookingAt("AsPlayerCommandFor(id, i_Player, \"")) {
+        in.expect("AsPlayerCommandFor(id, i_Player, \"");
+        place = CommandPlace::AsPlayerOnServer;
+        command = commandOfWords(in.until(commandEnd));
+    } else {
+        place = in.lookingAt("ServerCommandFor(") ? CommandPlace::ServerConsole : place;
+        in.expect(place == CommandPlace::ServerConsole ? "ServerCommandFor(id, i_Player, \""
+                                                       : "ClientCommandFor(id, i_Player, \"");
+        command = in.until(commandEnd);
+    }
+    input.itemCommands[row - 1] = command;
+    if (place != CommandPlace::Player) {
+        input.itemPlaces.resize(std::max<qsizetype>(input.itemPlaces.size(), row - 1),
+                                CommandPlace::Player);
+        if (input.itemPlaces.size() < row)
+            input.itemPlaces << place;
+        else
+            input.itemPlaces[row - 1] = place;
+    }
 }
 
 PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool valuesSpanLines)
@@ -171,9 +215,17 @@ PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool value
     input.exitName = in.until("\")" + nl);
     const FixedParts fixed = fixedParts(nl);
     in.expect(fixed.middle);
+    QList<qint32> playerRows;
     for (qint32 row = 1; row <= input.rowCount; ++row) {
         in.expect(caseStart(row));
         CommandPlace place = CommandPlace::Player;
+        if (in.lookingAt("ShowPlayerMenu(id, ")) {
+            // Its command comes with the player list, after the menu's handler.
+            in.skipTo("\")" + nl + '}' + nl);
+            input.itemCommands << QString();
+            playerRows << row;
+            continue;
+        }
         if (in.lookingAt("amxclient_cmd(id, \"")) {
             in.expect("amxclient_cmd(id, \"");
             place = CommandPlace::AsPlayerOnServer;
@@ -189,6 +241,14 @@ PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool value
         }
     }
     in.expect(fixed.tail);
+    if (!playerRows.isEmpty()) {
+        in.skipTo("switch(i_Row)" + nl + '{' + nl);
+        for (const qint32 row : std::as_const(playerRows))
+            readPlayerCommand(in, row, input);
+        in.skipTo("}" + nl + "return PLUGIN_HANDLED" + nl + '}' + nl + "stock bool:PutPlayerIn(");
+        in.skipTo(nl + "amxclient_cmd(id, s_Command, s_Out1, s_Out2)" + nl + '}' + nl);
+    }
+    in.expect(fixed.last);
     // A row that was not read through still needs its three entries.
     for (QStringList *column : {&input.itemNames, &input.itemAccess, &input.itemCommands})
         while (column->size() < input.rowCount)

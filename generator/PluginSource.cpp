@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginSource.h"
 
+#include "PlayerCommand.h"
+
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -40,6 +42,187 @@ template <typename Sink, typename... Pieces> void line(Sink &out, const Pieces &
 {
     (out.put(pieces), ...);
     out.endLine();
+}
+
+// The player list of the items that act on a player, and what picking one runs. Written only
+// for a menu that has such items, after the menu's handler.
+template <typename Sink> void writePlayerMenu(const PluginMenuInput &in, Sink &out)
+{
+    const qint32 rows = std::max<qint32>(in.rowCount, 0);
+    line(out, "stock ShowPlayerMenu(id, row, const s_Title[])");
+    line(out, "{");
+    line(out, "new i_Menu = menu_create(s_Title, \"MPLAYERS\" )");
+    line(out, "new i_Pickable = menu_makecallback(\"MPLAYERS_ITEM\")");
+    line(out, "new i_Players[32], i_Count, s_Name[64], s_Data[24]");
+    line(out, "get_players(i_Players, i_Count, \"h\")");
+    line(out, "for (new i = 0; i < i_Count; i++)");
+    line(out, "{");
+    line(out, "get_user_name(i_Players[i], s_Name, charsmax(s_Name))");
+    line(out, "formatex(s_Data, charsmax(s_Data), \"%d %d\", row, get_user_userid(i_Players[i]))");
+    line(out, "menu_additem(i_Menu, s_Name, s_Data, 0, i_Pickable)");
+    line(out, "}");
+    line(out, "if (!i_Count)");
+    line(out, "menu_additem(i_Menu, \"", u"Игроков нет", "\", \"\", 0, i_Pickable)");
+    line(out, "menu_setprop(i_Menu, MPROP_NEXTNAME, \"", in.nextName, "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_BACKNAME, \"", in.backName, "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_EXITNAME, \"", in.exitName, "\")");
+    line(out, "menu_display(id, i_Menu, 0)");
+    line(out, "}");
+    // The player is found again by his user id: one who left, or another in his slot, is none.
+    line(out, "stock PickedPlayer(menu, item, &row)");
+    line(out, "{");
+    line(out, "new s_Data[24], s_Name[2], i_Access, i_Callback, s_Row[12], s_UserId[12]");
+    line(out, "menu_item_getinfo(menu, item, i_Access, s_Data, charsmax(s_Data), s_Name, "
+              "charsmax(s_Name), i_Callback)");
+    line(out, "parse(s_Data, s_Row, charsmax(s_Row), s_UserId, charsmax(s_UserId))");
+    line(out, "row = str_to_num(s_Row)");
+    line(out, "return s_UserId[0] ? find_player(\"k\", str_to_num(s_UserId)) : 0");
+    line(out, "}");
+    // An immune player is shown grey, as the platform's own menus do, unless he is the admin.
+    line(out, "public MPLAYERS_ITEM(id, menu, item)");
+    line(out, "{");
+    line(out, "new i_Row, i_Player = PickedPlayer(menu, item, i_Row)");
+    line(out, "if (!i_Player || (i_Player != id && get_user_flags(i_Player) & ADMIN_IMMUNITY))");
+    line(out, "return ITEM_DISABLED");
+    line(out, "return ITEM_ENABLED");
+    line(out, "}");
+    line(out, "public MPLAYERS(id, menu, item)");
+    line(out, "{");
+    line(out, "if (item < 0)");
+    line(out, "{");
+    line(out, "menu_destroy(menu)");
+    line(out, "return PLUGIN_HANDLED");
+    line(out, "}");
+    line(out, "new i_Row, i_Player = PickedPlayer(menu, item, i_Row)");
+    line(out, "menu_destroy(menu)");
+    line(out, "if (!i_Player)");
+    line(out, "{");
+    line(out, "client_print(id, print_chat, \"", u"Этого игрока уже нет на сервере", "\")");
+    line(out, "return PLUGIN_HANDLED");
+    line(out, "}");
+    line(out, "if (i_Player != id && get_user_flags(i_Player) & ADMIN_IMMUNITY)");
+    line(out, "{");
+    line(out, "client_print(id, print_chat, \"", u"У этого игрока иммунитет", "\")");
+    line(out, "return PLUGIN_HANDLED");
+    line(out, "}");
+    line(out, "switch(i_Row)");
+    line(out, "{");
+    for (qint32 row = 0; row < rows; ++row) {
+        const QString &command = in.itemCommands[row];
+        const CommandPlace place = in.placeOf(row);
+        if (!CommandNamesPlayer(command, place))
+            continue;
+        line(out, "case ", RowNumber{row + 1}, ":");
+        line(out, "{");
+        switch (place) {
+        case CommandPlace::Player:
+            line(out, "ClientCommandFor(id, i_Player, \"", command, "\")");
+            break;
+        case CommandPlace::ServerConsole:
+            line(out, "ServerCommandFor(id, i_Player, \"", command, "\")");
+            break;
+        case CommandPlace::AsPlayerOnServer: {
+            const CommandWords words = SplitCommandWords(command);
+            out.put("AsPlayerCommandFor(id, i_Player, \"");
+            out.put(words.word);
+            out.put("\"");
+            for (qsizetype i = 0; i < words.argumentCount; ++i) {
+                out.put(", \"");
+                out.put(words.arguments[i]);
+                out.put("\"");
+            }
+            line(out, ")");
+            break;
+        }
+        }
+        line(out, "}");
+    }
+    line(out, "}");
+    line(out, "return PLUGIN_HANDLED");
+    line(out, "}");
+    // The same as FindPlayerWords and PutPlayerIn in the generator, which the preview and the
+    // checks use: the two must put a player in alike.
+    line(out, "stock bool:PutPlayerIn(s_Out[], i_Size, const s_Command[], i_Player, "
+              "bool:b_Console)");
+    line(out, "{");
+    line(out, "new s_Name[64], s_AuthId[64], s_UserId[12], i_Out, bool:b_Quoted");
+    line(out, "get_user_name(i_Player, s_Name, charsmax(s_Name))");
+    line(out, "get_user_authid(i_Player, s_AuthId, charsmax(s_AuthId))");
+    line(out, "num_to_str(get_user_userid(i_Player), s_UserId, charsmax(s_UserId))");
+    line(out, "for (new i = 0; s_Command[i] && i_Out < i_Size - 1; i++)");
+    line(out, "{");
+    line(out, "if (s_Command[i] == '^\"')");
+    line(out, "b_Quoted = !b_Quoted");
+    line(out, "if (s_Command[i] != '%')");
+    line(out, "{");
+    line(out, "s_Out[i_Out++] = s_Command[i]");
+    line(out, "continue");
+    line(out, "}");
+    line(out, "if (b_Console && s_Command[i + 1] == '%')");
+    line(out, "{");
+    line(out, "s_Out[i_Out++] = '%'");
+    line(out, "i++");
+    line(out, "continue");
+    line(out, "}");
+    line(out, "if (equal(s_Command[i], \"%userid%\", 8))");
+    line(out, "{");
+    line(out, "i_Out += copy(s_Out[i_Out], i_Size - 1 - i_Out, s_UserId)");
+    line(out, "i += 7");
+    line(out, "continue");
+    line(out, "}");
+    line(out, "new i_Length = equal(s_Command[i], \"%name%\", 6) ? 6 : equal(s_Command[i], "
+              "\"%authid%\", 8) ? 8 : 0");
+    line(out, "if (!i_Length)");
+    line(out, "{");
+    line(out, "s_Out[i_Out++] = '%'");
+    line(out, "continue");
+    line(out, "}");
+    line(out, "new s_Text[64]");
+    line(out, "copy(s_Text, charsmax(s_Text), i_Length == 6 ? s_Name : s_AuthId)");
+    line(out, "new bool:b_Quotes = b_Console && !b_Quoted");
+    line(out, "for (new j = 0; b_Console && s_Text[j]; j++)");
+    line(out, "if (s_Text[j] == '^\"' || (s_Text[j] & 0xFF) < ' ')");
+    line(out, "return false");
+    line(out, "if (b_Quotes)");
+    line(out, "i_Out += copy(s_Out[i_Out], i_Size - 1 - i_Out, \"^\"\")");
+    line(out, "i_Out += copy(s_Out[i_Out], i_Size - 1 - i_Out, s_Text)");
+    line(out, "if (b_Quotes)");
+    line(out, "i_Out += copy(s_Out[i_Out], i_Size - 1 - i_Out, \"^\"\")");
+    line(out, "i += i_Length - 1");
+    line(out, "}");
+    line(out, "s_Out[i_Out] = 0");
+    line(out, "return true");
+    line(out, "}");
+    line(out, "stock NameRefused(id)");
+    line(out, "{");
+    line(out, "client_print(id, print_chat, \"",
+         u"Имя игрока не передать в консоль: в нём кавычка или управляющий символ", "\")");
+    line(out, "}");
+    line(out, "stock ClientCommandFor(id, i_Player, const s_Command[])");
+    line(out, "{");
+    line(out, "new s_Out[1024]");
+    line(out, "if (PutPlayerIn(s_Out, sizeof(s_Out), s_Command, i_Player, true))");
+    line(out, "client_cmd(id, \"%s\", s_Out)");
+    line(out, "else");
+    line(out, "NameRefused(id)");
+    line(out, "}");
+    line(out, "stock ServerCommandFor(id, i_Player, const s_Command[])");
+    line(out, "{");
+    line(out, "new s_Out[1024]");
+    line(out, "if (PutPlayerIn(s_Out, sizeof(s_Out), s_Command, i_Player, true))");
+    line(out, "server_cmd(\"%s\", s_Out)");
+    line(out, "else");
+    line(out, "NameRefused(id)");
+    line(out, "}");
+    line(out, "stock AsPlayerCommandFor(id, i_Player, const s_Word[], const s_Arg1[] = \"\", "
+              "const s_Arg2[] = \"\")");
+    line(out, "{");
+    line(out, "new s_Command[256], s_Out1[256], s_Out2[256]");
+    line(out, "PutPlayerIn(s_Command, sizeof(s_Command), s_Word, i_Player, false)");
+    line(out, "PutPlayerIn(s_Out1, sizeof(s_Out1), s_Arg1, i_Player, false)");
+    line(out, "PutPlayerIn(s_Out2, sizeof(s_Out2), s_Arg2, i_Player, false)");
+    line(out, "amxclient_cmd(id, s_Command, s_Out1, s_Out2)");
+    line(out, "}");
 }
 
 template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink &out)
@@ -94,10 +277,19 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
     line(out, "{");
     line(out);
     // The same number as the item's info string maps the picked item back to its command.
+    bool namesPlayers = false;
     for (qint32 row = 0; row < rows; ++row) {
         line(out, "case ", RowNumber{row + 1}, ":");
         line(out, "{");
         const QString &command = in.itemCommands[row];
+        // An item that acts on a player shows the player list; its command runs once one is
+        // picked (writePlayerMenu).
+        if (CommandNamesPlayer(command, in.placeOf(row))) {
+            namesPlayers = true;
+            line(out, "ShowPlayerMenu(id, ", RowNumber{row + 1}, ", \"", in.itemNames[row], "\")");
+            line(out, "}");
+            continue;
+        }
         switch (in.placeOf(row)) {
         case CommandPlace::Player:
             line(out, "client_cmd(id, \"", command, "\" )");
@@ -127,6 +319,8 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
     line(out, "return PLUGIN_HANDLED");
     line(out);
     line(out, "}");
+    if (namesPlayers)
+        writePlayerMenu(in, out);
     // The bracket is left open on purpose: saved plugins have always carried this line as it is.
     line(out, "//Created by ZOLVYR(Quintarel");
     line(out);

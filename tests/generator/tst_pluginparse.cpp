@@ -108,6 +108,8 @@ void PluginParseTest::readsBack_data()
     QTest::newRow("template lines inside values")
         << everywhere(u"#include amxmodx\", \"server_menu\" ) case 1: }"_s, 2);
     QTest::newRow("line breaks inside values") << everywhere(u"a\r\nb\nc\rd"_s, 2);
+    QTest::newRow("every row acts on a player")
+        << everywhere(u"kick #%userid% %name% \", \"\")"_s, 3);
 }
 
 void PluginParseTest::readsBack()
@@ -171,6 +173,17 @@ void PluginParseTest::placesReadBack_data()
         << CommandPlace::ServerConsole << u"x\" ) case 2:\r\nb\nc"_s << u"x\" ) case 2:\r\nb\nc"_s;
     QTest::newRow("as the player, a line break inside")
         << asPlayer << u"say a\r\nb"_s << u"say a\r\nb"_s;
+    // An item that acts on a player: its command is written with the player list.
+    QTest::newRow("a player, at the player's")
+        << CommandPlace::Player << u"amx_kick #%userid%"_s << u"amx_kick #%userid%"_s;
+    QTest::newRow("a player, in the server's console")
+        << CommandPlace::ServerConsole << u"amx_ban %authid% 0 ^\"%name%^\""_s
+        << u"amx_ban %authid% 0 ^\"%name%^\""_s;
+    QTest::newRow("a player, as the player")
+        << asPlayer << u" say  %name% ушёл "_s << u"say %name% ушёл"_s;
+    QTest::newRow("a player, the list's own text inside")
+        << CommandPlace::ServerConsole << u"x\")\r\n}\r\ncase 9: %userid%"_s
+        << u"x\")\r\n}\r\ncase 9: %userid%"_s;
 }
 
 // Opening a plugin gives each row its place; open, Create and save writes the same bytes.
@@ -185,7 +198,8 @@ void PluginParseTest::placesReadBack()
     input.itemPlaces = {CommandPlace::Player, place};
     const QByteArray bytes = PluginOutputText(input);
     const PluginMenuInput read = ParsePluginSource(bytes);
-    QCOMPARE(read.itemPlaces, input.itemPlaces);
+    for (qint32 row = 0; row < input.rowCount; ++row)
+        QCOMPARE(read.placeOf(row), input.placeOf(row));
     QCOMPARE(read.itemCommands, QStringList({u"say 1"_s, readBack, u"kill"_s}));
     QCOMPARE(PluginOutputText(read), bytes);
     if (!command.contains(u'\r')) // LF for every CR LF would change the command too

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// An item's command may name a player the admin picks from a list of those on the server, in the
+// platform's own words (as in configs/clcmds.ini): %userid%, %name% and %authid%. The plugin puts
+// the picked player in when the item runs; these functions do it the same way, for the checks and
+// the preview. They read the command as the compiled plugin holds it: its bytes, escapes resolved.
+//
+// A player's name and authid are texts of the player's choosing, so in a console line (the
+// player's game or the server's console) each goes in quotes, unless it stands inside the
+// command's own, and a text that could end them (a quote, a control character) is never put in:
+// the item then runs nothing. Run as the player on the server, each argument is a text of its
+// own, and the name is put in as it is.
+
+#include "PluginSource.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+enum class PlayerWord : quint8 { UserId, Name, AuthId };
+
+struct PlayerWordAt {
+    qsizetype at = 0;
+    qsizetype size = 0;
+    PlayerWord word = PlayerWord::UserId;
+};
+
+// The words in `value`, as the plugin reads them: in a console line (`console`) %% is one % and
+// starts no word.
+QList<PlayerWordAt> FindPlayerWords(QByteArrayView value, bool console);
+
+// Whether a command at `place` names the player: the item then shows the player list first.
+bool CommandNamesPlayer(QStringView command, CommandPlace place);
+// Whether any row of the menu does.
+bool MenuNamesPlayers(const PluginMenuInput &input);
+
+// The player the admin picked, as the server gives him.
+struct PickedPlayer {
+    QByteArray name;
+    qint32 userId = 0;
+    QByteArray authId;
+};
+
+// What the plugin's buffers hold: a console line, and each argument run as the player.
+inline constexpr qsizetype PlayerConsoleLineBytes = 1023;
+inline constexpr qsizetype PlayerArgumentBytes = 255;
+
+// `value` with the player put in, cut where the plugin's buffer ends (`limit` bytes); nothing
+// where the name or authid cannot go into a console line.
+std::optional<QByteArray> PutPlayerIn(QByteArrayView value, const PickedPlayer &player,
+                                      bool console, qsizetype limit);
+
+// Whether a name or authid can go into a console line: no quote, no control character.
+bool ConsoleCarries(QByteArrayView text);
