@@ -140,16 +140,22 @@ private:
 
 } // namespace
 
-QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 playerFlags)
+namespace
 {
-    const qint32 pages = MenuPageCount(input);
-    if (page < 0 || page >= pages)
-        return QByteArray();
 
+enum class Label { Back, Next, Exit };
+
+// A page as the server lays it out: `writeTitle(text)` and `writeName(text, item)` put in the
+// title and an item's name, `label(text, which)` a key's label; `pickable(item)` says which items
+// are white. Items [first, last) are on the page.
+template <typename Title, typename Name, typename Pickable, typename LabelText>
+QByteArray layOutPage(qint32 page, qint32 pages, qint32 first, qint32 last, Title writeTitle,
+                      Name writeName, Pickable pickable, LabelText label)
+{
     PageWriter text;
     text.startPiece();
     text.put("\\y");
-    text.literal(input.menuTitle);
+    writeTitle(text);
     if (pages > 1) {
         text.put(' ');
         text.number(page + 1);
@@ -159,22 +165,20 @@ QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 player
     text.put("\n\\w\n");
     text.endPiece();
 
-    const qint32 first = page * MenuItemsPerPage;
-    const qint32 last = std::min(first + MenuItemsPerPage, writtenRows(input));
-    for (qint32 row = first; row < last; ++row) {
-        const bool pickable = MenuItemPickable(input, row, playerFlags);
+    for (qint32 item = first; item < last; ++item) {
+        const bool white = pickable(item);
         text.startPiece();
-        if (pickable)
+        if (white)
             text.put("\\r");
         else
             text.put("\\d");
-        text.number(row - first + 1);
-        if (pickable)
+        text.number(item - first + 1);
+        if (white)
             text.put(".\\w ");
         else
             text.put(". ");
-        text.literal(input.itemNames[row]);
-        if (pickable)
+        writeName(text, item);
+        if (white)
             text.put("\n");
         else
             text.put("\n\\w");
@@ -185,7 +189,7 @@ QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 player
 
     // Each line is a piece of its own: the server formats a title, an item or a navigation line
     // into a buffer of 255 bytes, so a longer one is cut and loses its line break.
-    const auto navigation = [&](char key, const QString &label, bool enabled) {
+    const auto navigation = [&](char key, Label which, bool enabled) {
         text.startPiece();
         if (enabled)
             text.put("\\r");
@@ -196,7 +200,7 @@ QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 player
             text.put(". \\w");
         else
             text.put(". ");
-        text.literal(label);
+        label(text, which);
         if (enabled)
             text.put("\n");
         else
@@ -204,11 +208,95 @@ QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 player
         text.endPiece();
     };
     if (pages > 1) {
-        navigation('8', input.backName, page > 0);
-        navigation('9', input.nextName, page < pages - 1);
+        navigation('8', Label::Back, page > 0);
+        navigation('9', Label::Next, page < pages - 1);
     }
-    navigation('0', input.exitName, true);
+    navigation('0', Label::Exit, true);
     return text.finish();
+}
+
+// The labels the form gives the keys, as the plugin holds them.
+void writeLabel(PageWriter &text, const PluginMenuInput &input, Label which)
+{
+    text.literal(which == Label::Back   ? input.backName
+                 : which == Label::Next ? input.nextName
+                                        : input.exitName);
+}
+
+// The keys of a page of `items` whose pickable ones `pickable` says.
+template <typename Pickable>
+qint32 pageKeys(qint32 page, qint32 pages, qint32 first, qint32 last, Pickable pickable)
+{
+    qint32 keys = 1 << 9; // 0: exit
+    for (qint32 item = first; item < last; ++item)
+        if (pickable(item))
+            keys |= 1 << (item - first);
+    if (page > 0)
+        keys |= 1 << 7;
+    if (page < pages - 1)
+        keys |= 1 << 8;
+    return keys;
+}
+
+} // namespace
+
+QByteArray MenuPageText(const PluginMenuInput &input, qint32 page, qint32 playerFlags)
+{
+    const qint32 pages = MenuPageCount(input);
+    if (page < 0 || page >= pages)
+        return QByteArray();
+    const qint32 first = page * MenuItemsPerPage;
+    const qint32 last = std::min(first + MenuItemsPerPage, writtenRows(input));
+    return layOutPage(
+        page, pages, first, last, [&](PageWriter &text) { text.literal(input.menuTitle); },
+        [&](PageWriter &text, qint32 row) { text.literal(input.itemNames[row]); },
+        [&](qint32 row) { return MenuItemPickable(input, row, playerFlags); },
+        [&](PageWriter &text, Label which) { writeLabel(text, input, which); });
+}
+
+qint32 PlayerPageCount(const QList<ServerPlayer> &players)
+{
+    // No one on the server: one grey line says so.
+    return std::max<qint32>(1, (qint32(players.size()) + MenuItemsPerPage - 1) / MenuItemsPerPage);
+}
+
+bool PlayerPickable(const QList<ServerPlayer> &players, qint32 viewer, qint32 player)
+{
+    if (player < 0 || player >= players.size())
+        return false;
+    return player == viewer || (players[player].flags & ImmunityFlag) == 0;
+}
+
+QByteArray PlayerPageText(const PluginMenuInput &input, qint32 row,
+                          const QList<ServerPlayer> &players, qint32 viewer, qint32 page)
+{
+    const qint32 pages = PlayerPageCount(players);
+    if (row < 0 || row >= writtenRows(input) || page < 0 || page >= pages)
+        return QByteArray();
+    const qint32 first = page * MenuItemsPerPage;
+    const qint32 last =
+        players.isEmpty() ? 1 : std::min(first + MenuItemsPerPage, qint32(players.size()));
+    return layOutPage(
+        page, pages, first, last, [&](PageWriter &text) { text.literal(input.itemNames[row]); },
+        [&](PageWriter &text, qint32 player) {
+            if (players.isEmpty())
+                text.put(NoPlayersText.toUtf8());
+            else
+                text.put(players[player].name);
+        },
+        [&](qint32 player) { return PlayerPickable(players, viewer, player); },
+        [&](PageWriter &text, Label which) { writeLabel(text, input, which); });
+}
+
+qint32 PlayerPageKeys(const QList<ServerPlayer> &players, qint32 viewer, qint32 page)
+{
+    const qint32 pages = PlayerPageCount(players);
+    if (page < 0 || page >= pages)
+        return 0;
+    const qint32 first = page * MenuItemsPerPage;
+    const qint32 last = std::min(first + MenuItemsPerPage, qint32(players.size()));
+    return pageKeys(page, pages, first, last,
+                    [&](qint32 player) { return PlayerPickable(players, viewer, player); });
 }
 
 qsizetype MenuPageLength(qsizetype titleBytes, const MenuLabelBytes &labels, qint32 page,
@@ -233,15 +321,8 @@ qint32 MenuPageKeys(const PluginMenuInput &input, qint32 page, qint32 playerFlag
     const qint32 pages = MenuPageCount(input);
     if (page < 0 || page >= pages)
         return 0;
-    qint32 keys = 1 << 9; // 0: exit
     const qint32 first = page * MenuItemsPerPage;
     const qint32 last = std::min(first + MenuItemsPerPage, writtenRows(input));
-    for (qint32 row = first; row < last; ++row)
-        if (MenuItemPickable(input, row, playerFlags))
-            keys |= 1 << (row - first);
-    if (page > 0)
-        keys |= 1 << 7;
-    if (page < pages - 1)
-        keys |= 1 << 8;
-    return keys;
+    return pageKeys(page, pages, first, last,
+                    [&](qint32 row) { return MenuItemPickable(input, row, playerFlags); });
 }

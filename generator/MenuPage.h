@@ -9,6 +9,7 @@
 // page at 2047 bytes. The colour codes (\y yellow, \r red, \w white, \d grey, \R right alignment)
 // are the game's own.
 
+#include "PlayerCommand.h"
 #include "PluginSource.h"
 
 #include <QByteArray>
@@ -67,3 +68,14 @@ bool MenuItemPickable(const PluginMenuInput &input, qint32 row, qint32 playerFla
 
 // The console command that picking the row runs, as the compiled plugin holds it.
 QString MenuItemCommand(const PluginMenuInput &input, qint32 row);
+
+// The player list of an item that acts on a player (CommandNamesPlayer), as the plugin shows it to
+// the admin `viewer` (an index into `players`, or -1): the players in the server's order, under the
+// item's name, with the form's labels; an immune player grey unless he is the admin himself.
+// Without players, one grey line says so.
+inline constexpr qint32 ImmunityFlag = 1 << 0; // a, ADMIN_IMMUNITY
+qint32 PlayerPageCount(const QList<ServerPlayer> &players);
+QByteArray PlayerPageText(const PluginMenuInput &input, qint32 row,
+                          const QList<ServerPlayer> &players, qint32 viewer, qint32 page);
+qint32 PlayerPageKeys(const QList<ServerPlayer> &players, qint32 viewer, qint32 page);
+bool PlayerPickable(const QList<ServerPlayer> &players, qint32 viewer, qint32 player);

@@ -70,7 +70,7 @@ bool ConsoleCarries(QByteArrayView text)
     return true;
 }
 
-std::optional<QByteArray> PutPlayerIn(QByteArrayView value, const PickedPlayer &player,
+std::optional<QByteArray> PutPlayerIn(QByteArrayView value, const ServerPlayer &player,
                                       bool console, qsizetype limit)
 {
     QByteArray out;

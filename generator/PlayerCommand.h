@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -36,12 +37,17 @@ bool CommandNamesPlayer(QStringView command, CommandPlace place);
 // Whether any row of the menu does.
 bool MenuNamesPlayers(const PluginMenuInput &input);
 
-// The player the admin picked, as the server gives him.
-struct PickedPlayer {
+// A player on the server, as the server gives him.
+struct ServerPlayer {
     QByteArray name;
     qint32 userId = 0;
     QByteArray authId;
+    // His access flags (a is immunity).
+    qint32 flags = 0;
 };
+
+// The line the player list shows when no one is on the server.
+inline const QString NoPlayersText = QStringLiteral("Игроков нет");
 
 // What the plugin's buffers hold: a console line, and each argument run as the player.
 inline constexpr qsizetype PlayerConsoleLineBytes = 1023;
@@ -49,7 +55,7 @@ inline constexpr qsizetype PlayerArgumentBytes = 255;
 
 // `value` with the player put in, cut where the plugin's buffer ends (`limit` bytes); nothing
 // where the name or authid cannot go into a console line.
-std::optional<QByteArray> PutPlayerIn(QByteArrayView value, const PickedPlayer &player,
+std::optional<QByteArray> PutPlayerIn(QByteArrayView value, const ServerPlayer &player,
                                       bool console, qsizetype limit);
 
 // Whether a name or authid can go into a console line: no quote, no control character.

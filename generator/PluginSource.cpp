@@ -62,7 +62,7 @@ template <typename Sink> void writePlayerMenu(const PluginMenuInput &in, Sink &o
     line(out, "menu_additem(i_Menu, s_Name, s_Data, 0, i_Pickable)");
     line(out, "}");
     line(out, "if (!i_Count)");
-    line(out, "menu_additem(i_Menu, \"", u"Игроков нет", "\", \"\", 0, i_Pickable)");
+    line(out, "menu_additem(i_Menu, \"", NoPlayersText, "\", \"\", 0, i_Pickable)");
     line(out, "menu_setprop(i_Menu, MPROP_NEXTNAME, \"", in.nextName, "\")");
     line(out, "menu_setprop(i_Menu, MPROP_BACKNAME, \"", in.backName, "\")");
     line(out, "menu_setprop(i_Menu, MPROP_EXITNAME, \"", in.exitName, "\")");

@@ -84,7 +84,7 @@ void PlayerCommandTest::putIn()
     QFETCH(bool, console);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, expected);
-    const PickedPlayer player{name, 12, "STEAM_0:1:5"};
+    const ServerPlayer player{name, 12, "STEAM_0:1:5"};
     const std::optional<QByteArray> put =
         PutPlayerIn(value, player, console, console ? PlayerConsoleLineBytes : PlayerArgumentBytes);
     QCOMPARE(put.has_value(), !expected.isNull());

@@ -26,25 +26,6 @@ QByteArray splitPart(qint32 sequence, int part, int count, const QByteArray &byt
     return datagram + bytes;
 }
 
-// Compiles `source` as NAME.sma with the platform's compiler into the server's plugins/ and
-// lists it in plugins.ini; empty where it did, else why not.
-QString installPlugin(const ServerCopy &compiler, const QString &amxmodx, const QString &name,
-                      const QByteArray &source)
-{
-    const QString sma = compiler.amxmodx + u"/scripting/"_s + name + u".sma"_s;
-    writeFile(sma, source);
-    QProcess compile;
-    compile.setWorkingDirectory(QFileInfo(compiler.compiler).path());
-    compile.start(compiler.compiler, {sma, u"-o"_s + amxmodx + u"/plugins/"_s + name + u".amxx"_s});
-    if (!compile.waitForFinished(60000) || compile.exitCode() != 0)
-        return QString::fromLocal8Bit(compile.readAll());
-    QFile ini(amxmodx + u"/configs/plugins.ini"_s);
-    if (!ini.open(QIODevice::Append))
-        return ini.errorString();
-    ini.write((u"\n"_s + name + u".amxx\n"_s).toUtf8());
-    return QString();
-}
-
 RconError::Kind failureOf(RconClient &client, const QByteArray &command)
 {
     try {
@@ -164,14 +145,15 @@ void TestRconClient::mapChangeAndVerdicts()
         QSKIP(qPrintable(skipped));
     ServerCopy compiler;
     REQUIRE_SERVER_COPY(compiler);
-    QCOMPARE(installPlugin(compiler, server.amxmodx, u"zolvyr_test_menu"_s,
-                           "#include <amxmodx>\npublic plugin_init() { register_plugin(\"Test "
-                           "Menu\", \"2.5\", \"admin\"); }\n"),
-             QString());
-    QCOMPARE(installPlugin(compiler, server.amxmodx, u"needs_cstrike"_s,
-                           "#include <amxmodx>\n#include <cstrike>\npublic plugin_init() { "
-                           "register_plugin(\"Money\", \"1\", \"a\"); }\npublic show(id) "
-                           "{ return cs_get_user_money(id); }\n"),
+    QCOMPARE(
+        compiler.installInto(server.amxmodx, u"zolvyr_test_menu"_s,
+                             "#include <amxmodx>\npublic plugin_init() { register_plugin(\"Test "
+                             "Menu\", \"2.5\", \"admin\"); }\n"),
+        QString());
+    QCOMPARE(compiler.installInto(server.amxmodx, u"needs_cstrike"_s,
+                                  "#include <amxmodx>\n#include <cstrike>\npublic plugin_init() { "
+                                  "register_plugin(\"Money\", \"1\", \"a\"); }\npublic show(id) "
+                                  "{ return cs_get_user_money(id); }\n"),
              QString());
 
     RconClient client(u"127.0.0.1"_s, server.port, server.password);

@@ -97,10 +97,18 @@ struct GameServer {
         process.setWorkingDirectory(root.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("."));
+        if (capturing) {
+            // The engine's capture of what each player is sent («Players in tests» of its
+            // README): menus and chat lines.
+            environment.insert(QStringLiteral("HLDS_MSGCAPTURE"), captureFile());
+            environment.insert(QStringLiteral("HLDS_MSGCAPTURE_NAMES"),
+                               QStringLiteral("ShowMenu,SayText,TextMsg"));
+        }
         process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(
-            qEnvironmentVariable("GAMESERVER_LOG", QProcess::nullDevice()));
+            capturing ? consoleFile()
+                      : qEnvironmentVariable("GAMESERVER_LOG", QProcess::nullDevice()));
         process.setStandardErrorFile(QProcess::nullDevice());
         process.start(root.filePath(QStringLiteral("hlds_linux")),
                       {QStringLiteral("-game"), QStringLiteral("valve"),
@@ -180,6 +188,47 @@ struct GameServer {
             return false;
         ini.close();
         return changeMap() && rcon("tp_list").contains("TP end");
+    }
+
+    // Set before start(): the messages players are sent are captured, and the console's lines
+    // kept for consoleLines().
+    bool capturing = false;
+    QString captureFile() const { return root.filePath(QStringLiteral("messages.txt")); }
+    QString consoleFile() const { return root.filePath(QStringLiteral("console.txt")); }
+
+    // The console's lines that start with `prefix` (the test players' «TP …» lines), and only
+    // those: the rest echoes the RCON password.
+    QList<QByteArray> consoleLines(const QByteArray &prefix) const
+    {
+        QFile file(consoleFile());
+        QList<QByteArray> lines;
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith(prefix))
+                lines << line.trimmed();
+        return lines;
+    }
+
+    struct Message {
+        QByteArray name; // ShowMenu, SayText, TextMsg
+        int player = 0;  // its entity
+        QByteArray payload;
+    };
+    // Every message captured so far, in the order sent.
+    QList<Message> messages() const
+    {
+        QFile file(captureFile());
+        QList<Message> sent;
+        if (!file.open(QIODevice::ReadOnly))
+            return sent;
+        // MSGCAP SEQ TIME DEST ENT FAKE NAME SIZE OVERFLOWED HEX
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> words = line.trimmed().split(' ');
+            if (words.size() == 10 && words[0] == "MSGCAP")
+                sent.append({words[6], words[4].toInt(), QByteArray::fromHex(words[9])});
+        }
+        return sent;
     }
 
     // `amxx plugins` as rows of the file column (cut to 11 characters by the server) and status.

@@ -50,6 +50,35 @@ struct ServerCopy {
             return QStringLiteral("the compiler printed no banner here");
         return QString();
     }
+
+    // Compiles `source` as NAME.sma into the plugins/ of a server's `serverAmxmodx` and lists it
+    // in its plugins.ini; empty where it did, else why not. `output`: what the compiler said.
+    QString installInto(const QString &serverAmxmodx, const QString &name, const QByteArray &source,
+                        QByteArray *output = nullptr) const
+    {
+        const QString sma = amxmodx + QStringLiteral("/scripting/") + name + QStringLiteral(".sma");
+        QFile file(sma);
+        if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
+            return file.errorString();
+        file.close();
+        QProcess compile;
+        compile.setWorkingDirectory(QFileInfo(compiler).path());
+        compile.setStandardInputFile(QProcess::nullDevice());
+        compile.start(compiler,
+                      {sma, QStringLiteral("-o") + serverAmxmodx + QStringLiteral("/plugins/") +
+                                name + QStringLiteral(".amxx")});
+        const bool finished = compile.waitForFinished(60000);
+        const QByteArray said = compile.readAll();
+        if (output)
+            *output = said;
+        if (!finished || compile.exitCode() != 0)
+            return QString::fromLocal8Bit(said);
+        QFile ini(serverAmxmodx + QStringLiteral("/configs/plugins.ini"));
+        if (!ini.open(QIODevice::Append))
+            return ini.errorString();
+        ini.write("\n" + name.toUtf8() + ".amxx\n");
+        return QString();
+    }
 };
 
 // Skips the running test, with the reason shown, where the real compiler cannot run.
