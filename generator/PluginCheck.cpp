@@ -5,6 +5,7 @@
 #include "MenuPage.h"
 #include "PawnAccess.h"
 #include "PawnLiteral.h"
+#include "PlayerCommand.h"
 
 #include <QVarLengthArray>
 
@@ -32,6 +33,10 @@ constexpr qsizetype itemCommandLine = length("client_cmd(id, \"\" )");
 constexpr qsizetype serverCommandLine = length("server_cmd(\"\" )");
 constexpr qsizetype asPlayerCommandLine = length("amxclient_cmd(id, \"\" )");
 constexpr qsizetype asPlayerArgument = length(", \"\"");
+// An item that acts on a player has its command in the player list's handler instead.
+constexpr qsizetype playerCommandLine = length("ClientCommandFor(id, i_Player, \"\")");
+constexpr qsizetype playerServerCommandLine = length("ServerCommandFor(id, i_Player, \"\")");
+constexpr qsizetype playerAsPlayerCommandLine = length("AsPlayerCommandFor(id, i_Player, \"\")");
 // The longest of the three label lines.
 constexpr qsizetype labelLine = length("menu_setprop(i_Menu, MPROP_NEXTNAME, \"\")");
 
@@ -189,6 +194,104 @@ private:
 const QString offerAsPlayer =
     QStringLiteral("; выберите «Выполнять от имени игрока на сервере» (меню списка «Функция»)");
 
+// How far apart two short words are: the fewest letters put in, taken out or changed.
+qsizetype editDistance(QByteArrayView a, QByteArrayView b)
+{
+    QVarLengthArray<qsizetype, 16> row(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A word after % that looks meant for the player (%userid, %user%, %nick%) but is none of the
+// three the plugin puts him in for; empty where there is none.
+QByteArray misspeltPlayerWord(QByteArrayView value, bool console)
+{
+    static constexpr QByteArrayView words[] = {"userid", "name", "authid"};
+    static constexpr QByteArrayView meant[] = {"uid", "nick", "nickname", "steamid", "steam_id"};
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        if (value[at] != '%')
+            continue;
+        if (console && at + 1 < value.size() && value[at + 1] == '%') {
+            ++at;
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < value.size() && (std::isalpha(uchar(value[end])) || value[end] == '_'))
+            ++end;
+        const QByteArray word = value.sliced(at + 1, end - at - 1).toByteArray().toLower();
+        const bool closed = end < value.size() && value[end] == '%';
+        const bool known = std::find(std::begin(words), std::end(words), word) != std::end(words);
+        if (known && closed) {
+            at = end;
+            continue;
+        }
+        const bool near = std::any_of(std::begin(words), std::end(words), [&](QByteArrayView w) {
+            return word.size() >= 3 && editDistance(word, w) <= 2;
+        });
+        if (known || near || std::find(std::begin(meant), std::end(meant), word) != std::end(meant))
+            return value.sliced(at, end - at + (closed ? 1 : 0)).toByteArray();
+    }
+    return QByteArray();
+}
+
+// What the player list makes of a command that names the player, and a word that looks meant
+// for him but is not one the plugin knows; true where there is such a word, which then says
+// what a format directive would.
+bool checkPlayerWords(Checker &check, qint32 row, CommandPlace place, const QString &command,
+                      const CommandWords &words, bool namesPlayer)
+{
+    const PluginField field = PluginField::ItemCommand;
+    const bool console = place != CommandPlace::AsPlayerOnServer;
+    const QByteArray value = PawnLiteralValue(command);
+    const QByteArray misspelt = misspeltPlayerWord(value, console);
+    if (!misspelt.isEmpty())
+        check.warn(field, row,
+                   QStringLiteral("«%1» — не подстановка игрока: игрока подставляют %userid% "
+                                  "(его номер на сервере), %name% (имя) и %authid% (SteamID)")
+                       .arg(QString::fromUtf8(misspelt).left(40)));
+    if (!namesPlayer)
+        return !misspelt.isEmpty();
+    const QList<PlayerWordAt> found = FindPlayerWords(value, console);
+    // The platform's commands take a player as #N, his user id; a bare number is a part of a name.
+    const QByteArrayView trimmed = QByteArrayView(value).trimmed();
+    if (trimmed.startsWith("amx_") || trimmed.startsWith("AMX_")) {
+        for (const PlayerWordAt &word : found)
+            if (word.word == PlayerWord::UserId && (word.at == 0 || value[word.at - 1] != '#')) {
+                check.warn(field, row,
+                           QStringLiteral("команды amx_ ищут игрока по имени, а по номеру — "
+                                          "только с #: «amx_kick 12» выгонит того, в чьём "
+                                          "имени есть «12»; пишите #%userid%"));
+                break;
+            }
+    }
+    const bool namesText = std::any_of(found.begin(), found.end(), [](const PlayerWordAt &word) {
+        return word.word != PlayerWord::UserId;
+    });
+    if (place == CommandPlace::Player && namesText)
+        check.warn(field, row,
+                   QStringLiteral("имя игрока уйдёт в консоль игры админа; плагин возьмёт его "
+                                  "в кавычки, но что игра сделает с ним, на сервере не "
+                                  "проверить; надёжнее «Выполнять от имени игрока на сервере» "
+                                  "или #%userid%"));
+    if (place == CommandPlace::AsPlayerOnServer && words.word.contains(u'%') &&
+        !FindPlayerWords(PawnLiteralValue(words.word), false).isEmpty())
+        check.warn(field, row,
+                   QStringLiteral("первое слово — сама команда, а в нём подстановка игрока: "
+                                  "сервер выполнит команду с таким именем"));
+    return !misspelt.isEmpty();
+}
+
 // The first `%` before a letter in a format string, with that letter: a value the plugin never
 // passes. `%%` writes one `%`.
 QStringView formatDirective(QStringView text)
@@ -205,9 +308,11 @@ QStringView formatDirective(QStringView text)
 // What the player's game and the server will do with a row's command where it runs; `access`
 // is the row's access value where known.
 void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QString &command,
-                       const CommandWords &words, bool marks, std::optional<qint32> access)
+                       const CommandWords &words, bool marks, std::optional<qint32> access,
+                       bool namesPlayer)
 {
     const PluginField field = PluginField::ItemCommand;
+    const bool misspelt = marks && checkPlayerWords(check, row, place, command, words, namesPlayer);
     if (place == CommandPlace::AsPlayerOnServer) {
         if (words.tooManyWords)
             check.refuse(field, row,
@@ -251,7 +356,9 @@ void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QSt
                                   "игрокам: любой игрок запустит её с правами сервера; дайте "
                                   "пункту права админа, например ADMIN_RCON"));
     }
-    if (const QStringView directive = marks ? formatDirective(command) : QStringView();
+    // The player list passes its command on as it is, once the player is put in.
+    if (const QStringView directive =
+            marks && !namesPlayer && !misspelt ? formatDirective(command) : QStringView();
         !directive.isEmpty())
         check.warn(
             field, row,
@@ -265,14 +372,15 @@ void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QSt
 }
 
 // The template's part of the row's command line, in bytes; `words` are the command's, as the
-// player on the server.
-qsizetype commandLineAround(CommandPlace place, const QString &command, const CommandWords &words)
+// player on the server; `namesPlayer`: the command is the player list's.
+qsizetype commandLineAround(CommandPlace place, const QString &command, const CommandWords &words,
+                            bool namesPlayer)
 {
     switch (place) {
     case CommandPlace::Player:
-        return itemCommandLine;
+        return namesPlayer ? playerCommandLine : itemCommandLine;
     case CommandPlace::ServerConsole:
-        return serverCommandLine;
+        return namesPlayer ? playerServerCommandLine : serverCommandLine;
     case CommandPlace::AsPlayerOnServer:
         break;
     }
@@ -281,7 +389,8 @@ qsizetype commandLineAround(CommandPlace place, const QString &command, const Co
     qsizetype kept = words.word.size();
     for (qsizetype i = 0; i < words.argumentCount; ++i)
         kept += words.arguments[i].size();
-    return asPlayerCommandLine + words.argumentCount * asPlayerArgument - (command.size() - kept);
+    return (namesPlayer ? playerAsPlayerCommandLine : asPlayerCommandLine) +
+           words.argumentCount * asPlayerArgument - (command.size() - kept);
 }
 
 } // namespace
@@ -377,14 +486,16 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         bool marks = true;
         const CommandWords words =
             place == CommandPlace::AsPlayerOnServer ? SplitCommandWords(command) : CommandWords();
-        const Literal commandText = check.literal(PluginField::ItemCommand, row, command,
-                                                  commandLineAround(place, command, words), &marks);
+        const bool namesPlayer = CommandNamesPlayer(command, place);
+        const Literal commandText =
+            check.literal(PluginField::ItemCommand, row, command,
+                          commandLineAround(place, command, words, namesPlayer), &marks);
         // The common row, a plain command at the player's that the game runs, costs a look at
         // its first letter.
         if (!commandText.refused &&
             (place != CommandPlace::Player || marks || ClientCommandMayBeRefused(command)))
             checkCommandPlace(check, row, place, command, words, marks,
-                              verdict.refused ? std::nullopt : verdict.value);
+                              verdict.refused ? std::nullopt : verdict.value, namesPlayer);
 
         pageNames.append(item.valueBytes);
         if (pageNames.size() == MenuItemsPerPage || row == rows - 1) {

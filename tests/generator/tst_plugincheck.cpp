@@ -528,6 +528,7 @@ void TestPluginCheck::sourceLineLimit_data()
     QTest::addColumn<PluginField>("field");
     QTest::addColumn<QString>("letter");
     QTest::addColumn<int>("over");
+    QTest::addColumn<bool>("player"); // the command names a player: the player list holds it
 
     for (const auto &[field, tag] :
          {std::pair{PluginField::MenuTitle, "title"}, std::pair{PluginField::OpenCommand, "open"},
@@ -537,10 +538,14 @@ void TestPluginCheck::sourceLineLimit_data()
           std::pair{PluginField::NextName, "next label"},
           std::pair{PluginField::ExitName, "exit label"}}) {
         const QString letter = field == PluginField::ItemAccess ? u" "_s : u"ж"_s;
-        QTest::newRow(qPrintable(QLatin1StringView(tag) + u" fits"_s)) << field << letter << 0;
+        QTest::newRow(qPrintable(QLatin1StringView(tag) + u" fits"_s))
+            << field << letter << 0 << false;
         QTest::newRow(qPrintable(QLatin1StringView(tag) + u" one byte over"_s))
-            << field << letter << 1;
+            << field << letter << 1 << false;
     }
+    QTest::newRow("a player's command fits") << PluginField::ItemCommand << u"ж"_s << 0 << true;
+    QTest::newRow("a player's command one byte over")
+        << PluginField::ItemCommand << u"ж"_s << 1 << true;
 }
 
 void TestPluginCheck::sourceLineLimit()
@@ -548,11 +553,16 @@ void TestPluginCheck::sourceLineLimit()
     QFETCH(PluginField, field);
     QFETCH(QString, letter);
     QFETCH(int, over);
+    QFETCH(bool, player);
 
     // The access text is padded with blanks before a zero, the others with two-byte letters and
     // an ASCII x to reach an odd length.
     PluginMenuInput input = cleanPlugin();
-    const QString marker = field == PluginField::ItemAccess ? u"0x5A5A"_s : u"QQQ"_s;
+    const QString marker = field == PluginField::ItemAccess ? u"0x5A5A"_s
+                           : player                         ? u"QQQ#%userid%"_s
+                                                            : u"QQQ"_s;
+    if (player)
+        input.itemPlaces = {CommandPlace::ServerConsole};
     setField(input, field, marker);
     const qsizetype base = lineLengthHolding(input, marker.toUtf8()) - marker.size();
     const qsizetype wanted = MaxSourceLineBytes + over - base;
@@ -721,6 +731,23 @@ void TestPluginCheck::commandPlaces_data()
     row("the console for every player", console, u"sv_restart 1"_s, u"ADMIN_USER"_s,
         u"любой игрок"_s);
     row("a format directive in the console", console, u"amx_map %s"_s, u"ADMIN_MAP"_s, u"%%"_s);
+    // The picked player, put in by the player list.
+    const QString kick = u"ADMIN_KICK"_s;
+    row("a player's user id in the console", console, u"amx_kick #%userid% bye"_s, kick, {});
+    row("a player's name as the player", asPlayer, u"amx_slap %name% 5"_s, kick, {});
+    row("a player's authid in the console", console, u"amx_ban 0 %authid%"_s, kick, {});
+    row("the player's texts pass on as they are", console, u"say %name% 100% %s"_s, kick, {});
+    row("a user id at the player's", player, u"amx_kick #%userid%"_s, kick, {});
+    row("a name at the player's", player, u"amx_slap %name%"_s, kick, u"консоль игры админа"_s);
+    row("a user id without #", console, u"amx_kick %userid%"_s, kick, u"#%userid%"_s);
+    row("a user id without # in capitals", asPlayer, u"AMX_KICK %userid%"_s, kick, u"#%userid%"_s);
+    row("a user id for another command", console, u"kick #%userid%; banid 5 %userid%"_s, kick, {});
+    row("misspelt, no closing %", console, u"amx_kick #%userid"_s, kick, u"«%userid»"_s);
+    row("misspelt, a letter short", asPlayer, u"amx_kick #%user%"_s, kick, u"«%user%»"_s);
+    row("another tool's word", asPlayer, u"amx_slap %nick%"_s, kick, u"«%nick%»"_s);
+    row("misspelt beside a right one", console, u"amx_kick #%userid% %nmae%"_s, kick,
+        u"«%nmae%»"_s);
+    row("a player in the command's word", asPlayer, u"%name% 1"_s, kick, u"первое слово"_s);
 }
 
 void TestPluginCheck::commandPlaces()
