@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandPlaceMenu.h"
 
+#include "PlayerCommand.h"
+
 #include <QActionGroup>
 #include <QListWidget>
 #include <QMenu>
@@ -16,34 +18,53 @@ CommandPlace placeOf(const QListWidgetItem *item)
     return CommandPlace(item->data(PlaceRole).toInt());
 }
 
+// Whether the row's command acts on a player the admin picks (its last mark, kept so that the
+// mark is drawn again only when that changes).
+constexpr int PlayerRole = Qt::UserRole + 2;
+
+bool actsOnPlayer(const QListWidgetItem *item)
+{
+    return CommandNamesPlayer(item->text(), placeOf(item));
+}
+
 // A dot for the player's command run on the server, a square for the server's console: told
-// apart by shape as well as colour.
-QIcon markOf(CommandPlace place)
+// apart by shape as well as colour. A command that acts on a player has a figure of a person
+// instead, in the place's colour (grey at the player's own).
+QIcon markOf(CommandPlace place, bool player)
 {
     QPixmap mark(10, 10);
     mark.fill(Qt::transparent);
     QPainter painter(&mark);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    if (place == CommandPlace::AsPlayerOnServer) {
-        painter.setBrush(QColor(30, 100, 200));
+    painter.setBrush(place == CommandPlace::AsPlayerOnServer ? QColor(30, 100, 200)
+                     : place == CommandPlace::ServerConsole  ? QColor(200, 110, 0)
+                                                             : QColor(110, 110, 110));
+    if (player) {
+        painter.drawEllipse(3, 0, 4, 4);
+        painter.drawChord(1, 5, 8, 9, 0, 180 * 16);
+    } else if (place == CommandPlace::AsPlayerOnServer) {
         painter.drawEllipse(1, 1, 8, 8);
     } else {
-        painter.setBrush(QColor(200, 110, 0));
         painter.drawRect(1, 1, 8, 8);
     }
     return QIcon(mark);
 }
 
+void showMark(QListWidgetItem *item)
+{
+    const CommandPlace place = placeOf(item);
+    const bool player = actsOnPlayer(item);
+    item->setData(PlayerRole, player ? QVariant(true) : QVariant());
+    item->setData(Qt::DecorationRole, place == CommandPlace::Player && !player
+                                          ? QVariant()
+                                          : QVariant(markOf(place, player)));
+}
+
 void setPlace(QListWidgetItem *item, CommandPlace place)
 {
-    if (place == CommandPlace::Player) {
-        item->setData(PlaceRole, QVariant());
-        item->setData(Qt::DecorationRole, QVariant());
-        return;
-    }
-    item->setData(PlaceRole, int(place));
-    item->setData(Qt::DecorationRole, markOf(place));
+    item->setData(PlaceRole, place == CommandPlace::Player ? QVariant() : QVariant(int(place)));
+    showMark(item);
 }
 
 } // namespace
@@ -88,17 +109,32 @@ void CommandPlaceMenu::setPlaces(const QList<CommandPlace> &places)
         setPlace(commands->item(row), places.value(row, CommandPlace::Player));
 }
 
+void CommandPlaceMenu::markPlayerRows()
+{
+    for (int row = 0; row < commands->count(); ++row)
+        if (QListWidgetItem *item = commands->item(row);
+            item->data(PlayerRole).toBool() != actsOnPlayer(item))
+            showMark(item);
+}
+
 QString CommandPlaceMenu::placeTip(const QListWidgetItem *item)
 {
+    QString tip;
     switch (placeOf(item)) {
     case CommandPlace::Player:
         break;
     case CommandPlace::AsPlayerOnServer:
-        return QStringLiteral("Выполняется от имени игрока на сервере");
+        tip = QStringLiteral("Выполняется от имени игрока на сервере");
+        break;
     case CommandPlace::ServerConsole:
-        return QStringLiteral("Выполняется в консоли сервера");
+        tip = QStringLiteral("Выполняется в консоли сервера");
+        break;
     }
-    return QString();
+    if (item->data(PlayerRole).toBool())
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) +
+               QStringLiteral("Сначала список игроков: выбранный игрок встанет на место "
+                              "%userid%, %name% и %authid%");
+    return tip;
 }
 
 void CommandPlaceMenu::showSelectedPlace()

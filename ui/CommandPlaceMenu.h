@@ -4,7 +4,8 @@
 // Where each row's command runs, chosen in the command list's context menu: three checkable
 // entries after the menu's own, acting on the selected row. The place travels with the row's
 // item in the list, so adding, editing, deleting and moving rows keep it; a row whose place is
-// not the default shows a small mark before its command.
+// not the default shows a small mark before its command, and so does a row whose command acts on
+// a player.
 
 #include "PluginSource.h"
 
@@ -26,6 +27,9 @@ public:
     QList<CommandPlace> places() const;
     void setPlaces(const QList<CommandPlace> &places);
 
+    // Marks the rows whose command acts on a player the admin picks (a figure of a person in the
+    // place's colour), after their texts changed.
+    void markPlayerRows();
     // What the row's mark says, or an empty text for the default place.
     static QString placeTip(const QListWidgetItem *item);
 

@@ -6,6 +6,7 @@
 #include "MenuPage.h"
 #include "PawnAccess.h"
 #include "PawnLiteral.h"
+#include "PlayerCommand.h"
 #include "ProgramSettings.h"
 #include "WrappedRows.h"
 
@@ -31,6 +32,24 @@ constexpr int UnsureRole = Qt::UserRole + 2;
 QString itemName(const PluginMenuInput &input, qint32 row)
 {
     return QString::fromUtf8(PawnLiteralValue(input.itemNames[row]));
+}
+
+// The players the preview's player list shows: the admin himself, one with immunity, and others.
+// The admin's own flags are the viewer's.
+constexpr qint32 SampleAdmin = 1;
+QList<ServerPlayer> samplePlayers(qint32 adminFlags)
+{
+    return {{"Вася", 12, "STEAM_0:1:20482", OrdinaryPlayerFlags},
+            {"Вы", 3, "STEAM_0:0:73210", adminFlags},
+            {"Петя (иммунитет)", 17, "STEAM_0:1:55301", ImmunityFlag | OrdinaryPlayerFlags},
+            {"Коля;)", 23, "STEAM_0:0:91377", OrdinaryPlayerFlags}};
+}
+
+QString placeWords(CommandPlace place)
+{
+    return place == CommandPlace::Player ? QStringLiteral("в консоли игрока")
+           : place == CommandPlace::AsPlayerOnServer ? QStringLiteral("на сервере от имени игрока")
+                                                     : QStringLiteral("в консоли сервера");
 }
 
 } // namespace
@@ -135,6 +154,11 @@ void MenuPreview::showInput(const PluginMenuInput &newInput, const QList<PluginP
 {
     input = newInput;
     page = std::clamp(page, 0, std::max(MenuPageCount(input) - 1, 0));
+    // A player list stays only while its item still acts on a player.
+    if (playerRow >= MenuItemCount(input) ||
+        (playerRow >= 0 &&
+         !CommandNamesPlayer(input.itemCommands[playerRow], input.placeOf(playerRow))))
+        playerRow = -1;
     showProblems(problems);
     compilerCheck->follow(input, pluginFile);
     showVerdict();
@@ -229,10 +253,18 @@ void MenuPreview::redraw()
 {
     const qint32 pages = MenuPageCount(input);
     const qint32 flags = playerFlags();
-    const QByteArray text = open ? MenuPageText(input, page, flags) : QByteArray();
+    const QByteArray text =
+        !open            ? QByteArray()
+        : playerRow >= 0 ? PlayerPageText(input, playerRow, samplePlayers(flags), SampleAdmin, 0)
+                         : MenuPageText(input, page, flags);
     menu->setPage(text);
 
     QStringList lines;
+    if (open && playerRow >= 0)
+        lines << QStringLiteral("Список игроков пункта «%1»: здесь игроки для примера, на сервере "
+                                "— те, кто на нём сейчас. Серым — игрок с иммунитетом: его "
+                                "выбрать нельзя, если это не вы сами.")
+                     .arg(itemName(input, playerRow));
     if (pages == 0)
         lines << QStringLiteral("В меню нет пунктов: в игре оно не откроется.");
     else if (!open)
@@ -243,7 +275,7 @@ void MenuPreview::redraw()
                                 "страницы не виден, хотя его клавиши работают.")
                      .arg(MenuDisplayBytes)
                      .arg(text.size());
-    if (open) {
+    if (open && playerRow < 0) {
         QStringList unknown;
         const qint32 first = page * MenuItemsPerPage;
         const qint32 last = std::min(first + MenuItemsPerPage, MenuItemCount(input));
@@ -263,6 +295,8 @@ void MenuPreview::pressKey(int key)
 {
     if (!open)
         return reopen();
+    if (playerRow >= 0)
+        return pickPlayer(key);
     const qint32 keys = MenuPageKeys(input, page, playerFlags());
     const int bit = key == 0 ? 9 : key - 1;
     if (!(keys & (1 << bit))) {
@@ -277,16 +311,65 @@ void MenuPreview::pressKey(int key)
         action->setText(QStringLiteral("Клавиша 0: меню закрыто."));
     } else {
         const qint32 row = page * MenuItemsPerPage + key - 1;
+        if (CommandNamesPlayer(input.itemCommands[row], input.placeOf(row))) {
+            playerRow = row;
+            action->setText(QStringLiteral("Клавиша %1: «%2» показывает список игроков; "
+                                           "выберите игрока")
+                                .arg(key)
+                                .arg(itemName(input, row)));
+            return redraw();
+        }
         open = false;
-        const CommandPlace place = input.placeOf(row);
-        const QString where = place == CommandPlace::Player ? QStringLiteral("в консоли игрока")
-                              : place == CommandPlace::AsPlayerOnServer
-                                  ? QStringLiteral("на сервере от имени игрока")
-                                  : QStringLiteral("в консоли сервера");
         action->setText(QStringLiteral("Клавиша %1: «%2» выполнит %3: %4")
                             .arg(key)
-                            .arg(itemName(input, row), where, MenuItemCommand(input, row)));
+                            .arg(itemName(input, row), placeWords(input.placeOf(row)),
+                                 MenuItemCommand(input, row)));
     }
+    redraw();
+}
+
+// A key on the player list: the picked player put into the item's command, as the plugin does.
+void MenuPreview::pickPlayer(int key)
+{
+    const QList<ServerPlayer> players = samplePlayers(playerFlags());
+    const int bit = key == 0 ? 9 : key - 1;
+    if (!(PlayerPageKeys(players, SampleAdmin, 0) & (1 << bit))) {
+        action->setText(QStringLiteral("Клавиша %1 сейчас ничего не делает.").arg(key));
+        return;
+    }
+    const qint32 row = std::exchange(playerRow, -1);
+    open = false;
+    if (key == 0) {
+        action->setText(QStringLiteral("Клавиша 0: меню закрыто."));
+        return redraw();
+    }
+    const ServerPlayer &picked = players[key - 1];
+    const CommandPlace place = input.placeOf(row);
+    QString command;
+    if (place == CommandPlace::AsPlayerOnServer) {
+        // Each word is a text of its own, as the plugin passes it.
+        const CommandWords words = SplitCommandWords(input.itemCommands[row]);
+        const QStringView pieces[] = {words.word, words.arguments[0], words.arguments[1]};
+        QStringList put;
+        for (qsizetype i = 0; i <= words.argumentCount; ++i)
+            put << QString::fromUtf8(
+                *PutPlayerIn(PawnLiteralValue(pieces[i]), picked, false, PlayerArgumentBytes));
+        command = put.join(u' ');
+    } else if (const std::optional<QByteArray> line =
+                   PutPlayerIn(PawnLiteralValue(input.itemCommands[row]), picked, true,
+                               PlayerConsoleLineBytes)) {
+        command = QString::fromUtf8(*line);
+    } else {
+        action->setText(QStringLiteral("Клавиша %1: имя «%2» не передать в консоль (в нём кавычка "
+                                       "или управляющий символ): плагин ничего не выполнит")
+                            .arg(key)
+                            .arg(QString::fromUtf8(picked.name)));
+        return redraw();
+    }
+    action->setText(
+        QStringLiteral("Клавиша %1: «%2» для игрока «%3» выполнит %4: %5")
+            .arg(key)
+            .arg(itemName(input, row), QString::fromUtf8(picked.name), placeWords(place), command));
     redraw();
 }
 
@@ -296,6 +379,7 @@ void MenuPreview::reopen()
         return;
     open = true;
     page = 0;
+    playerRow = -1;
     action->clear();
     redraw();
 }

@@ -14,7 +14,9 @@
 //   viewerFlags    the letters, for the third choice
 //   menu           the page, drawn as the game draws it; keys 1–9 and 0 work as in the game
 //   notes          what the page cannot show: its cut end, accesses counted as open to all
-//   action         what the last key did: the command an item runs, a page turned, the exit
+//   action         what the last key did: the command an item runs, a page turned, the exit;
+//                  an item that acts on a player shows a player list of sample players first,
+//                  and its key there the command with the picked one put in
 
 #include "PluginCheck.h"
 #include "PluginSource.h"
@@ -49,6 +51,7 @@ signals:
 
 private:
     void pressKey(int key);
+    void pickPlayer(int key);
     void reopen();
     void showProblems(const QList<PluginProblem> &problems);
     void showVerdict();
@@ -69,4 +72,6 @@ private:
     QList<PluginProblem> shownProblems;
     qint32 page = 0;
     bool open = true;
+    // The row whose player list is shown, or -1 for the menu itself.
+    qint32 playerRow = -1;
 };

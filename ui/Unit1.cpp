@@ -6,6 +6,7 @@
 #include "MenuPreview.h"
 #include "NativePath.h"
 #include "Platform.h"
+#include "PlayerCommand.h"
 #include "PluginBuild.h"
 #include "PluginCheck.h"
 #include "PluginError.h"
@@ -859,7 +860,8 @@ void TForm1::checkForm()
     checkTimer->stop();
     const PluginMenuInput input = formInput();
     const QList<PluginProblem> problems = CheckPluginInput(input);
-    markCells(problems, !input.itemPlaces.isEmpty());
+    CommandPlaces1->markPlayerRows();
+    markCells(problems, !input.itemPlaces.isEmpty() || MenuNamesPlayers(input));
     if (MenuPreview1 && MenuPreview1->isVisible())
         MenuPreview1->showInput(input, problems, pluginFile);
 }

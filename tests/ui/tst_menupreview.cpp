@@ -48,6 +48,7 @@ private slots:
     void greyForWhomTheAccessIsNot_data();
     void greyForWhomTheAccessIsNot();
     void pickedItemShowsItsCommand();
+    void playerItemShowsThePlayers();
     void clickOnProblemSelectsItsRow();
     void messagesShownWhole();
     void refusedCellsAreRed();
@@ -251,6 +252,46 @@ void MenuPreviewTest::pickedItemShowsItsCommand()
     QTest::mouseClick(hud(preview), Qt::LeftButton);
     QVERIFY(preview->menuOpen());
     QCOMPARE(preview->currentPage(), 0);
+}
+
+// An item that acts on a player shows sample players first, as the plugin does (the page is the
+// generator's, which tst_playermenu holds against the real server), and the picked one's command.
+void MenuPreviewTest::playerItemShowsThePlayers()
+{
+    driver->addRow(u"Правила"_s, u"0"_s, u"say /rules"_s);
+    driver->addRow(u"Кикнуть"_s, u"ADMIN_KICK"_s, u"amx_kick #%userid% ^\"пока^\""_s);
+    settle();
+    // The command column marks the row, and says what it does.
+    QListWidget *commands = driver->list(2);
+    QVERIFY(!commands->item(0)->data(Qt::DecorationRole).isValid());
+    QVERIFY(commands->item(1)->data(Qt::DecorationRole).isValid());
+    QVERIFY2(commands->item(1)->toolTip().contains(u"Сначала список игроков"_s),
+             qPrintable(commands->item(1)->toolTip()));
+
+    MenuPreview *preview = openPreview();
+    part<QComboBox>(preview, "viewer")->setCurrentIndex(1); // a full admin
+    press(preview, 2);
+    QVERIFY(preview->menuOpen());
+    const QByteArray page = hud(preview)->page();
+    QVERIFY2(page.startsWith("\\yКикнуть\n"), page.constData());
+    // One sample player is immune, grey; the admin himself is not.
+    QVERIFY2(page.contains("\\d3. Петя (иммунитет)"), page.constData());
+    QVERIFY2(page.contains("\\r2.\\w Вы"), page.constData());
+    press(preview, 3);
+    QVERIFY(preview->menuOpen());
+    QCOMPARE(part<QLabel>(preview, "action")->text(), u"Клавиша 3 сейчас ничего не делает."_s);
+    press(preview, 1);
+    QVERIFY(!preview->menuOpen());
+    QCOMPARE(part<QLabel>(preview, "action")->text(),
+             u"Клавиша 1: «Кикнуть» для игрока «Вася» выполнит в консоли игрока: "
+             u"amx_kick #12 \"пока\""_s);
+    // Exit on the list closes the menu; the next key opens it at the menu itself.
+    press(preview, 5);
+    press(preview, 2);
+    press(preview, 0);
+    QVERIFY(!preview->menuOpen());
+    press(preview, 5);
+    QVERIFY(hud(preview)->page().startsWith("\\yМое первое меню"));
 }
 
 void MenuPreviewTest::clickOnProblemSelectsItsRow()
