@@ -46,6 +46,16 @@ PluginMenuInput menuInEveryPlace(int rows)
     return input;
 }
 
+// Every row acts on a player the admin picks, in each place in turn: the player list is
+// written, and its words are checked.
+PluginMenuInput menuOfPlayerItems(int rows)
+{
+    PluginMenuInput input = menuInEveryPlace(rows);
+    for (int row = 0; row < rows; ++row)
+        input.itemCommands[row] = QStringLiteral("amx_slap #%userid% %1 %name%").arg(row);
+    return input;
+}
+
 void outputBytes(benchmark::State &state)
 {
     const PluginMenuInput input = menuWithRows(int(state.range(0)));
@@ -152,6 +162,20 @@ void checkInputEveryPlace(benchmark::State &state)
         benchmark::DoNotOptimize(CheckPluginInput(input));
 }
 
+void outputBytesPlayerItems(benchmark::State &state)
+{
+    const PluginMenuInput input = menuOfPlayerItems(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginOutputText(input));
+}
+
+void checkInputPlayerItems(benchmark::State &state)
+{
+    const PluginMenuInput input = menuOfPlayerItems(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckPluginInput(input));
+}
+
 // Every row left at the add strip's texts: a refusal with its message for each.
 void checkInputEveryRowRefused(benchmark::State &state)
 {
@@ -237,6 +261,8 @@ BENCHMARK(outputBytesEveryPlace)->Apply(applySizes);
 BENCHMARK(checkInput)->Apply(applySizes);
 BENCHMARK(checkInputEveryPlace)->Apply(applySizes);
 BENCHMARK(checkInputEveryRowRefused)->Apply(applySizes);
+BENCHMARK(outputBytesPlayerItems)->Apply(applySizes);
+BENCHMARK(checkInputPlayerItems)->Apply(applySizes);
 BENCHMARK(checkInputFlagsJoined)->Apply(applySizes);
 BENCHMARK(checkInputUnusualAccess)->Apply(applySizes);
 BENCHMARK(checkInputUnusualAccessFirstRead)->Apply(applySizes);

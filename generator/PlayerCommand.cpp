@@ -16,42 +16,58 @@ constexpr Spelling spellings[] = {
     {"%authid%", PlayerWord::AuthId},
 };
 
-// The word that starts at `at`, if any.
-const Spelling *wordAt(QByteArrayView value, qsizetype at)
+// The words of `text` (bytes or UTF-16), or only whether there is one (`first`).
+template <typename Text> PlayerWords findWords(Text text, bool console, bool first)
 {
-    for (const Spelling &spelling : spellings)
-        if (value.sliced(at).startsWith(spelling.text))
-            return &spelling;
-    return nullptr;
-}
-
-} // namespace
-
-QList<PlayerWordAt> FindPlayerWords(QByteArrayView value, bool console)
-{
-    QList<PlayerWordAt> words;
-    for (qsizetype at = 0; at < value.size(); ++at) {
-        if (value[at] != '%')
+    PlayerWords words;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] != u'%')
             continue;
-        if (console && at + 1 < value.size() && value[at + 1] == '%') {
+        if (console && at + 1 < text.size() && text[at + 1] == u'%') {
             ++at;
             continue;
         }
-        if (const Spelling *spelling = wordAt(value, at)) {
-            words.append({at, spelling->text.size(), spelling->word});
-            at += spelling->text.size() - 1;
+        for (const Spelling &spelling : spellings) {
+            const QByteArrayView word = spelling.text;
+            if (text.size() - at < word.size())
+                continue;
+            qsizetype i = 1;
+            while (i < word.size() && text[at + i] == QLatin1Char(word[i]))
+                ++i;
+            if (i < word.size())
+                continue;
+            words.append({at, word.size(), spelling.word});
+            if (first)
+                return words;
+            at += word.size() - 1;
+            break;
         }
     }
     return words;
 }
 
+} // namespace
+
+PlayerWords FindPlayerWords(QByteArrayView value, bool console)
+{
+    return findWords(value, console, false);
+}
+
+PlayerWords FindPlayerWords(QStringView text, bool console)
+{
+    return findWords(text, console, false);
+}
+
 bool CommandNamesPlayer(QStringView command, CommandPlace place)
 {
-    // Most commands hold no %: nothing to decode.
-    if (!command.contains(u'%'))
+    // Most commands hold no %, and most of the rest no escape: nothing to decode.
+    const bool console = place != CommandPlace::AsPlayerOnServer;
+    if (!CommandMayNamePlayer(command))
         return false;
-    return !FindPlayerWords(PawnLiteralValue(command), place != CommandPlace::AsPlayerOnServer)
-                .isEmpty();
+    // A text with nothing special to the compiler is its own value.
+    if (PlainLiteralBytes(command) >= 0)
+        return !findWords(command, console, true).isEmpty();
+    return !findWords(QByteArrayView(PawnLiteralValue(command)), console, true).isEmpty();
 }
 
 bool MenuNamesPlayers(const PluginMenuInput &input)
@@ -77,7 +93,7 @@ std::optional<QByteArray> PutPlayerIn(QByteArrayView value, const ServerPlayer &
     const auto put = [&](QByteArrayView text) {
         out.append(text.first(std::min(text.size(), limit - out.size())));
     };
-    const QList<PlayerWordAt> words = FindPlayerWords(value, console);
+    const PlayerWords words = FindPlayerWords(value, console);
     bool quoted = false;
     qsizetype next = 0;
     for (qsizetype at = 0; at < value.size() && out.size() < limit; ++at) {

@@ -17,7 +17,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
+#include <cstring>
 #include <optional>
 
 enum class PlayerWord : quint8 { UserId, Name, AuthId };
@@ -28,12 +30,38 @@ struct PlayerWordAt {
     PlayerWord word = PlayerWord::UserId;
 };
 
+using PlayerWords = QVarLengthArray<PlayerWordAt, 8>;
+
 // The words in `value`, as the plugin reads them: in a console line (`console`) %% is one % and
 // starts no word.
-QList<PlayerWordAt> FindPlayerWords(QByteArrayView value, bool console);
+PlayerWords FindPlayerWords(QByteArrayView value, bool console);
+// The same in a command's typed text, where nothing in it is special to the compiler
+// (PlainLiteralBytes): its value is then the text itself.
+PlayerWords FindPlayerWords(QStringView text, bool console);
 
 // Whether a command at `place` names the player: the item then shows the player list first.
 bool CommandNamesPlayer(QStringView command, CommandPlace place);
+// Whether it may: it holds a %. Cheap enough for every row of every plugin written: four
+// characters at a time.
+inline bool CommandMayNamePlayer(QStringView command)
+{
+    const char16_t *unit = command.utf16();
+    const char16_t *const end = unit + command.size();
+    constexpr quint64 percents = 0x0025002500250025ULL;
+    constexpr quint64 ones = 0x0001000100010001ULL, highs = 0x8000800080008000ULL;
+    for (; end - unit >= 4; unit += 4) {
+        quint64 four;
+        std::memcpy(&four, unit, sizeof four);
+        const quint64 x = four ^ percents; // a lane of 0 where a % stands
+        if ((x - ones) & ~x & highs)
+            return true;
+    }
+    for (; unit != end; ++unit)
+        if (*unit == u'%')
+            return true;
+    return false;
+}
+
 // Whether any row of the menu does.
 bool MenuNamesPlayers(const PluginMenuInput &input);
 

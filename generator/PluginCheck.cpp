@@ -213,61 +213,126 @@ qsizetype editDistance(QByteArrayView a, QByteArrayView b)
     return row[b.size()];
 }
 
-// A word after % that looks meant for the player (%userid, %user%, %nick%) but is none of the
-// three the plugin puts him in for; empty where there is none.
-QByteArray misspeltPlayerWord(QByteArrayView value, bool console)
+// A character of a command's value, as a byte: what is not ASCII is none of the letters here.
+inline char asciiOf(char c)
 {
-    static constexpr QByteArrayView words[] = {"userid", "name", "authid"};
+    return c;
+}
+inline char asciiOf(QChar c)
+{
+    return c.unicode() < 0x80 ? char(c.unicode()) : '\x80';
+}
+// The C library's tolower asks the locale for every letter.
+inline char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+inline bool isAsciiWordLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// The words after % in a command's value (as bytes or as its typed text): the player's, which
+// the plugin puts him in for, and the first that looks meant for him but is none of them
+// (%userid, %user%, %nick%): where it starts and its length, 0 where there is none.
+struct PercentWords {
+    PlayerWords player;
+    qsizetype misspeltAt = 0;
+    qsizetype misspeltSize = 0;
+};
+template <typename Text> PercentWords percentWords(Text text, bool console)
+{
+    static constexpr std::pair<QByteArrayView, PlayerWord> spelt[] = {
+        {"userid", PlayerWord::UserId}, {"name", PlayerWord::Name}, {"authid", PlayerWord::AuthId}};
     static constexpr QByteArrayView meant[] = {"uid", "nick", "nickname", "steamid", "steam_id"};
-    for (qsizetype at = 0; at < value.size(); ++at) {
-        if (value[at] != '%')
+    PercentWords found;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (asciiOf(text[at]) != '%')
             continue;
-        if (console && at + 1 < value.size() && value[at + 1] == '%') {
+        if (console && at + 1 < text.size() && asciiOf(text[at + 1]) == '%') {
             ++at;
             continue;
         }
         qsizetype end = at + 1;
-        while (end < value.size() && (std::isalpha(uchar(value[end])) || value[end] == '_'))
+        char typed[17];
+        while (end < text.size() && end - at <= 16 && isAsciiWordLetter(asciiOf(text[end]))) {
+            typed[end - at - 1] = asciiOf(text[end]);
             ++end;
-        const QByteArray word = value.sliced(at + 1, end - at - 1).toByteArray().toLower();
-        const bool closed = end < value.size() && value[end] == '%';
-        const bool known = std::find(std::begin(words), std::end(words), word) != std::end(words);
-        if (known && closed) {
-            at = end;
-            continue;
         }
-        const bool near = std::any_of(std::begin(words), std::end(words), [&](QByteArrayView w) {
-            return word.size() >= 3 && editDistance(word, w) <= 2;
-        });
-        if (known || near || std::find(std::begin(meant), std::end(meant), word) != std::end(meant))
-            return value.sliced(at, end - at + (closed ? 1 : 0)).toByteArray();
+        const QByteArrayView word(typed, end - at - 1);
+        const bool closed = end < text.size() && asciiOf(text[end]) == '%';
+        // The plugin's own words are case-sensitive, as its comparison is.
+        if (closed) {
+            if (const auto right = std::find_if(std::begin(spelt), std::end(spelt),
+                                                [&](const auto &w) { return w.first == word; });
+                right != std::end(spelt)) {
+                found.player.append({at, end - at + 1, right->second});
+                at = end;
+                continue;
+            }
+        }
+        if (found.misspeltSize > 0 || word.size() < 2)
+            continue;
+        char lower[17];
+        for (qsizetype i = 0; i < word.size(); ++i)
+            lower[i] = lowerAscii(word[i]);
+        const QByteArrayView lowered(lower, word.size());
+        const bool near = lowered.size() >= 3 &&
+                          std::any_of(std::begin(spelt), std::end(spelt), [&](const auto &w) {
+                              return editDistance(lowered, w.first) <= 2;
+                          });
+        if (near || std::find(std::begin(meant), std::end(meant), lowered) != std::end(meant)) {
+            found.misspeltAt = at;
+            found.misspeltSize = end - at + (closed ? 1 : 0);
+        }
     }
-    return QByteArray();
+    return found;
+}
+
+QString textOf(QByteArrayView value)
+{
+    return QString::fromUtf8(value);
+}
+QString textOf(QStringView text)
+{
+    return text.toString();
 }
 
 // What the player list makes of a command that names the player, and a word that looks meant
 // for him but is not one the plugin knows; true where there is such a word, which then says
-// what a format directive would.
-bool checkPlayerWords(Checker &check, qint32 row, CommandPlace place, const QString &command,
-                      const CommandWords &words, bool namesPlayer)
+// what a format directive would. `text` is the command's value, as bytes or as its typed text.
+template <typename Text>
+bool checkPlayerWordsIn(Checker &check, qint32 row, CommandPlace place, Text text,
+                        const CommandWords &words, bool namesPlayer)
 {
     const PluginField field = PluginField::ItemCommand;
     const bool console = place != CommandPlace::AsPlayerOnServer;
-    const QByteArray value = PawnLiteralValue(command);
-    const QByteArray misspelt = misspeltPlayerWord(value, console);
-    if (!misspelt.isEmpty())
-        check.warn(field, row,
-                   QStringLiteral("«%1» — не подстановка игрока: игрока подставляют %userid% "
-                                  "(его номер на сервере), %name% (имя) и %authid% (SteamID)")
-                       .arg(QString::fromUtf8(misspelt).left(40)));
+    const PercentWords percent = percentWords(text, console);
+    const qsizetype misspeltAt = percent.misspeltAt, misspeltSize = percent.misspeltSize;
+    if (misspeltSize > 0)
+        check.warn(
+            field, row,
+            QStringLiteral("«%1» — не подстановка игрока: игрока подставляют %userid% "
+                           "(его номер на сервере), %name% (имя) и %authid% (SteamID)")
+                .arg(textOf(text.sliced(misspeltAt, std::min<qsizetype>(misspeltSize, 40)))));
     if (!namesPlayer)
-        return !misspelt.isEmpty();
-    const QList<PlayerWordAt> found = FindPlayerWords(value, console);
+        return misspeltSize > 0;
+    const PlayerWords &found = percent.player;
     // The platform's commands take a player as #N, his user id; a bare number is a part of a name.
-    const QByteArrayView trimmed = QByteArrayView(value).trimmed();
-    if (trimmed.startsWith("amx_") || trimmed.startsWith("AMX_")) {
+    qsizetype start = 0;
+    while (start < text.size() && (asciiOf(text[start]) == ' ' || asciiOf(text[start]) == '\t'))
+        ++start;
+    const auto startsWithAmx = [&] {
+        const char prefix[] = "amx_";
+        for (qsizetype i = 0; i < 4; ++i)
+            if (start + i >= text.size() || lowerAscii(asciiOf(text[start + i])) != prefix[i])
+                return false;
+        return true;
+    };
+    if (startsWithAmx()) {
         for (const PlayerWordAt &word : found)
-            if (word.word == PlayerWord::UserId && (word.at == 0 || value[word.at - 1] != '#')) {
+            if (word.word == PlayerWord::UserId &&
+                (word.at == 0 || asciiOf(text[word.at - 1]) != '#')) {
                 check.warn(field, row,
                            QStringLiteral("команды amx_ ищут игрока по имени, а по номеру — "
                                           "только с #: «amx_kick 12» выгонит того, в чьём "
@@ -289,7 +354,17 @@ bool checkPlayerWords(Checker &check, qint32 row, CommandPlace place, const QStr
         check.warn(field, row,
                    QStringLiteral("первое слово — сама команда, а в нём подстановка игрока: "
                                   "сервер выполнит команду с таким именем"));
-    return !misspelt.isEmpty();
+    return misspeltSize > 0;
+}
+
+bool checkPlayerWords(Checker &check, qint32 row, CommandPlace place, const QString &command,
+                      const CommandWords &words, bool namesPlayer)
+{
+    // A text with nothing special to the compiler is its own value: nothing to decode.
+    if (PlainLiteralBytes(command) >= 0)
+        return checkPlayerWordsIn(check, row, place, QStringView(command), words, namesPlayer);
+    const QByteArray value = PawnLiteralValue(command);
+    return checkPlayerWordsIn(check, row, place, QByteArrayView(value), words, namesPlayer);
 }
 
 // The first `%` before a letter in a format string, with that letter: a value the plugin never

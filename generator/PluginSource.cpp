@@ -46,7 +46,7 @@ template <typename Sink, typename... Pieces> void line(Sink &out, const Pieces &
 
 // The player list of the items that act on a player, and what picking one runs. Written only
 // for a menu that has such items, after the menu's handler.
-template <typename Sink> void writePlayerMenu(const PluginMenuInput &in, Sink &out)
+template <typename Sink> Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInput &in, Sink &out)
 {
     const qint32 rows = std::max<qint32>(in.rowCount, 0);
     line(out, "stock ShowPlayerMenu(id, row, const s_Title[])");
@@ -225,6 +225,8 @@ template <typename Sink> void writePlayerMenu(const PluginMenuInput &in, Sink &o
     line(out, "}");
 }
 
+qsizetype playerMenuBytes(const PluginMenuInput &in);
+
 template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink &out)
 {
     const qint32 rows = std::max<qint32>(in.rowCount, 0);
@@ -282,34 +284,38 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
         line(out, "case ", RowNumber{row + 1}, ":");
         line(out, "{");
         const QString &command = in.itemCommands[row];
-        // An item that acts on a player shows the player list; its command runs once one is
-        // picked (writePlayerMenu).
-        if (CommandNamesPlayer(command, in.placeOf(row))) {
-            namesPlayers = true;
-            line(out, "ShowPlayerMenu(id, ", RowNumber{row + 1}, ", \"", in.itemNames[row], "\")");
-            line(out, "}");
-            continue;
-        }
+        const auto start = out.mark();
         switch (in.placeOf(row)) {
         case CommandPlace::Player:
-            line(out, "client_cmd(id, \"", command, "\" )");
+            out.put("client_cmd(id, \"");
+            out.putCommand(command);
+            line(out, "\" )");
             break;
         case CommandPlace::AsPlayerOnServer: {
             const CommandWords words = SplitCommandWords(command);
             out.put("amxclient_cmd(id, \"");
-            out.put(words.word);
+            out.putCommand(words.word);
             out.put("\"");
             for (qsizetype i = 0; i < words.argumentCount; ++i) {
                 out.put(", \"");
-                out.put(words.arguments[i]);
+                out.putCommand(words.arguments[i]);
                 out.put("\"");
             }
             line(out, " )");
             break;
         }
         case CommandPlace::ServerConsole:
-            line(out, "server_cmd(\"", command, "\" )");
+            out.put("server_cmd(\"");
+            out.putCommand(command);
+            line(out, "\" )");
             break;
+        }
+        // An item that acts on a player shows the player list instead; its command runs once
+        // one is picked (writePlayerMenu). Told after the line is written, which costs the
+        // usual row nothing.
+        if (out.tookBackPlayerCommand(start, in, row)) {
+            namesPlayers = true;
+            line(out, "ShowPlayerMenu(id, ", RowNumber{row + 1}, ", \"", in.itemNames[row], "\")");
         }
         line(out, "}");
     }
@@ -319,14 +325,22 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
     line(out, "return PLUGIN_HANDLED");
     line(out);
     line(out, "}");
-    if (namesPlayers)
+    if (namesPlayers) {
+        out.makeRoom(playerMenuBytes(in));
         writePlayerMenu(in, out);
+    }
     // The bracket is left open on purpose: saved plugins have always carried this line as it is.
     line(out, "//Created by ZOLVYR(Quintarel");
     line(out);
 }
 
 const QLatin1StringView lineEnd("\r\n");
+
+// Whether row `row` acts on a player, as the sinks that write text decide it.
+inline bool rowActsOnPlayer(const PluginMenuInput &in, qint32 row)
+{
+    return CommandNamesPlayer(in.itemCommands[row], in.placeOf(row));
+}
 
 // Appends the pieces of a line to UTF-16 text; the sinks below differ only in how a line ends.
 class Utf16Pieces
@@ -337,7 +351,9 @@ public:
         text.append(QLatin1StringView(ascii, N - 1));
     }
     void put(QStringView piece) { text.append(piece); }
+    void putCommand(QStringView piece) { text.append(piece); }
     void put(RowNumber number) { text.append(Digits(number).view()); }
+    void makeRoom(qsizetype) {}
 
 protected:
     QString text;
@@ -347,6 +363,15 @@ class LineListSink : public Utf16Pieces
 {
 public:
     void endLine() { lines.append(std::exchange(text, QString())); }
+    qsizetype mark() const { return lines.size(); }
+    // Whether the row's command, written since `start`, acts on a player; it is then taken back.
+    bool tookBackPlayerCommand(qsizetype start, const PluginMenuInput &in, qint32 row)
+    {
+        if (!rowActsOnPlayer(in, row))
+            return false;
+        lines.resize(start);
+        return true;
+    }
 
     QStringList lines;
 };
@@ -355,6 +380,14 @@ class TextSink : public Utf16Pieces
 {
 public:
     void endLine() { text.append(lineEnd); }
+    qsizetype mark() const { return text.size(); }
+    bool tookBackPlayerCommand(qsizetype start, const PluginMenuInput &in, qint32 row)
+    {
+        if (!rowActsOnPlayer(in, row))
+            return false;
+        text.truncate(start);
+        return true;
+    }
     QString result() { return std::move(text); }
 };
 
@@ -366,11 +399,25 @@ class Utf8BoundSink
 public:
     template <qsizetype N> void put(const char (&)[N]) { bytes += N - 1; }
     void put(QStringView text) { bytes += 3 * text.size(); }
+    void putCommand(QStringView text) { put(text); }
     void put(RowNumber) { bytes += sizeof(Digits::text); }
     void endLine() { bytes += 2; }
+    // Not looked at here, which would cost every row: the line that shows a player list, and
+    // the list itself, make their own room (Utf8Sink::makeRoom).
+    int mark() const { return 0; }
+    bool tookBackPlayerCommand(int, const PluginMenuInput &, qint32) const { return false; }
+    void makeRoom(qsizetype) {}
 
     qsizetype bytes = 0;
 };
+
+// The most bytes the player list can take.
+qsizetype playerMenuBytes(const PluginMenuInput &in)
+{
+    Utf8BoundSink bound;
+    writePlayerMenu(in, bound);
+    return bound.bytes;
+}
 
 // Encodes each piece straight into one buffer, so no intermediate UTF-16 text exists.
 // A plugin is mostly short pieces, where a call into Qt's encoder costs more than the piece, so
@@ -381,7 +428,8 @@ class Utf8Sink
 {
 public:
     explicit Utf8Sink(qsizetype capacity)
-        : bytes(capacity, Qt::Uninitialized), cursor(bytes.data()), limit(cursor + bytes.size())
+        : bytes(capacity, Qt::Uninitialized), cursor(bytes.data()), limit(cursor + bytes.size()),
+          needed(capacity)
     {
     }
 
@@ -390,15 +438,23 @@ public:
         std::memcpy(cursor, ascii, N - 1);
         cursor += N - 1;
     }
-    void put(QStringView text)
+    void put(QStringView text) { encode<false>(text); }
+    // A command's text, in which a % is looked for as it is written (tookBackPlayerCommand).
+    void putCommand(QStringView text) { encode<true>(text); }
+
+private:
+    template <bool LookForPercent> void encode(QStringView text)
     {
         // Locals, not members: every byte stored through a char pointer could otherwise alias them.
         char *out = cursor;
+        bool percent = false;
         const char16_t *unit = text.utf16();
         const char16_t *const end = unit + text.size();
         for (; unit != end; ++unit) {
             const char16_t c = *unit;
             if (c < 0x80) {
+                if constexpr (LookForPercent)
+                    percent |= c == u'%';
                 *out++ = char(c);
             } else if (c < 0x800) {
                 *out++ = char(0xC0 | (c >> 6));
@@ -408,14 +464,45 @@ public:
                 *out++ = char(0x80 | ((c >> 6) & 0x3F));
                 *out++ = char(0x80 | (c & 0x3F));
             } else {
+                if constexpr (LookForPercent)
+                    percent |= QStringView(unit, end).contains(u'%');
                 out = encoder.appendToBuffer(out, QStringView(unit, end));
                 break;
             }
         }
         cursor = out;
+        percentSeen |= percent;
     }
+
+public:
     void put(RowNumber number) { cursor = std::to_chars(cursor, limit, number.value).ptr; }
     void endLine() { put("\r\n"); }
+    // Where the row's command line starts; from there on, a % is looked for as it is written.
+    char *mark()
+    {
+        percentSeen = false;
+        return cursor;
+    }
+    bool tookBackPlayerCommand(char *start, const PluginMenuInput &in, qint32 row)
+    {
+        if (!percentSeen || !rowActsOnPlayer(in, row))
+            return false;
+        cursor = start;
+        // The line that shows the player list instead: its texts, the number and the call.
+        makeRoom(3 * in.itemNames[row].size() + qsizetype(sizeof(Digits::text)) + 32);
+        return true;
+    }
+    // Room for `more` bytes beside all that Utf8BoundSink counted, which it did not.
+    void makeRoom(qsizetype more)
+    {
+        needed += more;
+        if (needed <= bytes.size())
+            return;
+        const qsizetype used = cursor - bytes.data();
+        bytes.resize(std::max(needed, bytes.size() + bytes.size() / 2));
+        cursor = bytes.data() + used;
+        limit = bytes.data() + bytes.size();
+    }
 
     QByteArray finish()
     {
@@ -431,6 +518,9 @@ private:
     QByteArray bytes;
     char *cursor;
     char *limit;
+    // What Utf8BoundSink counted and what was added to it since.
+    qsizetype needed;
+    bool percentSeen = false;
 };
 
 QStringView withoutBlanks(QStringView text)
