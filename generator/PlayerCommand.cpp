@@ -70,6 +70,11 @@ bool CommandNamesPlayer(QStringView command, CommandPlace place)
     return !findWords(QByteArrayView(PawnLiteralValue(command)), console, true).isEmpty();
 }
 
+bool PlainCommandNamesPlayer(QStringView command, CommandPlace place)
+{
+    return !findWords(command, place != CommandPlace::AsPlayerOnServer, true).isEmpty();
+}
+
 bool MenuNamesPlayers(const PluginMenuInput &input)
 {
     for (qint32 row = 0; row < input.rowCount && row < input.itemCommands.size(); ++row)

@@ -41,6 +41,8 @@ PlayerWords FindPlayerWords(QStringView text, bool console);
 
 // Whether a command at `place` names the player: the item then shows the player list first.
 bool CommandNamesPlayer(QStringView command, CommandPlace place);
+// The same for a command known to be plain (PlainLiteralBytes), which is its own value.
+bool PlainCommandNamesPlayer(QStringView command, CommandPlace place);
 // Whether it may: it holds a %. Cheap enough for every row of every plugin written: four
 // characters at a time.
 inline bool CommandMayNamePlayer(QStringView command)

@@ -122,6 +122,8 @@ struct Literal {
     qsizetype valueBytes = 0;
     bool refused = false;
     bool endsInBackslash = false;
+    // Nothing in it is special to the compiler: its value is the text as typed.
+    bool plain = false;
 };
 
 class Checker
@@ -152,7 +154,7 @@ public:
         if (marks && plain < 0)
             *marks = true;
         if (plain >= 0 && (around < 0 || around + plain <= MaxSourceLineBytes))
-            return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\'};
+            return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\', true};
         return unusualLiteral(field, row, text, around, plain);
     }
 
@@ -162,7 +164,7 @@ private:
     {
         if (plain >= 0) {
             refuse(field, row, lineTooLong(around + plain));
-            return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\'};
+            return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\', true};
         }
         const PawnLiteral scan = ScanPawnLiteral(text);
         const Literal summary{scan.sourceBytes, scan.valueBytes, scan.refused(),
@@ -358,10 +360,10 @@ bool checkPlayerWordsIn(Checker &check, qint32 row, CommandPlace place, Text tex
 }
 
 bool checkPlayerWords(Checker &check, qint32 row, CommandPlace place, const QString &command,
-                      const CommandWords &words, bool namesPlayer)
+                      const CommandWords &words, bool namesPlayer, bool plain)
 {
     // A text with nothing special to the compiler is its own value: nothing to decode.
-    if (PlainLiteralBytes(command) >= 0)
+    if (plain)
         return checkPlayerWordsIn(check, row, place, QStringView(command), words, namesPlayer);
     const QByteArray value = PawnLiteralValue(command);
     return checkPlayerWordsIn(check, row, place, QByteArrayView(value), words, namesPlayer);
@@ -384,10 +386,11 @@ QStringView formatDirective(QStringView text)
 // is the row's access value where known.
 void checkCommandPlace(Checker &check, qint32 row, CommandPlace place, const QString &command,
                        const CommandWords &words, bool marks, std::optional<qint32> access,
-                       bool namesPlayer)
+                       bool namesPlayer, bool plain)
 {
     const PluginField field = PluginField::ItemCommand;
-    const bool misspelt = marks && checkPlayerWords(check, row, place, command, words, namesPlayer);
+    const bool misspelt =
+        marks && checkPlayerWords(check, row, place, command, words, namesPlayer, plain);
     if (place == CommandPlace::AsPlayerOnServer) {
         if (words.tooManyWords)
             check.refuse(field, row,
@@ -561,16 +564,26 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         bool marks = true;
         const CommandWords words =
             place == CommandPlace::AsPlayerOnServer ? SplitCommandWords(command) : CommandWords();
-        const bool namesPlayer = CommandNamesPlayer(command, place);
+        // Whether the command acts on a player is looked at only where it holds a % (`marks`),
+        // once its text is read; a command long enough for the longer line of the player list
+        // to matter is looked at before.
+        const bool longCommand =
+            3 * command.size() + playerAsPlayerCommandLine + 2 * asPlayerArgument >
+            MaxSourceLineBytes;
+        bool namesPlayer = longCommand && CommandNamesPlayer(command, place);
         const Literal commandText =
             check.literal(PluginField::ItemCommand, row, command,
                           commandLineAround(place, command, words, namesPlayer), &marks);
+        if (!longCommand)
+            namesPlayer = marks && (commandText.plain ? PlainCommandNamesPlayer(command, place)
+                                                      : CommandNamesPlayer(command, place));
         // The common row, a plain command at the player's that the game runs, costs a look at
         // its first letter.
         if (!commandText.refused &&
             (place != CommandPlace::Player || marks || ClientCommandMayBeRefused(command)))
             checkCommandPlace(check, row, place, command, words, marks,
-                              verdict.refused ? std::nullopt : verdict.value, namesPlayer);
+                              verdict.refused ? std::nullopt : verdict.value, namesPlayer,
+                              commandText.plain);
 
         pageNames.append(item.valueBytes);
         if (pageNames.size() == MenuItemsPerPage || row == rows - 1) {

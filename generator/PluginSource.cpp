@@ -288,17 +288,17 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
         switch (in.placeOf(row)) {
         case CommandPlace::Player:
             out.put("client_cmd(id, \"");
-            out.putCommand(command);
+            out.put(command);
             line(out, "\" )");
             break;
         case CommandPlace::AsPlayerOnServer: {
             const CommandWords words = SplitCommandWords(command);
             out.put("amxclient_cmd(id, \"");
-            out.putCommand(words.word);
+            out.put(words.word);
             out.put("\"");
             for (qsizetype i = 0; i < words.argumentCount; ++i) {
                 out.put(", \"");
-                out.putCommand(words.arguments[i]);
+                out.put(words.arguments[i]);
                 out.put("\"");
             }
             line(out, " )");
@@ -306,7 +306,7 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
         }
         case CommandPlace::ServerConsole:
             out.put("server_cmd(\"");
-            out.putCommand(command);
+            out.put(command);
             line(out, "\" )");
             break;
         }
@@ -351,7 +351,6 @@ public:
         text.append(QLatin1StringView(ascii, N - 1));
     }
     void put(QStringView piece) { text.append(piece); }
-    void putCommand(QStringView piece) { text.append(piece); }
     void put(RowNumber number) { text.append(Digits(number).view()); }
     void makeRoom(qsizetype) {}
 
@@ -399,7 +398,6 @@ class Utf8BoundSink
 public:
     template <qsizetype N> void put(const char (&)[N]) { bytes += N - 1; }
     void put(QStringView text) { bytes += 3 * text.size(); }
-    void putCommand(QStringView text) { put(text); }
     void put(RowNumber) { bytes += sizeof(Digits::text); }
     void endLine() { bytes += 2; }
     // Not looked at here, which would cost every row: the line that shows a player list, and
@@ -410,6 +408,24 @@ public:
 
     qsizetype bytes = 0;
 };
+
+// Whether the bytes [from, to) hold a %.
+inline bool holdsPercent(const char *from, const char *to)
+{
+    constexpr quint64 percents = 0x2525252525252525ULL;
+    constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    for (; to - from >= 8; from += 8) {
+        quint64 eight;
+        std::memcpy(&eight, from, sizeof eight);
+        const quint64 x = eight ^ percents; // a byte of 0 where a % stands
+        if ((x - ones) & ~x & highs)
+            return true;
+    }
+    for (; from != to; ++from)
+        if (*from == '%')
+            return true;
+    return false;
+}
 
 // The most bytes the player list can take.
 qsizetype playerMenuBytes(const PluginMenuInput &in)
@@ -438,23 +454,15 @@ public:
         std::memcpy(cursor, ascii, N - 1);
         cursor += N - 1;
     }
-    void put(QStringView text) { encode<false>(text); }
-    // A command's text, in which a % is looked for as it is written (tookBackPlayerCommand).
-    void putCommand(QStringView text) { encode<true>(text); }
-
-private:
-    template <bool LookForPercent> void encode(QStringView text)
+    void put(QStringView text)
     {
         // Locals, not members: every byte stored through a char pointer could otherwise alias them.
         char *out = cursor;
-        bool percent = false;
         const char16_t *unit = text.utf16();
         const char16_t *const end = unit + text.size();
         for (; unit != end; ++unit) {
             const char16_t c = *unit;
             if (c < 0x80) {
-                if constexpr (LookForPercent)
-                    percent |= c == u'%';
                 *out++ = char(c);
             } else if (c < 0x800) {
                 *out++ = char(0xC0 | (c >> 6));
@@ -464,28 +472,20 @@ private:
                 *out++ = char(0x80 | ((c >> 6) & 0x3F));
                 *out++ = char(0x80 | (c & 0x3F));
             } else {
-                if constexpr (LookForPercent)
-                    percent |= QStringView(unit, end).contains(u'%');
                 out = encoder.appendToBuffer(out, QStringView(unit, end));
                 break;
             }
         }
         cursor = out;
-        percentSeen |= percent;
     }
-
-public:
     void put(RowNumber number) { cursor = std::to_chars(cursor, limit, number.value).ptr; }
     void endLine() { put("\r\n"); }
-    // Where the row's command line starts; from there on, a % is looked for as it is written.
-    char *mark()
-    {
-        percentSeen = false;
-        return cursor;
-    }
+    // Where the row's command line starts.
+    char *mark() const { return cursor; }
+    // A % among the line's bytes first, eight at a time.
     bool tookBackPlayerCommand(char *start, const PluginMenuInput &in, qint32 row)
     {
-        if (!percentSeen || !rowActsOnPlayer(in, row))
+        if (!holdsPercent(start, cursor) || !rowActsOnPlayer(in, row))
             return false;
         cursor = start;
         // The line that shows the player list instead: its texts, the number and the call.
@@ -520,7 +520,6 @@ private:
     char *limit;
     // What Utf8BoundSink counted and what was added to it since.
     qsizetype needed;
-    bool percentSeen = false;
 };
 
 QStringView withoutBlanks(QStringView text)
