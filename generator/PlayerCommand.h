@@ -43,25 +43,30 @@ PlayerWords FindPlayerWords(QStringView text, bool console);
 bool CommandNamesPlayer(QStringView command, CommandPlace place);
 // The same for a command known to be plain (PlainLiteralBytes), which is its own value.
 bool PlainCommandNamesPlayer(QStringView command, CommandPlace place);
-// Whether it may: it holds a %. Cheap enough for every row of every plugin written: four
-// characters at a time.
+// Whether it may: it holds a %. Cheap enough for every row of every plugin written: eight
+// characters at a time, the last eight overlapping those before.
 inline bool CommandMayNamePlayer(QStringView command)
 {
     const char16_t *unit = command.utf16();
     const char16_t *const end = unit + command.size();
-    constexpr quint64 percents = 0x0025002500250025ULL;
-    constexpr quint64 ones = 0x0001000100010001ULL, highs = 0x8000800080008000ULL;
-    for (; end - unit >= 4; unit += 4) {
-        quint64 four;
-        std::memcpy(&four, unit, sizeof four);
-        const quint64 x = four ^ percents; // a lane of 0 where a % stands
-        if ((x - ones) & ~x & highs)
-            return true;
+    if (end - unit < 8) {
+        for (; unit != end; ++unit)
+            if (*unit == u'%')
+                return true;
+        return false;
     }
-    for (; unit != end; ++unit)
-        if (*unit == u'%')
+    const auto eightHold = [](const char16_t *at) {
+        constexpr quint64 percents = 0x0025002500250025ULL;
+        constexpr quint64 ones = 0x0001000100010001ULL, highs = 0x8000800080008000ULL;
+        quint64 four[2];
+        std::memcpy(four, at, sizeof four);
+        const quint64 x = four[0] ^ percents, y = four[1] ^ percents; // 0 where a % stands
+        return (((x - ones) & ~x) | ((y - ones) & ~y)) & highs;
+    };
+    for (; end - unit > 8; unit += 8)
+        if (eightHold(unit))
             return true;
-    return false;
+    return eightHold(end - 8);
 }
 
 // Whether any row of the menu does.

@@ -409,24 +409,6 @@ public:
     qsizetype bytes = 0;
 };
 
-// Whether the bytes [from, to) hold a %.
-inline bool holdsPercent(const char *from, const char *to)
-{
-    constexpr quint64 percents = 0x2525252525252525ULL;
-    constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    for (; to - from >= 8; from += 8) {
-        quint64 eight;
-        std::memcpy(&eight, from, sizeof eight);
-        const quint64 x = eight ^ percents; // a byte of 0 where a % stands
-        if ((x - ones) & ~x & highs)
-            return true;
-    }
-    for (; from != to; ++from)
-        if (*from == '%')
-            return true;
-    return false;
-}
-
 // The most bytes the player list can take.
 qsizetype playerMenuBytes(const PluginMenuInput &in)
 {
@@ -482,10 +464,12 @@ public:
     void endLine() { put("\r\n"); }
     // Where the row's command line starts.
     char *mark() const { return cursor; }
-    // A % among the line's bytes first, eight at a time.
-    bool tookBackPlayerCommand(char *start, const PluginMenuInput &in, qint32 row)
+    // A % in the command first, four characters at a time.
+    Q_ALWAYS_INLINE bool tookBackPlayerCommand(char *start, const PluginMenuInput &in, qint32 row)
     {
-        if (!holdsPercent(start, cursor) || !rowActsOnPlayer(in, row))
+        // The command as typed, not the bytes just written: reading those back would wait for
+        // the stores to land.
+        if (!CommandMayNamePlayer(in.itemCommands[row]) || !rowActsOnPlayer(in, row))
             return false;
         cursor = start;
         // The line that shows the player list instead: its texts, the number and the call.
