@@ -44,6 +44,20 @@ template <typename Sink, typename... Pieces> void line(Sink &out, const Pieces &
     out.endLine();
 }
 
+// A command run as the player on the server, as amxclient_cmd takes it: its word and each
+// argument a string of its own (the opening quote is the caller's).
+template <typename Sink> void putWords(Sink &out, QStringView command)
+{
+    const CommandWords words = SplitCommandWords(command);
+    out.put(words.word);
+    out.put("\"");
+    for (qsizetype i = 0; i < words.argumentCount; ++i) {
+        out.put(", \"");
+        out.put(words.arguments[i]);
+        out.put("\"");
+    }
+}
+
 // The player list of the items that act on a player, and what picking one runs. Written only
 // for a menu that has such items, after the menu's handler.
 template <typename Sink> Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInput &in, Sink &out)
@@ -121,19 +135,11 @@ template <typename Sink> Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInp
         case CommandPlace::ServerConsole:
             line(out, "ServerCommandFor(id, i_Player, \"", command, "\")");
             break;
-        case CommandPlace::AsPlayerOnServer: {
-            const CommandWords words = SplitCommandWords(command);
+        case CommandPlace::AsPlayerOnServer:
             out.put("AsPlayerCommandFor(id, i_Player, \"");
-            out.put(words.word);
-            out.put("\"");
-            for (qsizetype i = 0; i < words.argumentCount; ++i) {
-                out.put(", \"");
-                out.put(words.arguments[i]);
-                out.put("\"");
-            }
+            putWords(out, command);
             line(out, ")");
             break;
-        }
         }
         line(out, "}");
     }
@@ -291,19 +297,11 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
             out.put(command);
             line(out, "\" )");
             break;
-        case CommandPlace::AsPlayerOnServer: {
-            const CommandWords words = SplitCommandWords(command);
+        case CommandPlace::AsPlayerOnServer:
             out.put("amxclient_cmd(id, \"");
-            out.put(words.word);
-            out.put("\"");
-            for (qsizetype i = 0; i < words.argumentCount; ++i) {
-                out.put(", \"");
-                out.put(words.arguments[i]);
-                out.put("\"");
-            }
+            putWords(out, command);
             line(out, " )");
             break;
-        }
         case CommandPlace::ServerConsole:
             out.put("server_cmd(\"");
             out.put(command);
