@@ -13,6 +13,7 @@
 #include "PluginFile.h"
 #include "PluginParse.h"
 #include "PluginSource.h"
+#include "RowMoves.h"
 #include "SideWindows.h"
 #include "TPanel.h"
 #include "Tell.h"
@@ -333,6 +334,8 @@ void TForm1::createMenus()
     PopupMenu3 =
         popup("PopupMenu3", MenuItem4, "MenuItem4", MenuItem5, "MenuItem5", MenuItem6, "MenuItem6");
     CommandPlaces1 = new CommandPlaceMenu(PopupMenu3, ListBox3);
+    RowMoves1 =
+        new RowMoves({ListBox1, ListBox2, ListBox3}, {PopupMenu1, PopupMenu2, PopupMenu3}, this);
     for (QMenu *menu : {N4, N9, N11, PopupMenu1, PopupMenu2, PopupMenu3})
         menu->installEventFilter(this);
 }
@@ -385,6 +388,7 @@ void TForm1::connectHandlers()
     on(ListBox2, &QListWidget::itemSelectionChanged, &TForm1::ListBox2Click);
     on(ListBox3, &QListWidget::itemSelectionChanged, &TForm1::ListBox3Click);
     on(Panel1, &TPanel::clicked, &TForm1::Panel1Click);
+    connect(RowMoves1, &RowMoves::moved, this, &TForm1::rowMoved);
 
     const std::pair<QListWidget *, QMenu *> contextMenus[] = {
         {ListBox1, PopupMenu1}, {ListBox2, PopupMenu2}, {ListBox3, PopupMenu3}};
@@ -597,6 +601,13 @@ void TForm1::ListBox2Click()
 void TForm1::ListBox3Click()
 {
     selectRowInAllLists(selectedRow(ListBox3));
+}
+
+// A row open in the edit strip is written back to where it went.
+void TForm1::rowMoved(int from, int to)
+{
+    for (qint32 *row : {&EditRow1, &EditRow2, &EditRow3})
+        *row = *row == from ? to : *row == to ? from : *row;
 }
 
 void TForm1::Panel1Click()

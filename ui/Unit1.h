@@ -42,6 +42,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class CommandPlaceMenu;
+class RowMoves;
 class MenuPreview;
 class PluginBuild;
 class SideWindows;
@@ -105,6 +106,7 @@ public slots:
     void ListBox2Click();
     void ListBox3Click();
     void Panel1Click();
+    void rowMoved(int from, int to);
     // Shows where a compiler message points: the field (the first of several) and the memo's line.
     void showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line);
 
@@ -176,6 +178,7 @@ private:
     SideWindows *sideWindows = nullptr;
     // The places of the rows' commands, in PopupMenu3.
     CommandPlaceMenu *CommandPlaces1 = nullptr;
+    RowMoves *RowMoves1 = nullptr;
     // Made on first use of "Сборка".
     PluginBuild *PluginBuild1 = nullptr;
     QTimer *checkTimer = nullptr;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CommandPlaceMenu.h"
 #include "FileHelpers.h"
 #include "FormDriver.h"
 
@@ -31,6 +32,9 @@ private slots:
 
     void addsRowsWithUntouchedBoxes();
     void deletesMiddleRow();
+    void movesRows_data();
+    void movesRows();
+    void moveFollowsTheEditedRow();
     void userSelectionIsShared_data();
     void userSelectionIsShared();
     void rightClickKeepsSelection();
@@ -168,20 +172,27 @@ void Form1Test::menus_data()
                            << QStringList{u"Скомпилировать"_s,       u"Установить на сервер"_s,
                                           u"Компилятор…"_s,          u"Папка сервера…"_s,
                                           u"Проверить на сервере"_s, u"RCON сервера…"_s};
-    QTest::newRow("item names") << u"PopupMenu1"_s << QStringList{u"N1"_s, u"N2"_s, u"N3"_s}
-                                << tableCommands;
+    // Moving a row, after the entries before it and a separator, in each of the three.
+    const QStringList moveNames{QString(), u"MoveUp"_s, u"MoveDown"_s};
+    const QStringList moves{QString(), u"Выше"_s, u"Ниже"_s};
+    QTest::newRow("item names") << u"PopupMenu1"_s
+                                << QStringList{u"N1"_s, u"N2"_s, u"N3"_s} + moveNames
+                                << tableCommands + moves;
     QTest::newRow("access") << u"PopupMenu2"_s
-                            << QStringList{u"MenuItem1"_s, u"MenuItem2"_s, u"MenuItem3"_s}
-                            << tableCommands;
+                            << QStringList{u"MenuItem1"_s, u"MenuItem2"_s, u"MenuItem3"_s} +
+                                   moveNames
+                            << tableCommands + moves;
     // Where the command runs, after the table's commands and a separator.
     QTest::newRow("commands") << u"PopupMenu3"_s
                               << QStringList{u"MenuItem4"_s, u"MenuItem5"_s, u"MenuItem6"_s,
                                              QString(),      u"MenuItem7"_s, u"MenuItem8"_s,
-                                             u"MenuItem9"_s}
-                              << tableCommands + QStringList{QString(), u"Выполнять у игрока"_s,
-                                                             u"Выполнять от имени игрока на "
-                                                             u"сервере"_s,
-                                                             u"Выполнять в консоли сервера"_s};
+                                             u"MenuItem9"_s} +
+                                     moveNames
+                              << tableCommands +
+                                     QStringList{QString(), u"Выполнять у игрока"_s,
+                                                 u"Выполнять от имени игрока на сервере"_s,
+                                                 u"Выполнять в консоли сервера"_s} +
+                                     moves;
 }
 
 void Form1Test::menus()
@@ -265,6 +276,78 @@ void Form1Test::deletesMiddleRow()
     driver->trigger("N3"); // nothing is selected: nothing happens
     QCOMPARE(driver->rows(0).size(), 2);
     QCOMPARE(driver->form->itemCount(), 2);
+}
+
+void Form1Test::movesRows_data()
+{
+    QTest::addColumn<int>("column"); // the list the keys or the menu are used in
+    QTest::addColumn<QString>("how");
+    for (int column = 0; column < 3; ++column) {
+        const QByteArray name = "ListBox" + QByteArray::number(column + 1);
+        QTest::newRow(name + " keys") << column << u"keys"_s;
+        QTest::newRow(name + " menu") << column << u"menu"_s;
+    }
+}
+
+// The three lists move together, the place of a command with its row, and the selection with
+// the row moved; the first row goes no higher and the last no lower.
+void Form1Test::movesRows()
+{
+    QFETCH(int, column);
+    QFETCH(QString, how);
+    for (const char16_t *row : {u"1", u"2", u"3"})
+        driver->addRow(u"n"_s + QString::fromUtf16(row), u"a"_s + QString::fromUtf16(row),
+                       u"c"_s + QString::fromUtf16(row));
+    driver->form->findChild<CommandPlaceMenu *>()->setPlaces(
+        {CommandPlace::Player, CommandPlace::ServerConsole});
+    QListWidget *list = driver->list(column);
+    const char *menus[] = {"PopupMenu1", "PopupMenu2", "PopupMenu3"};
+    const auto move = [&](bool up) {
+        if (how == u"keys"_s) {
+            list->setFocus();
+            QTest::keyClick(list, up ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+        } else {
+            emit driver->get<QMenu>(menus[column])->aboutToShow();
+            driver->trigger(up ? "MoveUp" : "MoveDown");
+        }
+    };
+    driver->clickRow(column, 1);
+    move(true);
+    QCOMPARE(driver->rows(0), QStringList({u"n2"_s, u"n1"_s, u"n3"_s}));
+    QCOMPARE(driver->rows(1), QStringList({u"a2"_s, u"a1"_s, u"a3"_s}));
+    QCOMPARE(driver->rows(2), QStringList({u"c2"_s, u"c1"_s, u"c3"_s}));
+    QCOMPARE(driver->selectedRows(), QList<int>({0, 0, 0}));
+    QCOMPARE(driver->form->findChild<CommandPlaceMenu *>()->places(),
+             QList<CommandPlace>({CommandPlace::ServerConsole}));
+    move(true); // the first row stays first
+    QCOMPARE(driver->rows(0), QStringList({u"n2"_s, u"n1"_s, u"n3"_s}));
+    move(false);
+    move(false);
+    QCOMPARE(driver->rows(2), QStringList({u"c1"_s, u"c3"_s, u"c2"_s}));
+    QCOMPARE(driver->selectedRows(), QList<int>({2, 2, 2}));
+    move(false); // the last stays last
+    QCOMPARE(driver->rows(0), QStringList({u"n1"_s, u"n3"_s, u"n2"_s}));
+    // The plugin numbers the rows as they stand now.
+    driver->click("Button1");
+    const QString memo = driver->get<QPlainTextEdit>("Memo1")->toPlainText();
+    QVERIFY(memo.indexOf(u"\"n1\", \"1\""_s) >= 0);
+    QVERIFY(memo.indexOf(u"\"n2\", \"3\""_s) >= 0);
+    QVERIFY(memo.contains(u"server_cmd(\"c2\" )"_s));
+}
+
+// A row open in the edit strip, moved before «Применить», gets its new text where it went.
+void Form1Test::moveFollowsTheEditedRow()
+{
+    for (const char16_t *row : {u"1", u"2"})
+        driver->addRow(u"n"_s + QString::fromUtf16(row), u"a"_s + QString::fromUtf16(row),
+                       u"c"_s + QString::fromUtf16(row));
+    driver->clickRow(0, 0);
+    driver->trigger("N2");
+    driver->type("Edit7", u"edited"_s);
+    driver->list(0)->setFocus();
+    QTest::keyClick(driver->list(0), Qt::Key_Down, Qt::ControlModifier);
+    driver->click("Button2");
+    QCOMPARE(driver->rows(0), QStringList({u"n2"_s, u"edited"_s}));
 }
 
 void Form1Test::userSelectionIsShared_data()
