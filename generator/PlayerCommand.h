@@ -35,9 +35,17 @@ using PlayerWords = QVarLengthArray<PlayerWordAt, 8>;
 // The words in `value`, as the plugin reads them: in a console line (`console`) %% is one % and
 // starts no word.
 PlayerWords FindPlayerWords(QByteArrayView value, bool console);
-// The same in a command's typed text, where nothing in it is special to the compiler
+// The words, and the first word after a % that looks meant for the player (%userid, %user%,
+// %nick%) but is none of the three: where it starts and its length, 0 where there is none. In a
+// command's value, or in its typed text where nothing in it is special to the compiler
 // (PlainLiteralBytes): its value is then the text itself.
-PlayerWords FindPlayerWords(QStringView text, bool console);
+struct PlayerWordScan {
+    PlayerWords words;
+    qsizetype misspeltAt = 0;
+    qsizetype misspeltSize = 0;
+};
+PlayerWordScan ScanPlayerWords(QByteArrayView value, bool console);
+PlayerWordScan ScanPlayerWords(QStringView plainText, bool console);
 
 // Whether a command at `place` names the player: the item then shows the player list first.
 bool CommandNamesPlayer(QStringView command, CommandPlace place);

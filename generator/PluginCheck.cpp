@@ -196,101 +196,6 @@ private:
 const QString offerAsPlayer =
     QStringLiteral("; выберите «Выполнять от имени игрока на сервере» (меню списка «Функция»)");
 
-// How far apart two short words are: the fewest letters put in, taken out or changed.
-qsizetype editDistance(QByteArrayView a, QByteArrayView b)
-{
-    QVarLengthArray<qsizetype, 16> row(b.size() + 1);
-    for (qsizetype j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        qsizetype diagonal = row[0];
-        row[0] = i;
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const qsizetype above = row[j];
-            row[j] =
-                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// A character of a command's value, as a byte: what is not ASCII is none of the letters here.
-inline char asciiOf(char c)
-{
-    return c;
-}
-inline char asciiOf(QChar c)
-{
-    return c.unicode() < 0x80 ? char(c.unicode()) : '\x80';
-}
-// The C library's tolower asks the locale for every letter.
-inline char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-inline bool isAsciiWordLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-// The words after % in a command's value (as bytes or as its typed text): the player's, which
-// the plugin puts him in for, and the first that looks meant for him but is none of them
-// (%userid, %user%, %nick%): where it starts and its length, 0 where there is none.
-struct PercentWords {
-    PlayerWords player;
-    qsizetype misspeltAt = 0;
-    qsizetype misspeltSize = 0;
-};
-template <typename Text> PercentWords percentWords(Text text, bool console)
-{
-    static constexpr std::pair<QByteArrayView, PlayerWord> spelt[] = {
-        {"userid", PlayerWord::UserId}, {"name", PlayerWord::Name}, {"authid", PlayerWord::AuthId}};
-    static constexpr QByteArrayView meant[] = {"uid", "nick", "nickname", "steamid", "steam_id"};
-    PercentWords found;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (asciiOf(text[at]) != '%')
-            continue;
-        if (console && at + 1 < text.size() && asciiOf(text[at + 1]) == '%') {
-            ++at;
-            continue;
-        }
-        qsizetype end = at + 1;
-        char typed[17];
-        while (end < text.size() && end - at <= 16 && isAsciiWordLetter(asciiOf(text[end]))) {
-            typed[end - at - 1] = asciiOf(text[end]);
-            ++end;
-        }
-        const QByteArrayView word(typed, end - at - 1);
-        const bool closed = end < text.size() && asciiOf(text[end]) == '%';
-        // The plugin's own words are case-sensitive, as its comparison is.
-        if (closed) {
-            if (const auto right = std::find_if(std::begin(spelt), std::end(spelt),
-                                                [&](const auto &w) { return w.first == word; });
-                right != std::end(spelt)) {
-                found.player.append({at, end - at + 1, right->second});
-                at = end;
-                continue;
-            }
-        }
-        if (found.misspeltSize > 0 || word.size() < 2)
-            continue;
-        char lower[17];
-        for (qsizetype i = 0; i < word.size(); ++i)
-            lower[i] = lowerAscii(word[i]);
-        const QByteArrayView lowered(lower, word.size());
-        const bool near = lowered.size() >= 3 &&
-                          std::any_of(std::begin(spelt), std::end(spelt), [&](const auto &w) {
-                              return editDistance(lowered, w.first) <= 2;
-                          });
-        if (near || std::find(std::begin(meant), std::end(meant), lowered) != std::end(meant)) {
-            found.misspeltAt = at;
-            found.misspeltSize = end - at + (closed ? 1 : 0);
-        }
-    }
-    return found;
-}
-
 QString textOf(QByteArrayView value)
 {
     return QString::fromUtf8(value);
@@ -309,8 +214,8 @@ bool checkPlayerWordsIn(Checker &check, qint32 row, CommandPlace place, Text tex
 {
     const PluginField field = PluginField::ItemCommand;
     const bool console = place != CommandPlace::AsPlayerOnServer;
-    const PercentWords percent = percentWords(text, console);
-    const qsizetype misspeltAt = percent.misspeltAt, misspeltSize = percent.misspeltSize;
+    const PlayerWordScan scan = ScanPlayerWords(text, console);
+    const qsizetype misspeltAt = scan.misspeltAt, misspeltSize = scan.misspeltSize;
     if (misspeltSize > 0)
         check.warn(
             field, row,
@@ -319,22 +224,21 @@ bool checkPlayerWordsIn(Checker &check, qint32 row, CommandPlace place, Text tex
                 .arg(textOf(text.sliced(misspeltAt, std::min<qsizetype>(misspeltSize, 40)))));
     if (!namesPlayer)
         return misspeltSize > 0;
-    const PlayerWords &found = percent.player;
+    const PlayerWords &found = scan.words;
     // The platform's commands take a player as #N, his user id; a bare number is a part of a name.
     qsizetype start = 0;
-    while (start < text.size() && (asciiOf(text[start]) == ' ' || asciiOf(text[start]) == '\t'))
+    while (start < text.size() && (text[start] == u' ' || text[start] == u'\t'))
         ++start;
     const auto startsWithAmx = [&] {
-        const char prefix[] = "amx_";
         for (qsizetype i = 0; i < 4; ++i)
-            if (start + i >= text.size() || lowerAscii(asciiOf(text[start + i])) != prefix[i])
+            if (start + i >= text.size() ||
+                (text[start + i] != u"amx_"[i] && text[start + i] != u"AMX_"[i]))
                 return false;
         return true;
     };
     if (startsWithAmx()) {
         for (const PlayerWordAt &word : found)
-            if (word.word == PlayerWord::UserId &&
-                (word.at == 0 || asciiOf(text[word.at - 1]) != '#')) {
+            if (word.word == PlayerWord::UserId && (word.at == 0 || text[word.at - 1] != u'#')) {
                 check.warn(field, row,
                            QStringLiteral("команды amx_ ищут игрока по имени, а по номеру — "
                                           "только с #: «amx_kick 12» выгонит того, в чьём "
