@@ -146,7 +146,10 @@ bool PlainCommandNamesPlayer(QStringView command, CommandPlace place)
 bool MenuNamesPlayers(const PluginMenuInput &input)
 {
     for (qint32 row = 0; row < input.rowCount && row < input.itemCommands.size(); ++row)
-        if (CommandNamesPlayer(input.itemCommands[row], input.placeOf(row)))
+        if (input.opensOf(row) < 0 && CommandNamesPlayer(input.itemCommands[row], input.placeOf(row)))
+            return true;
+    for (const PluginMenuInput &submenu : input.submenus)
+        if (MenuNamesPlayers(submenu))
             return true;
     return false;
 }

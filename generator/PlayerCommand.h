@@ -77,7 +77,7 @@ inline bool CommandMayNamePlayer(QStringView command)
     return eightHold(end - 8);
 }
 
-// Whether any row of the menu does.
+// Whether any row of the plugin's menus does (a row that opens a submenu runs no command).
 bool MenuNamesPlayers(const PluginMenuInput &input);
 
 // A player on the server, as the server gives him.

@@ -58,11 +58,14 @@ template <typename Sink> void putWords(Sink &out, QStringView command)
     }
 }
 
+template <typename Sink> void writePlayerCases(const PluginMenuInput &in, qint32 base, Sink &out);
+template <typename Sink> void writePlayerCommandFor(Sink &out);
+
 // The player list of the items that act on a player, and what picking one runs. Written only
-// for a menu that has such items, after the menu's handler.
-template <typename Sink> Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInput &in, Sink &out)
+// for a plugin that has such items, after the menus' handlers.
+template <typename Sink>
+Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInput &plugin, Sink &out)
 {
-    const qint32 rows = std::max<qint32>(in.rowCount, 0);
     line(out, "stock ShowPlayerMenu(id, row, const s_Title[])");
     line(out, "{");
     line(out, "new i_Menu = menu_create(s_Title, \"MPLAYERS\" )");
@@ -77,9 +80,9 @@ template <typename Sink> Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInp
     line(out, "}");
     line(out, "if (!i_Count)");
     line(out, "menu_additem(i_Menu, \"", NoPlayersText, "\", \"\", 0, i_Pickable)");
-    line(out, "menu_setprop(i_Menu, MPROP_NEXTNAME, \"", in.nextName, "\")");
-    line(out, "menu_setprop(i_Menu, MPROP_BACKNAME, \"", in.backName, "\")");
-    line(out, "menu_setprop(i_Menu, MPROP_EXITNAME, \"", in.exitName, "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_NEXTNAME, \"", plugin.nextName, "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_BACKNAME, \"", plugin.backName, "\")");
+    line(out, "menu_setprop(i_Menu, MPROP_EXITNAME, \"", plugin.exitName, "\")");
     line(out, "menu_display(id, i_Menu, 0)");
     line(out, "}");
     // The player is found again by his user id: one who left, or another in his slot, is none.
@@ -121,12 +124,30 @@ template <typename Sink> Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInp
     line(out, "}");
     line(out, "switch(i_Row)");
     line(out, "{");
+    // The rows of the top menu, then those of each submenu, numbered on.
+    qint32 base = 0;
+    for (qint32 menu = -1; menu < qint32(plugin.submenus.size()); ++menu) {
+        const PluginMenuInput &in = menu < 0 ? plugin : plugin.submenus[menu];
+        writePlayerCases(in, base, out);
+        base += std::max<qint32>(in.rowCount, 0);
+    }
+    line(out, "}");
+    line(out, "return PLUGIN_HANDLED");
+    line(out, "}");
+    writePlayerCommandFor(out);
+}
+
+// What picking a player runs for each row of `in` that acts on a player: its number in the
+// player list's handler is `base` + its own.
+template <typename Sink> void writePlayerCases(const PluginMenuInput &in, qint32 base, Sink &out)
+{
+    const qint32 rows = std::max<qint32>(in.rowCount, 0);
     for (qint32 row = 0; row < rows; ++row) {
         const QString &command = in.itemCommands[row];
         const CommandPlace place = in.placeOf(row);
-        if (!CommandNamesPlayer(command, place))
+        if (in.opensOf(row) >= 0 || !CommandNamesPlayer(command, place))
             continue;
-        line(out, "case ", RowNumber{row + 1}, ":");
+        line(out, "case ", RowNumber{base + row + 1}, ":");
         line(out, "{");
         switch (place) {
         case CommandPlace::Player:
@@ -143,9 +164,11 @@ template <typename Sink> Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInp
         }
         line(out, "}");
     }
-    line(out, "}");
-    line(out, "return PLUGIN_HANDLED");
-    line(out, "}");
+}
+
+// The stocks that put the picked player in and run the command.
+template <typename Sink> void writePlayerCommandFor(Sink &out)
+{
     // The same as FindPlayerWords and PutPlayerIn in the generator, which the preview and the
     // checks use: the two must put a player in alike.
     line(out, "stock bool:PutPlayerIn(s_Out[], i_Size, const s_Command[], i_Player, "
@@ -233,26 +256,49 @@ template <typename Sink> Q_NEVER_INLINE void writePlayerMenu(const PluginMenuInp
 
 qsizetype playerMenuBytes(const PluginMenuInput &in);
 
-template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink &out)
+// A menu of the plugin: 0 is the top menu, which the open command shows; submenu k is number
+// k + 1, with functions of its own.
+struct MenuNumber {
+    qint32 value;
+};
+
+template <typename Sink> void putMenuNumber(Sink &out, MenuNumber menu)
+{
+    if (menu.value > 0)
+        out.put(RowNumber{menu.value});
+}
+
+// The function that builds and shows a menu.
+template <typename Sink> void putShowMenu(Sink &out, MenuNumber menu)
+{
+    if (menu.value == 0) {
+        out.put("server_menu");
+        return;
+    }
+    out.put("ShowSubmenu");
+    out.put(RowNumber{menu.value});
+}
+
+// One menu and its handler. `parent` is the menu its exit key goes back to (a submenu's);
+// `playerBase` is the number of player rows before its own in the player list's handler.
+// Whether any of its rows acts on a player.
+template <typename Sink>
+bool writeMenu(const PluginMenuInput &in, MenuNumber number, MenuNumber parent,
+               qint32 playerBase, Sink &out)
 {
     const qint32 rows = std::max<qint32>(in.rowCount, 0);
-
-    line(out, "#include amxmodx");
-    line(out, "#define PLUGIN \"", in.pluginName, "\"");
-    line(out, "#define VERSION \"", in.version, "\"");
-    line(out, "#define AUTHOR \"", in.author, "\"");
-    line(out);
-    line(out, "public plugin_init()");
-    line(out);
-    line(out, "{");
-    line(out, "register_plugin(PLUGIN, VERSION, AUTHOR)");
-    line(out, "register_clcmd(\"", in.openCommand, "\", \"server_menu\" )");
-    line(out, "}");
-    line(out);
-    line(out, "public server_menu(id)");
+    const bool top = number.value == 0;
+    if (top)
+        out.put("public ");
+    putShowMenu(out, number);
+    line(out, "(id)");
     line(out, "{");
     line(out);
-    line(out, "new i_Menu = menu_create(\"", in.menuTitle, "\", \"MMENU\" )");
+    out.put("new i_Menu = menu_create(\"");
+    out.put(in.menuTitle);
+    out.put("\", \"MMENU");
+    putMenuNumber(out, number);
+    line(out, "\" )");
     // The access text goes in bare: the plugin compiler reads it as an expression.
     for (qint32 row = 0; row < rows; ++row)
         line(out, "menu_additem(i_Menu, \"", in.itemNames[row], "\", \"", RowNumber{row + 1},
@@ -266,12 +312,22 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
     line(out);
     line(out, "return PLUGIN_HANDLED");
     line(out, "}");
-    line(out, "public MMENU(id, menu, item)");
+    out.put("public MMENU");
+    putMenuNumber(out, number);
+    line(out, "(id, menu, item)");
     line(out, "{");
     line(out, "if (item == MENU_EXIT)");
     line(out, "{");
     line(out, "menu_destroy(menu)");
-    line(out);
+    if (top) {
+        line(out);
+    } else {
+        // The exit key of a submenu goes back; a menu closed any other way (another menu shown
+        // over it, the player gone) stays closed.
+        line(out, "if (ExitKeyPressed())");
+        putShowMenu(out, parent);
+        line(out, "(id)");
+    }
     line(out, "return PLUGIN_HANDLED");
     line(out, "}");
     line(out, "new s_Data[6], s_Name[64], i_Access, i_Callback");
@@ -286,9 +342,16 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
     line(out);
     // The same number as the item's info string maps the picked item back to its command.
     bool namesPlayers = false;
+    const bool anyOpens = !in.itemOpens.isEmpty();
     for (qint32 row = 0; row < rows; ++row) {
         line(out, "case ", RowNumber{row + 1}, ":");
         line(out, "{");
+        if (anyOpens && in.opensOf(row) >= 0) {
+            putShowMenu(out, MenuNumber{in.opensOf(row) + 1});
+            line(out, "(id)");
+            line(out, "}");
+            continue;
+        }
         const QString &command = in.itemCommands[row];
         const auto start = out.mark();
         switch (in.placeOf(row)) {
@@ -313,7 +376,8 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
         // usual row nothing.
         if (out.tookBackPlayerCommand(start, in, row)) {
             namesPlayers = true;
-            line(out, "ShowPlayerMenu(id, ", RowNumber{row + 1}, ", \"", in.itemNames[row], "\")");
+            line(out, "ShowPlayerMenu(id, ", RowNumber{playerBase + row + 1}, ", \"",
+                 in.itemNames[row], "\")");
         }
         line(out, "}");
     }
@@ -323,6 +387,48 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
     line(out, "return PLUGIN_HANDLED");
     line(out);
     line(out, "}");
+    return namesPlayers;
+}
+
+// Whether the command that reached the handler is the player's press of the exit key (key 0 is
+// the tenth): a menu closed by another one shown over it gets the same MENU_EXIT.
+template <typename Sink> void writeExitKeyPressed(Sink &out)
+{
+    line(out, "stock bool:ExitKeyPressed()");
+    line(out, "{");
+    line(out, "new s_Command[12], s_Key[4]");
+    line(out, "read_argv(0, s_Command, charsmax(s_Command))");
+    line(out, "read_argv(1, s_Key, charsmax(s_Key))");
+    line(out, "return equali(s_Command, \"menuselect\") && equal(s_Key, \"10\")");
+    line(out, "}");
+}
+
+template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink &out)
+{
+    line(out, "#include amxmodx");
+    line(out, "#define PLUGIN \"", in.pluginName, "\"");
+    line(out, "#define VERSION \"", in.version, "\"");
+    line(out, "#define AUTHOR \"", in.author, "\"");
+    line(out);
+    line(out, "public plugin_init()");
+    line(out);
+    line(out, "{");
+    line(out, "register_plugin(PLUGIN, VERSION, AUTHOR)");
+    line(out, "register_clcmd(\"", in.openCommand, "\", \"server_menu\" )");
+    line(out, "}");
+    line(out);
+    bool namesPlayers = writeMenu(in, MenuNumber{0}, MenuNumber{0}, 0, out);
+    if (!in.submenus.isEmpty()) {
+        const QList<qint32> parents = SubmenuParents(in);
+        qint32 playerBase = std::max<qint32>(in.rowCount, 0);
+        for (qint32 k = 0; k < in.submenus.size(); ++k) {
+            const PluginMenuInput &submenu = in.submenus[k];
+            namesPlayers |= writeMenu(submenu, MenuNumber{k + 1}, MenuNumber{parents[k] + 1},
+                                      playerBase, out);
+            playerBase += std::max<qint32>(submenu.rowCount, 0);
+        }
+        writeExitKeyPressed(out);
+    }
     if (namesPlayers) {
         out.makeRoom(playerMenuBytes(in));
         writePlayerMenu(in, out);
@@ -523,6 +629,20 @@ std::pair<QStringView, QStringView> firstWord(QStringView text)
 }
 
 } // namespace
+
+QList<qint32> SubmenuParents(const PluginMenuInput &input)
+{
+    QList<qint32> parents(input.submenus.size(), -2);
+    for (qint32 menu = -1; menu < qint32(input.submenus.size()); ++menu) {
+        const PluginMenuInput &in = menu < 0 ? input : input.submenus[menu];
+        for (const qint32 opens : in.itemOpens)
+            if (opens >= 0 && opens < parents.size() && parents[opens] == -2)
+                parents[opens] = menu;
+    }
+    for (qint32 &parent : parents)
+        parent = std::max(parent, -1);
+    return parents;
+}
 
 CommandWords SplitCommandWords(QStringView command)
 {

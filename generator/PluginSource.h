@@ -67,11 +67,28 @@ struct PluginMenuInput {
     QString exitName = QStringLiteral("Выход");
     // Row k's place is entry k; rows past the end run at the player's.
     QList<CommandPlace> itemPlaces;
+    // Row k opens submenu itemOpens[k] (an index into the top menu's `submenus`) instead of
+    // running its command; -1, and rows past the end, open none.
+    QList<qint32> itemOpens;
+    // The plugin's other menus, in the order they are written: each is opened by a row of the
+    // top menu or of a submenu before it, and its exit key goes back there. Only a submenu's
+    // title, rows and labels are its own; its `submenus` stay empty, its rows index these.
+    QList<PluginMenuInput> submenus;
 
     CommandPlace placeOf(qint32 row) const { return itemPlaces.value(row, CommandPlace::Player); }
+    qint32 opensOf(qint32 row) const { return itemOpens.value(row, -1); }
 };
 
-// 50 + 5 * max(rowCount, 0) lines. Pure and total: any input gives a result.
+// The deepest a submenu may lie: the top menu's own submenus are at depth 1.
+inline constexpr qint32 MaxSubmenuDepth = 8;
+
+// The menu that each submenu's exit key goes back to: -1 for the top menu, else an index into
+// `submenus`; the first row that opens a submenu is its parent's. A submenu no row opens goes
+// back to the top menu.
+QList<qint32> SubmenuParents(const PluginMenuInput &input);
+
+// 50 + 5 * max(rowCount, 0) lines without submenus or items that act on a player. Pure and
+// total: any input gives a result.
 QStringList BuildPluginSource(const PluginMenuInput &input);
 
 // The lines with CR LF after each one.

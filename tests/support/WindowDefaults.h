@@ -37,3 +37,14 @@ inline PluginMenuInput twoCompilingRows()
         {{QStringLiteral("Кик"), QStringLiteral("ADMIN_KICK"), QStringLiteral("amx_kickmenu")},
          {QStringLiteral("Бан"), QStringLiteral("ADMIN_BAN"), QStringLiteral("amx_banmenu")}});
 }
+
+// A submenu titled `title` with rows of {name, access, command}: the form's labels, its exit key
+// labelled as the way back.
+inline PluginMenuInput submenuOf(const QString &title, const QList<QStringList> &rows = {})
+{
+    PluginMenuInput submenu = windowDefaults(rows);
+    submenu.pluginName = submenu.version = submenu.author = submenu.openCommand = QString();
+    submenu.menuTitle = title;
+    submenu.exitName = submenu.backName;
+    return submenu;
+}
