@@ -146,7 +146,8 @@ bool PlainCommandNamesPlayer(QStringView command, CommandPlace place)
 bool MenuNamesPlayers(const PluginMenuInput &input)
 {
     for (qint32 row = 0; row < input.rowCount && row < input.itemCommands.size(); ++row)
-        if (input.opensOf(row) < 0 && CommandNamesPlayer(input.itemCommands[row], input.placeOf(row)))
+        if (input.opensOf(row) < 0 &&
+            CommandNamesPlayer(input.itemCommands[row], input.placeOf(row)))
             return true;
     for (const PluginMenuInput &submenu : input.submenus)
         if (MenuNamesPlayers(submenu))

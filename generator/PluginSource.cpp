@@ -283,8 +283,8 @@ template <typename Sink> void putShowMenu(Sink &out, MenuNumber menu)
 // `playerBase` is the number of player rows before its own in the player list's handler.
 // Whether any of its rows acts on a player.
 template <typename Sink>
-bool writeMenu(const PluginMenuInput &in, MenuNumber number, MenuNumber parent,
-               qint32 playerBase, Sink &out)
+bool writeMenu(const PluginMenuInput &in, MenuNumber number, MenuNumber parent, qint32 playerBase,
+               Sink &out)
 {
     const qint32 rows = std::max<qint32>(in.rowCount, 0);
     const bool top = number.value == 0;
@@ -423,8 +423,8 @@ template <typename Sink> void writePluginSource(const PluginMenuInput &in, Sink 
         qint32 playerBase = std::max<qint32>(in.rowCount, 0);
         for (qint32 k = 0; k < in.submenus.size(); ++k) {
             const PluginMenuInput &submenu = in.submenus[k];
-            namesPlayers |= writeMenu(submenu, MenuNumber{k + 1}, MenuNumber{parents[k] + 1},
-                                      playerBase, out);
+            namesPlayers |=
+                writeMenu(submenu, MenuNumber{k + 1}, MenuNumber{parents[k] + 1}, playerBase, out);
             playerBase += std::max<qint32>(submenu.rowCount, 0);
         }
         writeExitKeyPressed(out);

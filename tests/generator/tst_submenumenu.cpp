@@ -32,12 +32,12 @@ PluginMenuInput treeForm()
     input.openCommand = u"say /zmenu"_s;
     input.itemPlaces = {CommandPlace::ServerConsole, CommandPlace::ServerConsole};
     input.itemOpens = {0, -1};
-    PluginMenuInput weather = submenuOf(u"Погода"_s, {
-                                                         {u"Дождь"_s, u"0"_s, QString()},
-                                                         {u"Недоступно"_s, u"ADMIN_LEVEL_F"_s,
-                                                          u"tp_echo never"_s},
-                                                         {u"Много"_s, u"0"_s, QString()},
-                                                     });
+    PluginMenuInput weather =
+        submenuOf(u"Погода"_s, {
+                                   {u"Дождь"_s, u"0"_s, QString()},
+                                   {u"Недоступно"_s, u"ADMIN_LEVEL_F"_s, u"tp_echo never"_s},
+                                   {u"Много"_s, u"0"_s, QString()},
+                               });
     weather.itemOpens = {1, -1, 2};
     PluginMenuInput rain = submenuOf(u"Дождь"_s, {
                                                      {u"Глубоко"_s, u"0"_s, u"tp_echo deep"_s},
@@ -138,8 +138,7 @@ std::pair<QByteArray, int> SubmenuMenuTest::menuAfter(const QByteArray &send)
     return {text, keys};
 }
 
-void SubmenuMenuTest::expectPage(const QByteArray &send, const PluginMenuInput &menu,
-                                 qint32 page)
+void SubmenuMenuTest::expectPage(const QByteArray &send, const PluginMenuInput &menu, qint32 page)
 {
     const auto [text, keys] = menuAfter(send);
     // The admin lacks r (ADMIN_LEVEL_F): that item is grey.
@@ -211,8 +210,8 @@ void SubmenuMenuTest::playerItemInASubmenu()
     const auto [list, keys] = menuAfter("menuselect 2");
     QVERIFY2(list.contains("Админ"), list.constData());
     QCOMPARE(echoesOf("menuselect 1"),
-             QList<QByteArray>({"TP echo argc=1",
-                                "TP arg 1=<#" + QByteArray::number(adminUserId) + '>'}));
+             QList<QByteArray>(
+                 {"TP echo argc=1", "TP arg 1=<#" + QByteArray::number(adminUserId) + '>'}));
     press("menuselect 10");
 }
 
