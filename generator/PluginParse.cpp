@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,8 @@ public:
         }
         pos = end + marker.size();
     }
+    // Whether the file has followed the template so far.
+    bool good() const { return ok; }
     // The template's lines with this file's line ends.
     QByteArray lines(std::initializer_list<QByteArrayView> pieces) const
     {
@@ -102,22 +105,45 @@ QByteArray withLineEnds(QByteArray bytes, const QByteArray &nl)
 // The fixed text between the menu's labels and its case blocks, and the text after the case
 // blocks, as the generator writes them for a menu without rows.
 struct FixedParts {
-    // `tail` runs to the last line, `last`; the player list of items that act on a player comes
-    // between them.
+    // `tail` runs to the end of the handler; `last` is the last line. The submenus, then the
+    // player list of items that act on a player, come between them.
     QByteArray middle, tail, last;
+    // A submenu's middle: before its number, from its number to the menu its exit key goes back
+    // to, and after that.
+    QByteArray submenuMiddle[3];
+    // What the submenus' handlers ask of the command that reached them.
+    QByteArray exitKeyPressed;
 };
 
 FixedParts fixedParts(const QByteArray &nl)
 {
-    const QByteArray text = withLineEnds(PluginOutputText(PluginMenuInput{}), nl);
+    PluginMenuInput oneSubmenu;
+    oneSubmenu.submenus << PluginMenuInput();
+    const QByteArray text = withLineEnds(PluginOutputText(oneSubmenu), nl);
     const QByteArray labels =
         "MPROP_EXITNAME, \"" + PluginMenuInput{}.exitName.toUtf8() + "\")" + nl;
     const QByteArray cases = "switch(i_Key)" + nl + '{' + nl + nl;
     const qsizetype middleStart = text.indexOf(labels) + labels.size();
     const qsizetype tailStart = text.indexOf(cases) + cases.size();
+    const qsizetype submenuStart = text.indexOf("ShowSubmenu1(id)");
     const qsizetype lastLine = text.lastIndexOf("//Created by");
-    return {text.sliced(middleStart, tailStart - middleStart),
-            text.sliced(tailStart, lastLine - tailStart), text.sliced(lastLine)};
+    FixedParts parts;
+    parts.middle = text.sliced(middleStart, tailStart - middleStart);
+    parts.tail = text.sliced(tailStart, submenuStart - tailStart);
+    parts.last = text.sliced(lastLine);
+    const QByteArray handler = "public MMENU1";
+    const QByteArray parent = "server_menu(id)" + nl;
+    const qsizetype subMiddleStart = text.indexOf(labels, submenuStart) + labels.size();
+    const qsizetype numberAt = text.indexOf(handler, subMiddleStart) + handler.size() - 1;
+    const qsizetype parentAt = text.indexOf(parent, numberAt);
+    const qsizetype subCasesAt = text.indexOf(cases, parentAt) + cases.size();
+    parts.submenuMiddle[0] = text.sliced(subMiddleStart, numberAt - subMiddleStart);
+    parts.submenuMiddle[1] = text.sliced(numberAt + 1, parentAt - numberAt - 1);
+    parts.submenuMiddle[2] =
+        text.sliced(parentAt + parent.size(), subCasesAt - parentAt - parent.size());
+    const qsizetype exitKeyAt = text.indexOf("stock bool:ExitKeyPressed()");
+    parts.exitKeyPressed = text.sliced(exitKeyAt, lastLine - exitKeyAt);
+    return parts;
 }
 
 // `before`, a row's number, `after`: the text around one of the row's values, written into a
@@ -152,11 +178,21 @@ QString commandOfWords(const QString &words)
     return parts.join(u' ');
 }
 
+// A row that acts on a player: its menu (-1 for the top menu, else an index into `submenus`),
+// its row there, and its number in the player list's handler.
+struct PlayerRow {
+    qint32 menu;
+    qint32 row;
+    qint32 number;
+};
+
 // A player row's command, where the player list runs it once a player is picked.
-void readPlayerCommand(Reader &in, qint32 row, PluginMenuInput &input)
+void readPlayerCommand(Reader &in, const PlayerRow &at, PluginMenuInput &plugin)
 {
     const QByteArray &nl = in.nl;
-    in.expect("case " + QByteArray::number(row) + ':' + nl + '{' + nl);
+    PluginMenuInput &input = at.menu < 0 ? plugin : plugin.submenus[at.menu];
+    const qint32 row = at.row + 1;
+    in.expect("case " + QByteArray::number(at.number) + ':' + nl + '{' + nl);
     const QByteArray commandEnd = "\")" + nl + '}' + nl;
     CommandPlace place = CommandPlace::Player;
     QString command;
@@ -170,6 +206,8 @@ void readPlayerCommand(Reader &in, qint32 row, PluginMenuInput &input)
                                                        : "ClientCommandFor(id, i_Player, \"");
         command = in.until(commandEnd);
     }
+    if (!in.good())
+        return;
     input.itemCommands[row - 1] = command;
     if (place != CommandPlace::Player) {
         input.itemPlaces.resize(std::max<qsizetype>(input.itemPlaces.size(), row - 1),
@@ -179,6 +217,76 @@ void readPlayerCommand(Reader &in, qint32 row, PluginMenuInput &input)
         else
             input.itemPlaces[row - 1] = place;
     }
+}
+
+// The texts around a row's values, built once where they can be: a menu may have many
+// thousands of rows.
+struct RowTexts {
+    explicit RowTexts(const QByteArray &nl)
+        : accessEnd(")" + nl), caseEnd(":" + nl + '{' + nl), commandEnd("\" )" + nl + '}' + nl),
+          submenuEnd("(id)" + nl + '}' + nl)
+    {
+    }
+    const QByteArray accessEnd, caseEnd, commandEnd, submenuEnd;
+};
+
+// Until its command is read with the player list, a row that acts on a player holds one that
+// does too, so that a file read no further still writes the row's line as it stands.
+const QString PlayerCommandNotRead = QStringLiteral("%userid%");
+
+// A menu from the end of its title to the end of its handler: `readMiddle` reads the fixed text
+// between its exit key's label and its case blocks, `tail` follows them. The rows that act on a
+// player are added to `playerRows`, numbered on from `playerBase`.
+void readMenuRows(Reader &in, PluginMenuInput &input, qint32 menu, const RowTexts &texts,
+                  const std::function<void()> &readMiddle, const QByteArray &tail,
+                  qint32 playerBase, QList<PlayerRow> &playerRows)
+{
+    const QByteArray &nl = in.nl;
+    Numbered nameEnd("\", \"", "\", "), caseStart("case ", texts.caseEnd);
+    for (qint32 row = 1; in.lookingAt("menu_additem(i_Menu, \""); ++row) {
+        in.expect("menu_additem(i_Menu, \"");
+        input.itemNames << in.until(nameEnd(row));
+        input.itemAccess << in.until(texts.accessEnd);
+    }
+    input.rowCount = qint32(input.itemNames.size());
+    in.expect(nl + "menu_setprop(i_Menu, MPROP_NEXTNAME, \"");
+    input.nextName = in.until("\")" + nl + "menu_setprop(i_Menu, MPROP_BACKNAME, \"");
+    input.backName = in.until("\")" + nl + "menu_setprop(i_Menu, MPROP_EXITNAME, \"");
+    input.exitName = in.until("\")" + nl);
+    readMiddle();
+    for (qint32 row = 1; row <= input.rowCount; ++row) {
+        in.expect(caseStart(row));
+        CommandPlace place = CommandPlace::Player;
+        if (in.lookingAt("ShowPlayerMenu(id, ")) {
+            // Its command comes with the player list, after the menus' handlers.
+            in.skipTo("\")" + nl + '}' + nl);
+            input.itemCommands << PlayerCommandNotRead;
+            playerRows << PlayerRow{menu, row - 1, playerBase + row};
+            continue;
+        }
+        if (in.lookingAt("ShowSubmenu")) {
+            in.expect("ShowSubmenu");
+            const qint32 opens = in.until(texts.submenuEnd).toInt() - 1;
+            input.itemOpens.resize(row - 1, -1);
+            input.itemOpens << opens;
+            input.itemCommands << QString();
+            continue;
+        }
+        if (in.lookingAt("amxclient_cmd(id, \"")) {
+            in.expect("amxclient_cmd(id, \"");
+            place = CommandPlace::AsPlayerOnServer;
+            input.itemCommands << commandOfWords(in.until(texts.commandEnd));
+        } else {
+            place = in.lookingAt("server_cmd(\"") ? CommandPlace::ServerConsole : place;
+            in.expect(place == CommandPlace::ServerConsole ? "server_cmd(\"" : "client_cmd(id, \"");
+            input.itemCommands << in.until(texts.commandEnd);
+        }
+        if (place != CommandPlace::Player) {
+            input.itemPlaces.resize(row - 1, CommandPlace::Player);
+            input.itemPlaces << place;
+        }
+    }
+    in.expect(tail);
 }
 
 PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool valuesSpanLines)
@@ -197,62 +305,52 @@ PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool value
                                  in.lines({"}", "", "public server_menu(id)", "{", ""}) +
                                  "new i_Menu = menu_create(\"");
     input.menuTitle = in.until("\", \"MMENU\" )" + nl);
-    // The texts around a row's values, built once where they can be: a menu may have many
-    // thousands of rows.
-    const QByteArray accessEnd = ")" + nl;
-    const QByteArray caseEnd = ":" + nl + '{' + nl;
-    const QByteArray commandEnd = "\" )" + nl + '}' + nl;
-    Numbered nameEnd("\", \"", "\", "), caseStart("case ", caseEnd);
-    for (qint32 row = 1; in.lookingAt("menu_additem(i_Menu, \""); ++row) {
-        in.expect("menu_additem(i_Menu, \"");
-        input.itemNames << in.until(nameEnd(row));
-        input.itemAccess << in.until(accessEnd);
-    }
-    input.rowCount = qint32(input.itemNames.size());
-    in.expect(nl + "menu_setprop(i_Menu, MPROP_NEXTNAME, \"");
-    input.nextName = in.until("\")" + nl + "menu_setprop(i_Menu, MPROP_BACKNAME, \"");
-    input.backName = in.until("\")" + nl + "menu_setprop(i_Menu, MPROP_EXITNAME, \"");
-    input.exitName = in.until("\")" + nl);
+    const RowTexts texts(nl);
     const FixedParts fixed = fixedParts(nl);
-    in.expect(fixed.middle);
-    QList<qint32> playerRows;
-    for (qint32 row = 1; row <= input.rowCount; ++row) {
-        in.expect(caseStart(row));
-        CommandPlace place = CommandPlace::Player;
-        if (in.lookingAt("ShowPlayerMenu(id, ")) {
-            // Its command comes with the player list, after the menu's handler.
-            in.skipTo("\")" + nl + '}' + nl);
-            input.itemCommands << QString();
-            playerRows << row;
-            continue;
-        }
-        if (in.lookingAt("amxclient_cmd(id, \"")) {
-            in.expect("amxclient_cmd(id, \"");
-            place = CommandPlace::AsPlayerOnServer;
-            input.itemCommands << commandOfWords(in.until(commandEnd));
-        } else {
-            place = in.lookingAt("server_cmd(\"") ? CommandPlace::ServerConsole : place;
-            in.expect(place == CommandPlace::ServerConsole ? "server_cmd(\"" : "client_cmd(id, \"");
-            input.itemCommands << in.until(commandEnd);
-        }
-        if (place != CommandPlace::Player) {
-            input.itemPlaces.resize(row - 1, CommandPlace::Player);
-            input.itemPlaces << place;
-        }
+    QList<PlayerRow> playerRows;
+    readMenuRows(
+        in, input, -1, texts, [&] { in.expect(fixed.middle); }, fixed.tail, 0, playerRows);
+    qint32 playerBase = input.rowCount;
+    for (qint32 number = 1; in.lookingAt("ShowSubmenu" + QByteArray::number(number) + "(id)");
+         ++number) {
+        PluginMenuInput submenu;
+        const QByteArray digits = QByteArray::number(number);
+        in.expect("ShowSubmenu" + digits + "(id)" + nl + '{' + nl + nl +
+                  "new i_Menu = menu_create(\"");
+        submenu.menuTitle = in.until("\", \"MMENU" + digits + "\" )" + nl);
+        // The menu its exit key goes back to is read as it stands; writing the input again
+        // tells whether it is the submenu's parent.
+        const auto readMiddle = [&] {
+            in.expect(fixed.submenuMiddle[0] + digits + fixed.submenuMiddle[1]);
+            if (!in.lookingAt("server_menu(id)"))
+                in.expect("ShowSubmenu");
+            in.skipTo("(id)" + nl);
+            in.expect(fixed.submenuMiddle[2]);
+        };
+        readMenuRows(in, submenu, number - 1, texts, readMiddle, fixed.tail, playerBase,
+                     playerRows);
+        playerBase += submenu.rowCount;
+        input.submenus << std::move(submenu);
     }
-    in.expect(fixed.tail);
+    if (!input.submenus.isEmpty())
+        in.expect(fixed.exitKeyPressed);
     if (!playerRows.isEmpty()) {
         in.skipTo("switch(i_Row)" + nl + '{' + nl);
-        for (const qint32 row : std::as_const(playerRows))
+        for (const PlayerRow &row : std::as_const(playerRows))
             readPlayerCommand(in, row, input);
         in.skipTo("}" + nl + "return PLUGIN_HANDLED" + nl + '}' + nl + "stock bool:PutPlayerIn(");
         in.skipTo(nl + "amxclient_cmd(id, s_Command, s_Out1, s_Out2)" + nl + '}' + nl);
     }
     in.expect(fixed.last);
     // A row that was not read through still needs its three entries.
-    for (QStringList *column : {&input.itemNames, &input.itemAccess, &input.itemCommands})
-        while (column->size() < input.rowCount)
-            column->append(QString());
+    const auto fillRows = [](PluginMenuInput &menu) {
+        for (QStringList *column : {&menu.itemNames, &menu.itemAccess, &menu.itemCommands})
+            while (column->size() < menu.rowCount)
+                column->append(QString());
+    };
+    fillRows(input);
+    for (PluginMenuInput &submenu : input.submenus)
+        fillRows(submenu);
     return input;
 }
 

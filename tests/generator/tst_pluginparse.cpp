@@ -67,6 +67,46 @@ QByteArray editedLine(const QByteArray &bytes, int number, const QByteArray &tex
     return lines.join('\n');
 }
 
+// A chain of `levels` submenus below the top menu, each opened by its parent's first row, with
+// a row that runs a command and one that acts on a player beside it.
+PluginMenuInput chain(int levels)
+{
+    PluginMenuInput input = windowDefaults(
+        {{u"Вниз"_s, u"0"_s, QString()}, {u"Эхо"_s, u"ADMIN_KICK"_s, u"echo top"_s}});
+    input.itemOpens = {0};
+    for (int level = 1; level <= levels; ++level) {
+        PluginMenuInput submenu = submenuOf(
+            u"Уровень %1"_s.arg(level), {{u"Вниз"_s, u"0"_s, QString()},
+                                         {u"Эхо %1"_s.arg(level), u"0"_s, u"echo %1"_s.arg(level)},
+                                         {u"Игрок"_s, u"ADMIN_SLAY"_s, u"amx_slay #%userid%"_s}});
+        submenu.itemPlaces = {CommandPlace::Player, CommandPlace::ServerConsole,
+                              CommandPlace::AsPlayerOnServer};
+        if (level < levels)
+            submenu.itemOpens = {level};
+        else
+            submenu.itemOpens.clear();
+        input.submenus << submenu;
+    }
+    return input;
+}
+
+// Whether two menus hold the same texts, rows, places and submenus, row by row.
+bool sameMenu(const PluginMenuInput &read, const PluginMenuInput &written)
+{
+    bool same = read.menuTitle == written.menuTitle && read.rowCount == written.rowCount &&
+                read.itemNames == written.itemNames && read.itemAccess == written.itemAccess &&
+                read.nextName == written.nextName && read.backName == written.backName &&
+                read.exitName == written.exitName &&
+                read.submenus.size() == written.submenus.size();
+    for (qint32 row = 0; same && row < written.rowCount; ++row)
+        same = read.opensOf(row) == written.opensOf(row) &&
+               (written.opensOf(row) >= 0 || (read.itemCommands[row] == written.itemCommands[row] &&
+                                              read.placeOf(row) == written.placeOf(row)));
+    for (qsizetype k = 0; same && k < written.submenus.size(); ++k)
+        same = sameMenu(read.submenus[k], written.submenus[k]);
+    return same;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(PluginMenuInput)
@@ -81,6 +121,8 @@ private slots:
     void splitsThatWriteTheSameText();
     void placesReadBack_data();
     void placesReadBack();
+    void treesReadBack_data();
+    void treesReadBack();
     void refuses_data();
     void refuses();
 };
@@ -206,6 +248,62 @@ void PluginParseTest::placesReadBack()
         QCOMPARE(withLf(PluginOutputText(ParsePluginSource(withLf(bytes)))), withLf(bytes));
 }
 
+void PluginParseTest::treesReadBack_data()
+{
+    QTest::addColumn<PluginMenuInput>("input");
+    QTest::newRow("one level") << chain(1);
+    QTest::newRow("two levels") << chain(2);
+    QTest::newRow("eight levels") << chain(8);
+    PluginMenuInput wide = chain(1);
+    for (int row = 4; row <= 20; ++row) {
+        wide.submenus[0].itemNames << u"Пункт %1"_s.arg(row);
+        wide.submenus[0].itemAccess << u"0"_s;
+        wide.submenus[0].itemCommands << u"echo %1"_s.arg(row);
+    }
+    wide.submenus[0].rowCount = 20;
+    QTest::newRow("a submenu of 20 rows") << wide;
+    // Two submenus of the top menu, the second with one of its own: the exit of each goes back
+    // to its own parent.
+    PluginMenuInput branches = chain(2);
+    branches.itemOpens = {0, 2};
+    branches.submenus << submenuOf(u"Ветка"_s, {{u"Лист"_s, u"0"_s, QString()}});
+    branches.submenus[2].itemOpens = {3};
+    branches.submenus << submenuOf(u"Лист"_s, {{u"Эхо"_s, u"0"_s, u"echo leaf"_s}});
+    QTest::newRow("branches") << branches;
+    // Texts that hold the lines the reader looks for.
+    PluginMenuInput tricky = chain(2);
+    tricky.submenus[0].menuTitle = u"ShowSubmenu2(id) } \", \"MMENU1\" )"_s;
+    tricky.submenus[1].exitName = u"\") if (ExitKeyPressed()) server_menu(id)"_s;
+    tricky.submenus[1].itemNames[1] = u"case 1: { ShowSubmenu1(id)"_s;
+    QTest::newRow("the template's lines inside texts") << tricky;
+    PluginMenuInput lines = chain(2);
+    lines.submenus[1].menuTitle = u"a\r\nb\nc"_s;
+    lines.submenus[0].exitName = u"\r\n"_s;
+    QTest::newRow("line breaks inside texts") << lines;
+    PluginMenuInput empty = chain(1);
+    empty.submenus[0].itemNames.clear();
+    empty.submenus[0].itemAccess.clear();
+    empty.submenus[0].itemCommands.clear();
+    empty.submenus[0].itemOpens.clear();
+    empty.submenus[0].itemPlaces.clear();
+    empty.submenus[0].rowCount = 0;
+    QTest::newRow("an empty submenu") << empty;
+}
+
+void PluginParseTest::treesReadBack()
+{
+    QFETCH(PluginMenuInput, input);
+    const QByteArray bytes = PluginOutputText(input);
+    QCOMPARE(refusal(bytes), QString());
+    const PluginMenuInput read = ParsePluginSource(bytes);
+    QVERIFY(sameMenu(read, input));
+    QCOMPARE(SubmenuParents(read), SubmenuParents(input));
+    QCOMPARE(PluginOutputText(read), bytes);
+    // With LF line ends, where no text holds a CR of its own.
+    if (!QTest::currentDataTag() || qstrcmp(QTest::currentDataTag(), "line breaks inside texts"))
+        QCOMPARE(PluginOutputText(ParsePluginSource(withLf(bytes))), bytes);
+}
+
 void PluginParseTest::refuses_data()
 {
     const QByteArray plugin = PluginOutputText(windowDefaults(
@@ -249,6 +347,15 @@ void PluginParseTest::refuses_data()
     QTest::newRow("another server function")
         << editedLine(plugin, 47, "engclient_cmd(id, \"kill\" )\r") << templateRefusal(47);
     // Each place as ZOLVYR writes it is taken (the refusals above are the edits, not the form).
+    const QByteArray tree = PluginOutputText(chain(2));
+    const qsizetype submenuLine = tree.first(tree.indexOf("ShowSubmenu2(id)\r\n{")).count('\n') + 1;
+    QTest::newRow("a submenu's number changed")
+        << editedLine(tree, int(submenuLine), "ShowSubmenu3(id)\r")
+        << templateRefusal(int(submenuLine));
+    const qsizetype backLine =
+        tree.first(tree.lastIndexOf("if (ExitKeyPressed())")).count('\n') + 2;
+    QTest::newRow("a submenu that goes back elsewhere")
+        << editedLine(tree, int(backLine), "server_menu(id)\r") << templateRefusal(int(backLine));
     QTest::newRow("the console, as written")
         << editedLine(plugin, 51, "server_cmd(\"amx_kickmenu\" )\r") << QString();
 }
