@@ -133,16 +133,19 @@ public:
 
     void refuse(PluginField field, qint32 row, const QString &message)
     {
-        problems.append(PluginProblem{field, row, true, message});
+        problems.append(PluginProblem{field, row, true, message, false, menu});
     }
     void warn(PluginField field, qint32 row, const QString &message)
     {
-        problems.append(PluginProblem{field, row, false, message});
+        problems.append(PluginProblem{field, row, false, message, false, menu});
     }
     void beUnsure(PluginField field, qint32 row, const QString &message)
     {
-        problems.append(PluginProblem{field, row, false, message, true});
+        problems.append(PluginProblem{field, row, false, message, true, menu});
     }
+
+    // The menu whose texts are checked now: -1 for the top menu, else its submenu's index.
+    qint32 menu = -1;
 
     // A text between quotes; `around` is the template's part of its source line. Most texts hold
     // nothing special and fit their line, and this runs for every row after every keystroke.
@@ -156,6 +159,13 @@ public:
         if (plain >= 0 && (around < 0 || around + plain <= MaxSourceLineBytes))
             return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\', true};
         return unusualLiteral(field, row, text, around, plain);
+    }
+
+    // The bytes of a text's value, its problems told elsewhere.
+    static qsizetype quietLiteralBytes(QStringView text)
+    {
+        const qsizetype plain = PlainLiteralBytes(text);
+        return plain >= 0 ? plain : ScanPawnLiteral(text).valueBytes;
     }
 
 private:
@@ -375,32 +385,34 @@ qsizetype commandLineAround(CommandPlace place, const QString &command, const Co
            words.argumentCount * asPlayerArgument - (command.size() - kept);
 }
 
-} // namespace
+using PageNameBytes = QVarLengthArray<qsizetype, MenuItemsPerPage>;
 
-QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
+// Once the last name of a page is in `pageNames`, whether the page fits what the game shows.
+void checkPageLength(Checker &check, qsizetype titleBytes, const MenuLabelBytes &labels,
+                     qint32 row, qint32 rows, qint32 pages, PageNameBytes &pageNames)
 {
-    QList<PluginProblem> problems;
-    Checker check(problems);
+    if (pageNames.size() < MenuItemsPerPage && row != rows - 1)
+        return;
+    const qint32 page = row / MenuItemsPerPage;
+    const qsizetype bytes = MenuPageLength(titleBytes, labels, page, pages,
+                                           pageNames.constData(), qint32(pageNames.size()));
+    if (bytes > MenuDisplayBytes)
+        check.warn(PluginField::MenuItems, page * MenuItemsPerPage,
+                   QStringLiteral("страница %1 занимает %2 байт, а игра показывает %3: "
+                                  "последние строки страницы не видны")
+                       .arg(page + 1)
+                       .arg(bytes)
+                       .arg(MenuDisplayBytes));
+    pageNames.clear();
+}
+
+// The texts of one menu: its title, its keys' labels, its rows and its pages. A submenu's keys
+// 9 and 8 are labelled as the top menu's (`top`), and checked there.
+void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInput *top,
+               qsizetype submenuCount)
+{
     const qint32 rows = MenuItemCount(input);
     const qint32 pages = MenuPageCount(input);
-
-    const Literal name =
-        check.literal(PluginField::PluginName, -1, input.pluginName, pluginDefineLine);
-    const Literal version =
-        check.literal(PluginField::Version, -1, input.version, versionDefineLine);
-    const Literal author = check.literal(PluginField::Author, -1, input.author, authorDefineLine);
-    if (!name.refused && !version.refused && !author.refused) {
-        const qsizetype bytes =
-            registerPluginLine + name.sourceBytes + version.sourceBytes + author.sourceBytes;
-        if (bytes > MaxSourceLineBytes)
-            check.refuse(PluginField::PluginName, -1,
-                         QStringLiteral("название, версия и автор вместе дают строку "
-                                        "register_plugin длиной %1 байт, а компилятор читает не "
-                                        "больше %2; сократите их")
-                             .arg(bytes)
-                             .arg(MaxSourceLineBytes));
-    }
-    check.literal(PluginField::OpenCommand, -1, input.openCommand, openCommandLine);
     const Literal title = check.literal(PluginField::MenuTitle, -1, input.menuTitle, menuTitleLine);
     // The page number widens the title line; the last page's is the widest.
     const qsizetype maxTitleBytes =
@@ -417,6 +429,13 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
          {std::tuple{PluginField::NextName, &input.nextName, &labels.next},
           std::tuple{PluginField::BackName, &input.backName, &labels.back},
           std::tuple{PluginField::ExitName, &input.exitName, &labels.exit}}) {
+        const bool sharedLabel = top && field != PluginField::ExitName &&
+                                 *text == (field == PluginField::NextName ? top->nextName
+                                                                          : top->backName);
+        if (sharedLabel) {
+            *bytes = check.quietLiteralBytes(*text);
+            continue;
+        }
         const Literal label = check.literal(field, -1, *text, labelLine);
         *bytes = label.valueBytes;
         if (!label.refused && label.valueBytes > MenuPieceBytes - 8)
@@ -430,7 +449,8 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         check.warn(PluginField::MenuItems, -1,
                    QStringLiteral("в меню нет пунктов: в игре оно не откроется"));
 
-    QVarLengthArray<qsizetype, MenuItemsPerPage> pageNames;
+    PageNameBytes pageNames;
+    const bool anyOpens = !input.itemOpens.isEmpty();
     for (qint32 row = 0; row < rows; ++row) {
         const QString &itemName = input.itemNames[row];
         const QString &access = input.itemAccess[row];
@@ -463,6 +483,15 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         else if (!verdict.message.isEmpty())
             check.warn(PluginField::ItemAccess, row, verdict.message);
 
+        pageNames.append(item.valueBytes);
+        if (anyOpens && input.opensOf(row) >= 0) {
+            // The row shows a submenu; its command is not written.
+            if (input.opensOf(row) >= submenuCount)
+                check.refuse(PluginField::ItemCommand, row,
+                             QStringLiteral("подменю, которое открывает пункт, нет в плагине"));
+            checkPageLength(check, title.valueBytes, labels, row, rows, pages, pageNames);
+            continue;
+        }
         const QString &command = input.itemCommands[row];
         const CommandPlace place = input.placeOf(row);
         bool marks = true;
@@ -489,20 +518,38 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
                               verdict.refused ? std::nullopt : verdict.value, namesPlayer,
                               commandText.plain);
 
-        pageNames.append(item.valueBytes);
-        if (pageNames.size() == MenuItemsPerPage || row == rows - 1) {
-            const qint32 page = row / MenuItemsPerPage;
-            const qsizetype bytes = MenuPageLength(title.valueBytes, labels, page, pages,
-                                                   pageNames.constData(), qint32(pageNames.size()));
-            if (bytes > MenuDisplayBytes)
-                check.warn(PluginField::MenuItems, page * MenuItemsPerPage,
-                           QStringLiteral("страница %1 занимает %2 байт, а игра показывает %3: "
-                                          "последние строки страницы не видны")
-                               .arg(page + 1)
-                               .arg(bytes)
-                               .arg(MenuDisplayBytes));
-            pageNames.clear();
-        }
+        checkPageLength(check, title.valueBytes, labels, row, rows, pages, pageNames);
+    }
+}
+
+} // namespace
+
+QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
+{
+    QList<PluginProblem> problems;
+    Checker check(problems);
+
+    const Literal name =
+        check.literal(PluginField::PluginName, -1, input.pluginName, pluginDefineLine);
+    const Literal version =
+        check.literal(PluginField::Version, -1, input.version, versionDefineLine);
+    const Literal author = check.literal(PluginField::Author, -1, input.author, authorDefineLine);
+    if (!name.refused && !version.refused && !author.refused) {
+        const qsizetype bytes =
+            registerPluginLine + name.sourceBytes + version.sourceBytes + author.sourceBytes;
+        if (bytes > MaxSourceLineBytes)
+            check.refuse(PluginField::PluginName, -1,
+                         QStringLiteral("название, версия и автор вместе дают строку "
+                                        "register_plugin длиной %1 байт, а компилятор читает не "
+                                        "больше %2; сократите их")
+                             .arg(bytes)
+                             .arg(MaxSourceLineBytes));
+    }
+    check.literal(PluginField::OpenCommand, -1, input.openCommand, openCommandLine);
+    checkMenu(check, input, nullptr, input.submenus.size());
+    for (qsizetype k = 0; k < input.submenus.size(); ++k) {
+        check.menu = qint32(k);
+        checkMenu(check, input.submenus[k], &input, input.submenus.size());
     }
     return problems;
 }

@@ -39,13 +39,17 @@ struct PluginProblem {
     // Only the compiler can tell whether it takes the text (`refused` is then false); `message`
     // says what is unusual in it.
     bool unsure = false;
+    // The menu whose text it is: -1 for the top menu and the header fields, else the index of a
+    // submenu; `field` and `row` are then the submenu's.
+    qint32 menu = -1;
 
     friend bool operator==(const PluginProblem &, const PluginProblem &) = default;
 };
 
 // Every problem of the rows that are written (those below the row count), of the header fields
 // and of the keys' labels: header fields first, then the labels, then row by row; a page's
-// length comes after its rows.
+// length comes after its rows. Then each submenu's the same way: its title, its exit key's
+// label (and those of keys 9 and 8 where they are not the top menu's), its rows.
 QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input);
 
 // True when any of the problems is refused.

@@ -126,6 +126,9 @@ private slots:
     void commandPlaces();
     void onlyWrittenRowsAreChecked();
     void problemsNameTheirRow();
+    void submenuChecks_data();
+    void submenuChecks();
+    void submenuRows();
 };
 
 void TestPluginCheck::cleanPluginHasNoProblems()
@@ -797,6 +800,70 @@ void TestPluginCheck::problemsNameTheirRow()
     QCOMPARE(problems[0].message, u"неизвестное имя ADMIN_BAM. ADMIN_BAN?"_s);
     QCOMPARE(problems[1].field, PluginField::ItemCommand);
     QCOMPARE(problems[1].row, 2);
+}
+
+void TestPluginCheck::submenuChecks_data()
+{
+    QTest::addColumn<PluginMenuInput>("menu");
+    QTest::newRow("clean") << submenuOf(u"Наказания"_s, {{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kick"_s}});
+    QTest::newRow("no rows") << submenuOf(u"Пусто"_s);
+    QTest::newRow("a quote in the title")
+        << submenuOf(u"Раз \"два\""_s, {{u"Кик"_s, u"0"_s, u"amx_kick"_s}});
+    QTest::newRow("a misspelt flag and a control character")
+        << submenuOf(u"Меню"_s, {{u"Кик^t"_s, u"ADMIN_KIK"_s, u"amx_kick"_s}});
+    QTest::newRow("a raw quote in a command")
+        << submenuOf(u"Меню"_s, {{u"Кик"_s, u"0"_s, u"say \"hi"_s}});
+    PluginMenuInput longExit = submenuOf(u"Меню"_s, {{u"Кик"_s, u"0"_s, u"amx_kick"_s}});
+    longExit.exitName = QString(200, u'ж');
+    QTest::newRow("a long exit label") << longExit;
+    QList<QStringList> rows;
+    for (int row = 1; row <= 20; ++row)
+        rows << QStringList{QString(40, u'щ'), u"ADMIN_BAN"_s, u"amx_ban"_s};
+    QTest::newRow("20 rows, every page too long") << submenuOf(u"Меню"_s, rows);
+}
+
+// A submenu's texts are judged as they would be in the top menu, and said of the submenu.
+void TestPluginCheck::submenuChecks()
+{
+    QFETCH(PluginMenuInput, menu);
+    PluginMenuInput plugin = cleanPlugin();
+    plugin.itemOpens = {0};
+    plugin.submenus = {menu};
+    PluginMenuInput alone = menu;
+    alone.pluginName = plugin.pluginName;
+    alone.version = plugin.version;
+    alone.author = plugin.author;
+    alone.openCommand = plugin.openCommand;
+    QList<PluginProblem> expected;
+    for (PluginProblem problem : CheckPluginInput(alone)) {
+        problem.menu = 0;
+        expected << problem;
+    }
+    QCOMPARE(CheckPluginInput(plugin), expected);
+}
+
+void TestPluginCheck::submenuRows()
+{
+    PluginMenuInput plugin = cleanPlugin();
+    plugin.itemCommands[0] = u"say \"never written"_s;
+    plugin.itemOpens = {0};
+    plugin.nextName = u"Да\"льше"_s;
+    PluginMenuInput submenu = submenuOf(u"Меню"_s, {{u"Кик"_s, u"0"_s, u"amx_kick"_s},
+                                                    {u"Ещё"_s, u"0"_s, u"amx_ban"_s}});
+    submenu.nextName = plugin.nextName;
+    submenu.itemOpens = {-1, 5};
+    plugin.submenus = {submenu};
+    const QList<PluginProblem> problems = CheckPluginInput(plugin);
+    // The top menu's label is told once, where it is typed; the command of a row that opens a
+    // submenu is not written, so not judged; a row that opens a submenu the plugin lacks would
+    // not compile.
+    QCOMPARE(problems.size(), 2);
+    QCOMPARE(problems[0].field, PluginField::NextName);
+    QCOMPARE(problems[0].menu, -1);
+    QCOMPARE(problems[1].field, PluginField::ItemCommand);
+    QCOMPARE(problems[1].menu, 0);
+    QCOMPARE(problems[1].row, 1);
+    QVERIFY(problems[1].refused);
 }
 
 QTEST_GUILESS_MAIN(TestPluginCheck)
