@@ -388,14 +388,14 @@ qsizetype commandLineAround(CommandPlace place, const QString &command, const Co
 using PageNameBytes = QVarLengthArray<qsizetype, MenuItemsPerPage>;
 
 // Once the last name of a page is in `pageNames`, whether the page fits what the game shows.
-void checkPageLength(Checker &check, qsizetype titleBytes, const MenuLabelBytes &labels,
-                     qint32 row, qint32 rows, qint32 pages, PageNameBytes &pageNames)
+void checkPageLength(Checker &check, qsizetype titleBytes, const MenuLabelBytes &labels, qint32 row,
+                     qint32 rows, qint32 pages, PageNameBytes &pageNames)
 {
     if (pageNames.size() < MenuItemsPerPage && row != rows - 1)
         return;
     const qint32 page = row / MenuItemsPerPage;
-    const qsizetype bytes = MenuPageLength(titleBytes, labels, page, pages,
-                                           pageNames.constData(), qint32(pageNames.size()));
+    const qsizetype bytes = MenuPageLength(titleBytes, labels, page, pages, pageNames.constData(),
+                                           qint32(pageNames.size()));
     if (bytes > MenuDisplayBytes)
         check.warn(PluginField::MenuItems, page * MenuItemsPerPage,
                    QStringLiteral("страница %1 занимает %2 байт, а игра показывает %3: "
@@ -429,9 +429,9 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
          {std::tuple{PluginField::NextName, &input.nextName, &labels.next},
           std::tuple{PluginField::BackName, &input.backName, &labels.back},
           std::tuple{PluginField::ExitName, &input.exitName, &labels.exit}}) {
-        const bool sharedLabel = top && field != PluginField::ExitName &&
-                                 *text == (field == PluginField::NextName ? top->nextName
-                                                                          : top->backName);
+        const bool sharedLabel =
+            top && field != PluginField::ExitName &&
+            *text == (field == PluginField::NextName ? top->nextName : top->backName);
         if (sharedLabel) {
             *bytes = check.quietLiteralBytes(*text);
             continue;

@@ -16,6 +16,9 @@ struct PluginLinePlace {
     QList<PluginField> fields;
     // The table's row, 0-based, for a row's texts; -1 otherwise.
     qint32 row = -1;
+    // The menu the texts belong to: -1 for the top menu and the header fields, else a submenu's
+    // index.
+    qint32 menu = -1;
 
     friend bool operator==(const PluginLinePlace &, const PluginLinePlace &) = default;
 };

@@ -805,7 +805,8 @@ void TestPluginCheck::problemsNameTheirRow()
 void TestPluginCheck::submenuChecks_data()
 {
     QTest::addColumn<PluginMenuInput>("menu");
-    QTest::newRow("clean") << submenuOf(u"Наказания"_s, {{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kick"_s}});
+    QTest::newRow("clean") << submenuOf(u"Наказания"_s,
+                                        {{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kick"_s}});
     QTest::newRow("no rows") << submenuOf(u"Пусто"_s);
     QTest::newRow("a quote in the title")
         << submenuOf(u"Раз \"два\""_s, {{u"Кик"_s, u"0"_s, u"amx_kick"_s}});
@@ -848,8 +849,8 @@ void TestPluginCheck::submenuRows()
     plugin.itemCommands[0] = u"say \"never written"_s;
     plugin.itemOpens = {0};
     plugin.nextName = u"Да\"льше"_s;
-    PluginMenuInput submenu = submenuOf(u"Меню"_s, {{u"Кик"_s, u"0"_s, u"amx_kick"_s},
-                                                    {u"Ещё"_s, u"0"_s, u"amx_ban"_s}});
+    PluginMenuInput submenu =
+        submenuOf(u"Меню"_s, {{u"Кик"_s, u"0"_s, u"amx_kick"_s}, {u"Ещё"_s, u"0"_s, u"amx_ban"_s}});
     submenu.nextName = plugin.nextName;
     submenu.itemOpens = {-1, 5};
     plugin.submenus = {submenu};
