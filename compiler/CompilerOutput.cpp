@@ -149,7 +149,7 @@ QString meaningAt(const CompilerMessage &message, const CompilerMessagePlace &pl
     for (const bool refusedOnly : {true, false})
         for (const PluginProblem &problem : problems)
             if (place.fields.contains(problem.field) && problem.row == place.row &&
-                (problem.refused || !refusedOnly) && !problem.unsure)
+                problem.menu == place.menu && (problem.refused || !refusedOnly) && !problem.unsure)
                 return problem.message;
     const QString explained = CompilerMessageExplanation(message);
     if (place.fields.isEmpty() || place.fields.contains(PluginField::ItemAccess) ||
@@ -171,13 +171,14 @@ CompilerMessagePlace placeOf(const CompilerMessage &message, const PluginMenuInp
     const qint32 last =
         qint32(std::clamp<qint64>(qint64(message.lastLine) + (tooLong ? 1 : 0), 0, INT_MAX));
     place.line = input ? last : first;
-    const qint32 lastOfPlugin = input ? 50 + 5 * qMax(input->rowCount, 0) : 0;
+    const qint32 lastOfPlugin = input ? qint32(PluginSourceText(*input).count(u'\n')) : 0;
     // A statement the compiler read on past its own line is reported up to where it stopped:
     // of the lines with texts in the range, the last one the checks find fault with is meant,
     // and only where they find none, the last one.
     const auto checksFaultIn = [&](const PluginLinePlace &texts) {
         return std::any_of(problems.begin(), problems.end(), [&](const PluginProblem &problem) {
-            return texts.fields.contains(problem.field) && problem.row == texts.row;
+            return texts.fields.contains(problem.field) && problem.row == texts.row &&
+                   problem.menu == texts.menu;
         });
     };
     bool found = false;
@@ -188,6 +189,7 @@ CompilerMessagePlace placeOf(const CompilerMessage &message, const PluginMenuInp
         place.line = line;
         place.fields = texts.fields;
         place.row = texts.row;
+        place.menu = texts.menu;
         if (found || checksFaultIn(texts) || line == first)
             break;
         found = true;
@@ -196,7 +198,8 @@ CompilerMessagePlace placeOf(const CompilerMessage &message, const PluginMenuInp
         return place;
     // The checks' verdict on the same texts tells which of them the compiler stumbled on.
     const auto pointsHere = [&](const PluginProblem &problem) {
-        return place.fields.contains(problem.field) && problem.row == place.row;
+        return place.fields.contains(problem.field) && problem.row == place.row &&
+               problem.menu == place.menu;
     };
     for (const bool refusedOnly : {true, false})
         for (const PluginProblem &problem : problems)

@@ -57,6 +57,8 @@ struct CompilerMessagePlace {
     QList<PluginField> fields;
     qint32 row = -1;
     QString meaning;
+    // -1 for the top menu, else the submenu whose row or title it is.
+    qint32 menu = -1;
 };
 CompilerMessagePlace PlaceOfCompilerMessage(const CompilerMessage &message,
                                             const PluginMenuInput *input,

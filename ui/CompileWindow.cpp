@@ -168,6 +168,8 @@ void CompileWindow::showResult(const CompileResult &result,
         QString fields = fieldNames(place.fields);
         if (place.row >= 0)
             fields += QStringLiteral(", пункт %1").arg(place.row + 1);
+        if (place.menu >= 0 && !place.fields.isEmpty())
+            fields += QStringLiteral(", подменю %1").arg(place.menu + 1);
         const QString compilerText = CompilerMessageText(message);
         const QString key = QStringLiteral("%1-%2 %3")
                                 .arg(message.firstLine)
@@ -247,7 +249,7 @@ void CompileWindow::messageClicked(QTreeWidgetItem *item)
         return;
     const CompilerMessagePlace place =
         shownPlaces.value(item->data(FieldColumn, PlaceRole).toInt());
-    emit messageActivated(place.fields, place.row, place.line);
+    emit messageActivated(place.fields, place.row, place.line, place.menu);
 }
 
 void CompileWindow::closeEvent(QCloseEvent *event)

@@ -53,7 +53,8 @@ public:
 
 signals:
     // `fields` is empty where the line holds no text of the form.
-    void messageActivated(const QList<PluginField> &fields, qint32 row, qint32 line);
+    // `menu` is -1 for the top menu, else the submenu whose texts they are.
+    void messageActivated(const QList<PluginField> &fields, qint32 row, qint32 line, qint32 menu);
     void closed();
     void cancelRequested();
 

@@ -28,6 +28,7 @@ constexpr int FieldRole = Qt::UserRole;
 constexpr int RowRole = Qt::UserRole + 1;
 // Whether only the compiler can tell, which the row's question mark shows.
 constexpr int UnsureRole = Qt::UserRole + 2;
+constexpr int MenuRole = Qt::UserRole + 3;
 
 QString itemName(const PluginMenuInput &input, qint32 row)
 {
@@ -149,15 +150,48 @@ qint32 MenuPreview::playerFlags() const
     }
 }
 
+const PluginMenuInput &MenuPreview::shown() const
+{
+    return shownMenu < 0 ? input : input.submenus[shownMenu];
+}
+
+// The player list's labels are the top menu's, whichever menu its item is in.
+PluginMenuInput MenuPreview::playerMenu() const
+{
+    PluginMenuInput menu = shown();
+    menu.nextName = input.nextName;
+    menu.backName = input.backName;
+    menu.exitName = input.exitName;
+    return menu;
+}
+
+void MenuPreview::showSubmenu(qint32 index)
+{
+    shownMenu = index;
+    page = 0;
+}
+
 void MenuPreview::showInput(const PluginMenuInput &newInput, const QList<PluginProblem> &problems,
-                            const QString &pluginFile)
+                            const QString &pluginFile, qint32 formMenu)
 {
     input = newInput;
-    page = std::clamp(page, 0, std::max(MenuPageCount(input) - 1, 0));
+    // The menu the form turned to is shown from its first page; a submenu gone, the top menu.
+    if (formMenu != lastFormMenu) {
+        lastFormMenu = formMenu;
+        shownMenu = formMenu;
+        page = 0;
+        playerRow = -1;
+        open = true;
+        action->clear();
+    }
+    if (shownMenu >= input.submenus.size())
+        shownMenu = -1;
+    page = std::clamp(page, 0, std::max(MenuPageCount(shown()) - 1, 0));
     // A player list stays only while its item still acts on a player.
-    if (playerRow >= MenuItemCount(input) ||
+    if (playerRow >= MenuItemCount(shown()) ||
         (playerRow >= 0 &&
-         !CommandNamesPlayer(input.itemCommands[playerRow], input.placeOf(playerRow))))
+         (shown().opensOf(playerRow) >= 0 ||
+          !CommandNamesPlayer(shown().itemCommands[playerRow], shown().placeOf(playerRow)))))
         playerRow = -1;
     showProblems(problems);
     compilerCheck->follow(input, pluginFile);
@@ -227,14 +261,21 @@ void MenuPreview::showProblems(const QList<PluginProblem> &problems)
     QList<QTreeWidgetItem *> items;
     items.reserve(problems.size());
     for (const PluginProblem &problem : problems) {
+        // A submenu's texts are told apart by its title.
+        const QString field =
+            problem.menu >= 0 && problem.menu < input.submenus.size()
+                ? QStringLiteral("%1, «%2»")
+                      .arg(PluginFieldName(problem.field), input.submenus[problem.menu].menuTitle)
+                : PluginFieldName(problem.field);
         auto *item = new QTreeWidgetItem(
-            {PluginFieldName(problem.field),
-             problem.row >= 0 ? QString::number(problem.row + 1) : QString(), problem.message});
+            {field, problem.row >= 0 ? QString::number(problem.row + 1) : QString(),
+             problem.message});
         item->setIcon(0, problem.refused ? refusedIcon : problem.unsure ? unsureIcon : warningIcon);
         item->setData(0, UnsureRole, problem.unsure);
         item->setToolTip(2, problem.message);
         item->setData(0, FieldRole, int(problem.field));
         item->setData(0, RowRole, problem.row);
+        item->setData(0, MenuRole, problem.menu);
         items << item;
     }
     problemList->clear();
@@ -246,17 +287,17 @@ void MenuPreview::problemClicked(QTreeWidgetItem *item)
     if (!item)
         return;
     emit problemActivated(PluginField(item->data(0, FieldRole).toInt()),
-                          item->data(0, RowRole).toInt());
+                          item->data(0, RowRole).toInt(), item->data(0, MenuRole).toInt());
 }
 
 void MenuPreview::redraw()
 {
-    const qint32 pages = MenuPageCount(input);
+    const qint32 pages = MenuPageCount(shown());
     const qint32 flags = playerFlags();
-    const QByteArray text =
-        !open            ? QByteArray()
-        : playerRow >= 0 ? PlayerPageText(input, playerRow, samplePlayers(flags), SampleAdmin, 0)
-                         : MenuPageText(input, page, flags);
+    const QByteArray text = !open            ? QByteArray()
+                            : playerRow >= 0 ? PlayerPageText(playerMenu(), playerRow,
+                                                              samplePlayers(flags), SampleAdmin, 0)
+                                             : MenuPageText(shown(), page, flags);
     menu->setPage(text);
 
     QStringList lines;
@@ -264,7 +305,7 @@ void MenuPreview::redraw()
         lines << QStringLiteral("Список игроков пункта «%1»: здесь игроки для примера, на сервере "
                                 "— те, кто на нём сейчас. Серым — игрок с иммунитетом: его "
                                 "выбрать нельзя, если это не вы сами.")
-                     .arg(itemName(input, playerRow));
+                     .arg(itemName(shown(), playerRow));
     if (pages == 0)
         lines << QStringLiteral("В меню нет пунктов: в игре оно не откроется.");
     else if (!open)
@@ -278,9 +319,9 @@ void MenuPreview::redraw()
     if (open && playerRow < 0) {
         QStringList unknown;
         const qint32 first = page * MenuItemsPerPage;
-        const qint32 last = std::min(first + MenuItemsPerPage, MenuItemCount(input));
+        const qint32 last = std::min(first + MenuItemsPerPage, MenuItemCount(shown()));
         for (qint32 row = first; row < last; ++row)
-            if (!MenuItemAccess(input, row))
+            if (!MenuItemAccess(shown(), row))
                 unknown << QString::number(row - first + 1);
         if (!unknown.isEmpty())
             lines << QStringLiteral("Права пункта %1 здесь не вычислить: он показан доступным "
@@ -297,7 +338,7 @@ void MenuPreview::pressKey(int key)
         return reopen();
     if (playerRow >= 0)
         return pickPlayer(key);
-    const qint32 keys = MenuPageKeys(input, page, playerFlags());
+    const qint32 keys = MenuPageKeys(shown(), page, playerFlags());
     const int bit = key == 0 ? 9 : key - 1;
     if (!(keys & (1 << bit))) {
         action->setText(QStringLiteral("Клавиша %1 сейчас ничего не делает.").arg(key));
@@ -306,24 +347,41 @@ void MenuPreview::pressKey(int key)
     if (key == 8 || key == 9) {
         page += key == 9 ? 1 : -1;
         action->setText(QStringLiteral("Клавиша %1: страница %2.").arg(key).arg(page + 1));
+    } else if (key == 0 && shownMenu >= 0) {
+        showSubmenu(SubmenuParents(input).value(shownMenu, -1));
+        action->setText(QStringLiteral("Клавиша 0: назад, в «%1».")
+                            .arg(QString::fromUtf8(PawnLiteralValue(shown().menuTitle))));
     } else if (key == 0) {
         open = false;
         action->setText(QStringLiteral("Клавиша 0: меню закрыто."));
+    } else if (const qint32 row = page * MenuItemsPerPage + key - 1; shown().opensOf(row) >= 0) {
+        const QString name = itemName(shown(), row);
+        if (shown().opensOf(row) >= input.submenus.size()) {
+            open = false;
+            action->setText(QStringLiteral("Клавиша %1: «%2» открывает подменю, которого нет в "
+                                           "плагине.")
+                                .arg(key)
+                                .arg(name));
+        } else {
+            showSubmenu(shown().opensOf(row));
+            action->setText(QStringLiteral("Клавиша %1: «%2» открывает подменю «%3».")
+                                .arg(key)
+                                .arg(name, QString::fromUtf8(PawnLiteralValue(shown().menuTitle))));
+        }
     } else {
-        const qint32 row = page * MenuItemsPerPage + key - 1;
-        if (CommandNamesPlayer(input.itemCommands[row], input.placeOf(row))) {
+        if (CommandNamesPlayer(shown().itemCommands[row], shown().placeOf(row))) {
             playerRow = row;
             action->setText(QStringLiteral("Клавиша %1: «%2» показывает список игроков; "
                                            "выберите игрока")
                                 .arg(key)
-                                .arg(itemName(input, row)));
+                                .arg(itemName(shown(), row)));
             return redraw();
         }
         open = false;
         action->setText(QStringLiteral("Клавиша %1: «%2» выполнит %3: %4")
                             .arg(key)
-                            .arg(itemName(input, row), placeWords(input.placeOf(row)),
-                                 MenuItemCommand(input, row)));
+                            .arg(itemName(shown(), row), placeWords(shown().placeOf(row)),
+                                 MenuItemCommand(shown(), row)));
     }
     redraw();
 }
@@ -344,11 +402,11 @@ void MenuPreview::pickPlayer(int key)
         return redraw();
     }
     const ServerPlayer &picked = players[key - 1];
-    const CommandPlace place = input.placeOf(row);
+    const CommandPlace place = shown().placeOf(row);
     QString command;
     if (place == CommandPlace::AsPlayerOnServer) {
         // Each word is a text of its own, as the plugin passes it.
-        const CommandWords words = SplitCommandWords(input.itemCommands[row]);
+        const CommandWords words = SplitCommandWords(shown().itemCommands[row]);
         const QStringView pieces[] = {words.word, words.arguments[0], words.arguments[1]};
         QStringList put;
         for (qsizetype i = 0; i <= words.argumentCount; ++i)
@@ -356,7 +414,7 @@ void MenuPreview::pickPlayer(int key)
                 *PutPlayerIn(PawnLiteralValue(pieces[i]), picked, false, PlayerArgumentBytes));
         command = put.join(u' ');
     } else if (const std::optional<QByteArray> line =
-                   PutPlayerIn(PawnLiteralValue(input.itemCommands[row]), picked, true,
+                   PutPlayerIn(PawnLiteralValue(shown().itemCommands[row]), picked, true,
                                PlayerConsoleLineBytes)) {
         command = QString::fromUtf8(*line);
     } else {
@@ -366,10 +424,10 @@ void MenuPreview::pickPlayer(int key)
                             .arg(QString::fromUtf8(picked.name)));
         return redraw();
     }
-    action->setText(
-        QStringLiteral("Клавиша %1: «%2» для игрока «%3» выполнит %4: %5")
-            .arg(key)
-            .arg(itemName(input, row), QString::fromUtf8(picked.name), placeWords(place), command));
+    action->setText(QStringLiteral("Клавиша %1: «%2» для игрока «%3» выполнит %4: %5")
+                        .arg(key)
+                        .arg(itemName(shown(), row), QString::fromUtf8(picked.name),
+                             placeWords(place), command));
     redraw();
 }
 
@@ -378,6 +436,8 @@ void MenuPreview::reopen()
     if (open)
         return;
     open = true;
+    // The open command shows the top menu.
+    shownMenu = -1;
     page = 0;
     playerRow = -1;
     action->clear();

@@ -16,7 +16,8 @@
 //   notes          what the page cannot show: its cut end, accesses counted as open to all
 //   action         what the last key did: the command an item runs, a page turned, the exit;
 //                  an item that acts on a player shows a player list of sample players first,
-//                  and its key there the command with the picked one put in
+//                  and its key there the command with the picked one put in; an item that
+//                  opens a submenu shows it, and a submenu's exit key its parent again
 
 #include "PluginCheck.h"
 #include "PluginSource.h"
@@ -39,15 +40,17 @@ public:
     explicit MenuPreview(QWidget *parent = nullptr);
 
     // `pluginFile`: the form's file, if it has one; a compiler beside it is one «Сборка» uses.
+    // `formMenu`: the menu the form shows (-1 the top menu, else a submenu's index); where it
+    // changes, the preview shows that menu.
     void showInput(const PluginMenuInput &input, const QList<PluginProblem> &problems,
-                   const QString &pluginFile = QString());
+                   const QString &pluginFile = QString(), qint32 formMenu = -1);
 
     qint32 playerFlags() const;
     qint32 currentPage() const { return page; }
     bool menuOpen() const { return open; }
 
 signals:
-    void problemActivated(PluginField field, qint32 row);
+    void problemActivated(PluginField field, qint32 row, qint32 menu);
 
 private:
     void pressKey(int key);
@@ -68,7 +71,15 @@ private:
     QLabel *action = nullptr;
     CompilerCheck *compilerCheck = nullptr;
 
+    // The menu on the screen: the top menu, or a submenu.
+    const PluginMenuInput &shown() const;
+    PluginMenuInput playerMenu() const;
+    void showSubmenu(qint32 index);
+
     PluginMenuInput input;
+    // -1 for the top menu, else the index of the submenu on the screen.
+    qint32 shownMenu = -1;
+    qint32 lastFormMenu = -1;
     QList<PluginProblem> shownProblems;
     qint32 page = 0;
     bool open = true;

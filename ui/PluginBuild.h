@@ -76,7 +76,7 @@ signals:
     void buildDone();
     // A row of «Компиляция» was chosen: the form's fields it names (the first of several), the
     // item's row and the memo's line.
-    void messagePlaceChosen(const QList<PluginField> &fields, qint32 row, qint32 line);
+    void messagePlaceChosen(const QList<PluginField> &fields, qint32 row, qint32 line, qint32 menu);
 
 private:
     void start(const BuildRequest &request, bool install);

@@ -15,6 +15,7 @@
 #include "PluginSource.h"
 #include "RowMoves.h"
 #include "SideWindows.h"
+#include "SubmenuTree.h"
 #include "TPanel.h"
 #include "Tell.h"
 
@@ -248,6 +249,11 @@ void TForm1::createControls()
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         list->viewport()->installEventFilter(this);
     }
+    // Beside «Само меню:», where nothing stands: which menu of the plugin the form shows.
+    MenuPath1 = new QLabel(clientArea);
+    MenuPath1->setObjectName(QStringLiteral("MenuPath1"));
+    MenuPath1->setGeometry(qRound(72 * scaleFactor), qRound(40 * scaleFactor),
+                           qRound(337 * scaleFactor), qRound(16 * scaleFactor));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -336,6 +342,7 @@ void TForm1::createMenus()
     CommandPlaces1 = new CommandPlaceMenu(PopupMenu3, ListBox3);
     RowMoves1 =
         new RowMoves({ListBox1, ListBox2, ListBox3}, {PopupMenu1, PopupMenu2, PopupMenu3}, this);
+    Submenus1 = new SubmenuTree(PopupMenu3, {ListBox1, ListBox2, ListBox3}, MenuPath1, Panel1);
     for (QMenu *menu : {N4, N9, N11, PopupMenu1, PopupMenu2, PopupMenu3})
         menu->installEventFilter(this);
 }
@@ -389,6 +396,8 @@ void TForm1::connectHandlers()
     on(ListBox3, &QListWidget::itemSelectionChanged, &TForm1::ListBox3Click);
     on(Panel1, &TPanel::clicked, &TForm1::Panel1Click);
     connect(RowMoves1, &RowMoves::moved, this, &TForm1::rowMoved);
+    connect(Submenus1, &SubmenuTree::menuRequested, this,
+            [this](qint32 target) { runCommand([this, target] { goToMenu(target); }); });
 
     const std::pair<QListWidget *, QMenu *> contextMenus[] = {
         {ListBox1, PopupMenu1}, {ListBox2, PopupMenu2}, {ListBox3, PopupMenu3}};
@@ -475,6 +484,11 @@ void TForm1::openHelp()
 
 PluginMenuInput TForm1::formInput() const
 {
+    return Submenus1->plugin(shownMenu());
+}
+
+PluginMenuInput TForm1::shownMenu() const
+{
     PluginMenuInput input;
     input.pluginName = Edit1->text();
     input.version = Edit2->text();
@@ -543,7 +557,7 @@ void TForm1::Button10Click()
 
 void TForm1::N3Click()
 {
-    if (selectedRow(ListBox1) < 0)
+    if (selectedRow(ListBox1) < 0 || !Submenus1->mayDelete(selectedRow(ListBox1)))
         return;
     --ItemCount;
     for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
@@ -708,7 +722,7 @@ void TForm1::N8Click()
 // Rows or an edited memo are the user's work, which opening a file replaces.
 bool TForm1::mayReplaceForm()
 {
-    if (ListBox1->count() == 0 && !Memo1->document()->isModified())
+    if (ListBox1->count() == 0 && Submenus1->shownIndex() < 0 && !Memo1->document()->isModified())
         return true;
     return Ask(this, QStringLiteral("Открыть файл? Текущая таблица и текст будут заменены."));
 }
@@ -728,27 +742,49 @@ void TForm1::openPlugin(const QString &fileName)
     // Each box shows its text from the start, as at start-up; a narrow box would show the end.
     for (const auto &[box, text] :
          {std::pair{Edit1, &input.pluginName}, std::pair{Edit2, &input.version},
-          std::pair{Edit3, &input.author}, std::pair{Edit10, &input.menuTitle},
-          std::pair{Edit11, &input.openCommand}, std::pair{Edit14, &input.nextName},
-          std::pair{Edit12, &input.backName}, std::pair{Edit13, &input.exitName}}) {
+          std::pair{Edit3, &input.author}, std::pair{Edit11, &input.openCommand},
+          std::pair{Edit14, &input.nextName}, std::pair{Edit12, &input.backName}}) {
         box->setText(*text);
         box->setCursorPosition(0);
     }
-    for (const auto &[list, texts] :
-         {std::pair{ListBox1, &input.itemNames}, std::pair{ListBox2, &input.itemAccess},
-          std::pair{ListBox3, &input.itemCommands}}) {
-        const QSignalBlocker blocker(list);
-        list->clear();
-        list->addItems(*texts);
-    }
-    CommandPlaces1->setPlaces(input.itemPlaces);
-    ItemCount = input.rowCount;
+    showMenu(Submenus1->takePlugin(input));
     Panel2->hide();
-    Panel3->hide();
     outputText = bytes;
     Memo1->setPlainText(QString::fromUtf8(bytes));
     lastSaveName = fileName;
     pluginFile = PluginFileName(fileName);
+}
+
+// The form's boxes and lists take `menu`'s title, exit label and rows; the edit strip, which
+// held a row of the menu shown before, closes.
+void TForm1::showMenu(const PluginMenuInput &menu)
+{
+    for (const auto &[box, text] :
+         {std::pair{Edit10, &menu.menuTitle}, std::pair{Edit13, &menu.exitName}}) {
+        box->setText(*text);
+        box->setCursorPosition(0);
+    }
+    for (const auto &[list, texts] :
+         {std::pair{ListBox1, &menu.itemNames}, std::pair{ListBox2, &menu.itemAccess},
+          std::pair{ListBox3, &menu.itemCommands}}) {
+        const QSignalBlocker blocker(list);
+        list->clear();
+        list->addItems(texts->first(std::min<qsizetype>(texts->size(), menu.rowCount)));
+    }
+    CommandPlaces1->setPlaces(menu.itemPlaces);
+    Submenus1->markRows();
+    ItemCount = menu.rowCount;
+    Panel3->hide();
+    EditRow1 = EditRow2 = EditRow3 = -1;
+    scheduleCheck();
+}
+
+void TForm1::goToMenu(qint32 target)
+{
+    showMenu(Submenus1->switchTo(shownMenu(), target));
+    if (ListBox1->count() > 0)
+        selectRowInAllLists(0);
+    ListBox1->setFocus();
 }
 
 void TForm1::N10Click()
@@ -813,7 +849,8 @@ void TForm1::N17Click()
     pluginBuild()->chooseGameServer(pluginFile);
 }
 
-void TForm1::showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line)
+void TForm1::showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line,
+                                      qint32 menu)
 {
     if (const QTextBlock block = Memo1->document()->findBlockByNumber(line - 1); block.isValid()) {
         Memo1->setTextCursor(QTextCursor(block));
@@ -824,7 +861,7 @@ void TForm1::showCompilerMessagePlace(const QList<PluginField> &fields, qint32 r
         Memo1->setFocus();
         return;
     }
-    showProblemPlace(fields.constFirst(), row);
+    showProblemPlace(fields.constFirst(), row, menu);
 }
 
 MenuPreview *TForm1::menuPreview()
@@ -871,10 +908,17 @@ void TForm1::checkForm()
     checkTimer->stop();
     const PluginMenuInput input = formInput();
     const QList<PluginProblem> problems = CheckPluginInput(input);
+    const qint32 shown = Submenus1->shownIndex();
     CommandPlaces1->markPlayerRows();
-    markCells(problems, !input.itemPlaces.isEmpty() || MenuNamesPlayers(input));
+    // The cells are those of the menu shown; the other menus' problems are the preview's.
+    QList<PluginProblem> shownProblems;
+    for (const PluginProblem &problem : problems)
+        if (problem.menu == shown)
+            shownProblems << problem;
+    markCells(shownProblems,
+              !input.itemPlaces.isEmpty() || MenuNamesPlayers(input) || !input.submenus.isEmpty());
     if (MenuPreview1 && MenuPreview1->isVisible())
-        MenuPreview1->showInput(input, problems, pluginFile);
+        MenuPreview1->showInput(input, problems, pluginFile, shown);
 }
 
 // What the compiler refuses is red, in the column it is in; of the warnings, only those about
@@ -930,8 +974,17 @@ void TForm1::markCells(const QList<PluginProblem> &problems, bool anyPlaced)
     placesMarked = anyPlaced;
 }
 
-void TForm1::showProblemPlace(PluginField field, qint32 row)
+void TForm1::showProblemPlace(PluginField field, qint32 row, qint32 menu)
 {
+    // A text of another menu is shown there; the header fields and the form's labels are the
+    // plugin's, shown whatever the menu.
+    const bool menuText = field == PluginField::MenuTitle || field == PluginField::ItemName ||
+                          field == PluginField::ItemAccess || field == PluginField::ItemCommand ||
+                          field == PluginField::MenuItems || field == PluginField::ExitName;
+    if (menuText && menu != Submenus1->shownIndex()) {
+        showMenu(Submenus1->switchToIndex(shownMenu(), menu));
+        checkForm();
+    }
     if (row >= 0 && row < ListBox1->count()) {
         selectRowInAllLists(row);
         return;

@@ -22,6 +22,8 @@
 //                     runs the plugin, N17 the game server's RCON; all of it in PluginBuild1
 //   PopupMenu1/2/3 on the lists: N1/MenuItem1/MenuItem4 add, N2/MenuItem2/MenuItem5 edit,
 //                                N3/MenuItem3/MenuItem6 delete
+//   MenuPath1                the path to the menu shown, while the plugin has submenus; the
+//                            form shows one menu at a time (SubmenuTree)
 //
 // Handlers read the widgets, call the generator and write the widgets. A handler that fails
 // throws; connectHandlers() routes every handler through one place that shows the error.
@@ -43,6 +45,7 @@ class QPushButton;
 class QTimer;
 class CommandPlaceMenu;
 class RowMoves;
+class SubmenuTree;
 class MenuPreview;
 class PluginBuild;
 class SideWindows;
@@ -108,7 +111,10 @@ public slots:
     void Panel1Click();
     void rowMoved(int from, int to);
     // Shows where a compiler message points: the field (the first of several) and the memo's line.
-    void showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line);
+    void showCompilerMessagePlace(const QList<PluginField> &fields, qint32 row, qint32 line,
+                                  qint32 menu);
+    // Shows another menu of the plugin in the form: `target` as SubmenuTree names it.
+    void goToMenu(qint32 target);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -147,7 +153,10 @@ private:
     void scheduleCheck();
     void checkForm();
     void markCells(const QList<PluginProblem> &problems, bool anyPlaced);
-    void showProblemPlace(PluginField field, qint32 row);
+    void showProblemPlace(PluginField field, qint32 row, qint32 menu);
+    // The menu the form shows, as its boxes and lists hold it, with the header fields and labels.
+    PluginMenuInput shownMenu() const;
+    void showMenu(const PluginMenuInput &menu);
 
     const qreal scaleFactor;
 
@@ -179,6 +188,9 @@ private:
     // The places of the rows' commands, in PopupMenu3.
     CommandPlaceMenu *CommandPlaces1 = nullptr;
     RowMoves *RowMoves1 = nullptr;
+    // The plugin's other menus, and the path to the one shown, in MenuPath1.
+    SubmenuTree *Submenus1 = nullptr;
+    QLabel *MenuPath1 = nullptr;
     // Made on first use of "Сборка".
     PluginBuild *PluginBuild1 = nullptr;
     QTimer *checkTimer = nullptr;

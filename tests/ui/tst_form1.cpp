@@ -182,17 +182,22 @@ void Form1Test::menus_data()
                             << QStringList{u"MenuItem1"_s, u"MenuItem2"_s, u"MenuItem3"_s} +
                                    moveNames
                             << tableCommands + moves;
-    // Where the command runs, after the table's commands and a separator.
+    // Where the command runs, after the table's commands and a separator; the submenu entries
+    // after everything else.
     QTest::newRow("commands") << u"PopupMenu3"_s
                               << QStringList{u"MenuItem4"_s, u"MenuItem5"_s, u"MenuItem6"_s,
                                              QString(),      u"MenuItem7"_s, u"MenuItem8"_s,
                                              u"MenuItem9"_s} +
-                                     moveNames
+                                     moveNames +
+                                     QStringList{QString(), u"MenuItem12"_s, u"MenuItem13"_s,
+                                                 u"MenuItem14"_s}
                               << tableCommands +
                                      QStringList{QString(), u"Выполнять у игрока"_s,
                                                  u"Выполнять от имени игрока на сервере"_s,
                                                  u"Выполнять в консоли сервера"_s} +
-                                     moves;
+                                     moves +
+                                     QStringList{QString(), u"Открывает подменю"_s,
+                                                 u"Войти в подменю"_s, u"К меню выше"_s};
 }
 
 void Form1Test::menus()
