@@ -252,8 +252,10 @@ void TForm1::createControls()
     // Beside «Само меню:», where nothing stands: which menu of the plugin the form shows.
     MenuPath1 = new QLabel(clientArea);
     MenuPath1->setObjectName(QStringLiteral("MenuPath1"));
-    MenuPath1->setGeometry(qRound(72 * scaleFactor), qRound(40 * scaleFactor),
-                           qRound(337 * scaleFactor), qRound(16 * scaleFactor));
+    const int pathLeft = Label4->x() + Label4->width() + qRound(6 * scaleFactor);
+    MenuPath1->setGeometry(pathLeft, qRound(40 * scaleFactor),
+                           qRound((ClientWidth - 8) * scaleFactor) - pathLeft,
+                           qRound(16 * scaleFactor));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
