@@ -48,3 +48,23 @@ inline PluginMenuInput submenuOf(const QString &title, const QList<QStringList> 
     submenu.exitName = submenu.backName;
     return submenu;
 }
+
+// The form's defaults, whose first row opens «Погода» (a row for admins with g, then one that
+// opens «Дождь», of one row), and whose second row runs a command.
+inline PluginMenuInput weatherTree()
+{
+    PluginMenuInput input = windowDefaults(
+        {{QStringLiteral("Погода"), QStringLiteral("0"), {}},
+         {QStringLiteral("Правила"), QStringLiteral("0"), QStringLiteral("say /rules")}});
+    input.itemOpens = {0};
+    PluginMenuInput weather = submenuOf(
+        QStringLiteral("Погода"),
+        {{QStringLiteral("Ясно"), QStringLiteral("ADMIN_CVAR"), QStringLiteral("sv_weather 0")},
+         {QStringLiteral("Дождь"), QStringLiteral("0"), {}}});
+    weather.itemPlaces = {CommandPlace::ServerConsole};
+    weather.itemOpens = {-1, 1};
+    input.submenus = {
+        weather, submenuOf(QStringLiteral("Дождь"), {{QStringLiteral("Ливень"), QStringLiteral("0"),
+                                                      QStringLiteral("sv_rain 2")}})};
+    return input;
+}

@@ -4,11 +4,13 @@
 #include "FileHelpers.h"
 #include "FormDriver.h"
 #include "HudMenuView.h"
+#include "MenuPage.h"
 #include "MenuPreview.h"
 #include "OffscreenScreens.h"
 #include "ProgramSettings.h"
 #include "RowHeights.h"
 #include "ServerCopy.h"
+#include "WindowDefaults.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -60,6 +62,9 @@ private slots:
     void hudReadsTheCodes_data();
     void hudReadsTheCodes();
     void hudRightAlignsInReverse();
+    void walksTheSubmenus();
+    void followsTheFormsMenu();
+    void submenuProblemLeadsThere();
     void opensBesideTheForm_data();
     void opensBesideTheForm();
 
@@ -317,6 +322,85 @@ void MenuPreviewTest::clickOnProblemSelectsItsRow()
     QTest::mouseClick(problems->viewport(), Qt::LeftButton, {},
                       problems->visualItemRect(item).center());
     QTRY_COMPARE(QApplication::focusWidget(), driver->get("Edit10"));
+}
+
+void MenuPreviewTest::walksTheSubmenus()
+{
+    QTemporaryDir folder;
+    const PluginMenuInput tree = weatherTree();
+    writeFile(folder.filePath(u"tree.sma"_s), PluginOutputText(tree));
+    driver->form->openFromCommandLine(folder.filePath(u"tree.sma"_s));
+    MenuPreview *preview = openPreview();
+    const auto shows = [&](const PluginMenuInput &menu) {
+        return hud(preview)->page() == MenuPageText(menu, 0, OrdinaryPlayerFlags);
+    };
+    QVERIFY(shows(tree));
+    press(preview, 1);
+    QVERIFY(shows(tree.submenus[0]));
+    QCOMPARE(part<QLabel>(preview, "action")->text(),
+             u"Клавиша 1: «Погода» открывает подменю «Погода»."_s);
+    // Ясно is for admins with g: grey for an ordinary player.
+    press(preview, 1);
+    QCOMPARE(part<QLabel>(preview, "action")->text(), u"Клавиша 1 сейчас ничего не делает."_s);
+    press(preview, 2);
+    QVERIFY(shows(tree.submenus[1]));
+    // Each exit goes back a level, the top menu's closes it; it opens again at the top.
+    press(preview, 0);
+    QVERIFY(shows(tree.submenus[0]));
+    QCOMPARE(part<QLabel>(preview, "action")->text(), u"Клавиша 0: назад, в «Погода»."_s);
+    press(preview, 0);
+    QVERIFY(shows(tree));
+    press(preview, 0);
+    QVERIFY(!preview->menuOpen());
+    press(preview, 1);
+    press(preview, 1);
+    QVERIFY(shows(tree.submenus[0]));
+    press(preview, 0);
+    press(preview, 0);
+    press(preview, 5);
+    QVERIFY(shows(tree));
+}
+
+// The form turned to a submenu: the preview shows it from its first page.
+void MenuPreviewTest::followsTheFormsMenu()
+{
+    QTemporaryDir folder;
+    const PluginMenuInput tree = weatherTree();
+    writeFile(folder.filePath(u"tree.sma"_s), PluginOutputText(tree));
+    driver->form->openFromCommandLine(folder.filePath(u"tree.sma"_s));
+    MenuPreview *preview = openPreview();
+    driver->clickRow(0, 0);
+    driver->trigger("MenuItem13");
+    settle();
+    QCOMPARE(hud(preview)->page(), MenuPageText(tree.submenus[0], 0, OrdinaryPlayerFlags));
+    driver->trigger("MenuItem14");
+    settle();
+    QCOMPARE(hud(preview)->page(), MenuPageText(tree, 0, OrdinaryPlayerFlags));
+}
+
+// A problem of a submenu names it, and a click on it shows that submenu in the form with the
+// row selected; its cells are marked there, not in the top menu.
+void MenuPreviewTest::submenuProblemLeadsThere()
+{
+    QTemporaryDir folder;
+    PluginMenuInput tree = weatherTree();
+    tree.submenus[1].itemAccess[0] = u"ADMIN_KIK"_s;
+    writeFile(folder.filePath(u"tree.sma"_s), PluginOutputText(tree));
+    driver->form->openFromCommandLine(folder.filePath(u"tree.sma"_s));
+    MenuPreview *preview = openPreview();
+    const QList<QTreeWidgetItem *> found =
+        part<QTreeWidget>(preview, "problems")
+            ->findItems(u"Меню доступа, «Дождь»"_s, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTreeWidgetItem *item = found.first();
+    QVERIFY(!driver->list(1)->item(0)->data(Qt::ForegroundRole).isValid());
+    part<QTreeWidget>(preview, "problems")->scrollToItem(item);
+    QTest::mouseClick(part<QTreeWidget>(preview, "problems")->viewport(), Qt::LeftButton, {},
+                      part<QTreeWidget>(preview, "problems")->visualItemRect(item).center());
+    settle();
+    QCOMPARE(driver->get<QLineEdit>("Edit10")->text(), u"Дождь"_s);
+    QCOMPARE(driver->selectedRows(), (QList<int>{0, 0, 0}));
+    QVERIFY(driver->list(1)->item(0)->data(Qt::ForegroundRole).isValid());
 }
 
 // What to type instead comes at a message's end: it must not be cut off, in a window of the

@@ -15,27 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-
-// The form's defaults, whose first row opens «Погода» (two rows, the second of which opens
-// «Дождь» with one row), and a second row that runs a command.
-PluginMenuInput weatherTree()
-{
-    PluginMenuInput input =
-        windowDefaults({{u"Погода"_s, u"0"_s, QString()}, {u"Правила"_s, u"0"_s, u"say /rules"_s}});
-    input.itemOpens = {0};
-    PluginMenuInput weather =
-        submenuOf(u"Погода"_s, {{u"Ясно"_s, u"ADMIN_CVAR"_s, u"sv_weather 0"_s},
-                                {u"Дождь"_s, u"0"_s, QString()}});
-    weather.itemPlaces = {CommandPlace::ServerConsole};
-    weather.itemOpens = {-1, 1};
-    input.submenus = {weather, submenuOf(u"Дождь"_s, {{u"Ливень"_s, u"0"_s, u"sv_rain 2"_s}})};
-    return input;
-}
-
-} // namespace
-
 class SubmenusTest : public QObject
 {
     Q_OBJECT
