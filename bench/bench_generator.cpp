@@ -56,6 +56,38 @@ PluginMenuInput menuOfPlayerItems(int rows)
     return input;
 }
 
+// 1,000 rows in all, in the top menu and a chain of eight submenus below it, each opened by the
+// first row of the one above: against menuWithRows(1'000), the same rows in one menu.
+PluginMenuInput treeOf1000Rows()
+{
+    constexpr int levels = 8;
+    PluginMenuInput input = menuWithRows(1'000 - levels * 111);
+    input.itemOpens = {0};
+    for (int level = 1; level <= levels; ++level) {
+        PluginMenuInput submenu = menuWithRows(111);
+        submenu.menuTitle = QStringLiteral("Подменю %1").arg(level);
+        submenu.exitName = submenu.backName;
+        if (level < levels)
+            submenu.itemOpens = {level};
+        input.submenus << submenu;
+    }
+    return input;
+}
+
+void outputBytesTree(benchmark::State &state)
+{
+    const PluginMenuInput input = treeOf1000Rows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginOutputText(input));
+}
+
+void checkInputTree(benchmark::State &state)
+{
+    const PluginMenuInput input = treeOf1000Rows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckPluginInput(input));
+}
+
 void outputBytes(benchmark::State &state)
 {
     const PluginMenuInput input = menuWithRows(int(state.range(0)));
@@ -267,5 +299,7 @@ BENCHMARK(checkInputFlagsJoined)->Apply(applySizes);
 BENCHMARK(checkInputUnusualAccess)->Apply(applySizes);
 BENCHMARK(checkInputUnusualAccessFirstRead)->Apply(applySizes);
 BENCHMARK(pageText)->Apply(applySizes);
+BENCHMARK(outputBytesTree);
+BENCHMARK(checkInputTree);
 
 BENCHMARK_MAIN();

@@ -387,12 +387,10 @@ qsizetype commandLineAround(CommandPlace place, const QString &command, const Co
 
 using PageNameBytes = QVarLengthArray<qsizetype, MenuItemsPerPage>;
 
-// Once the last name of a page is in `pageNames`, whether the page fits what the game shows.
-void checkPageLength(Checker &check, qsizetype titleBytes, const MenuLabelBytes &labels, qint32 row,
-                     qint32 rows, qint32 pages, PageNameBytes &pageNames)
+// Whether a page whose names are all in `pageNames` fits what the game shows.
+void checkPage(Checker &check, qsizetype titleBytes, const MenuLabelBytes &labels, qint32 row,
+               qint32 pages, PageNameBytes &pageNames)
 {
-    if (pageNames.size() < MenuItemsPerPage && row != rows - 1)
-        return;
     const qint32 page = row / MenuItemsPerPage;
     const qsizetype bytes = MenuPageLength(titleBytes, labels, page, pages, pageNames.constData(),
                                            qint32(pageNames.size()));
@@ -404,6 +402,14 @@ void checkPageLength(Checker &check, qsizetype titleBytes, const MenuLabelBytes 
                        .arg(bytes)
                        .arg(MenuDisplayBytes));
     pageNames.clear();
+}
+
+// Once the last name of a page is in `pageNames`, whether the page fits what the game shows.
+inline void checkPageLength(Checker &check, qsizetype titleBytes, const MenuLabelBytes &labels,
+                            qint32 row, qint32 rows, qint32 pages, PageNameBytes &pageNames)
+{
+    if (pageNames.size() == MenuItemsPerPage || row == rows - 1)
+        checkPage(check, titleBytes, labels, row, pages, pageNames);
 }
 
 // The texts of one menu: its title, its keys' labels, its rows and its pages. A submenu's keys

@@ -115,7 +115,7 @@ struct FixedParts {
     QByteArray exitKeyPressed;
 };
 
-FixedParts fixedParts(const QByteArray &nl)
+FixedParts writtenFixedParts(const QByteArray &nl)
 {
     PluginMenuInput oneSubmenu;
     oneSubmenu.submenus << PluginMenuInput();
@@ -144,6 +144,15 @@ FixedParts fixedParts(const QByteArray &nl)
     const qsizetype exitKeyAt = text.indexOf("stock bool:ExitKeyPressed()");
     parts.exitKeyPressed = text.sliced(exitKeyAt, lastLine - exitKeyAt);
     return parts;
+}
+
+// Made once for each of the two line ends: a small file would otherwise spend more time on them
+// than on itself.
+const FixedParts &fixedParts(const QByteArray &nl)
+{
+    static const FixedParts crlf = writtenFixedParts("\r\n");
+    static const FixedParts lf = writtenFixedParts("\n");
+    return nl == "\n" ? lf : crlf;
 }
 
 // `before`, a row's number, `after`: the text around one of the row's values, written into a
@@ -306,7 +315,7 @@ PluginMenuInput readInput(QByteArrayView bytes, const QByteArray &nl, bool value
                                  "new i_Menu = menu_create(\"");
     input.menuTitle = in.until("\", \"MMENU\" )" + nl);
     const RowTexts texts(nl);
-    const FixedParts fixed = fixedParts(nl);
+    const FixedParts &fixed = fixedParts(nl);
     QList<PlayerRow> playerRows;
     readMenuRows(
         in, input, -1, texts, [&] { in.expect(fixed.middle); }, fixed.tail, 0, playerRows);

@@ -283,8 +283,8 @@ template <typename Sink> void putShowMenu(Sink &out, MenuNumber menu)
 // `playerBase` is the number of player rows before its own in the player list's handler.
 // Whether any of its rows acts on a player.
 template <typename Sink>
-bool writeMenu(const PluginMenuInput &in, MenuNumber number, MenuNumber parent, qint32 playerBase,
-               Sink &out)
+Q_ALWAYS_INLINE bool writeMenu(const PluginMenuInput &in, MenuNumber number, MenuNumber parent,
+                               qint32 playerBase, Sink &out)
 {
     const qint32 rows = std::max<qint32>(in.rowCount, 0);
     const bool top = number.value == 0;
