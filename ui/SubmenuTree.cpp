@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 
@@ -293,6 +294,16 @@ bool SubmenuTree::mayDelete(int row)
                               "в нём и глубже. Удалить?")
                    .arg(lists[0]->item(row)->text(), menus.value(number).menu.menuTitle,
                         rowsWord(rows)));
+}
+
+void SubmenuTree::followBackLabel(QLineEdit *back, QLineEdit *exit)
+{
+    backLabel = back->text();
+    connect(back, &QLineEdit::textChanged, this, [this, exit](const QString &now) {
+        if (path.size() > 1 && exit->text() == backLabel)
+            exit->setText(now);
+        backLabel = now;
+    });
 }
 
 void SubmenuTree::showSelected()

@@ -25,6 +25,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QWidget;
@@ -56,6 +57,9 @@ public:
     void markRows();
     // Whether row `row` may be deleted; asks where it opens a submenu that has rows.
     bool mayDelete(int row);
+    // A submenu shown whose exit key is labelled as key 8 (`back`) keeps that label in `exit`
+    // when `back` changes.
+    void followBackLabel(QLineEdit *back, QLineEdit *exit);
 
 signals:
     // The user asked for another menu; the form hands what it shows to switchTo().
@@ -95,4 +99,6 @@ private:
     QList<qint32> indexNumbers;
     QString shownPath;
     QString lastShownTitle;
+    // Key 8's label as it was before its last change.
+    QString backLabel;
 };

@@ -345,6 +345,7 @@ void TForm1::createMenus()
     RowMoves1 =
         new RowMoves({ListBox1, ListBox2, ListBox3}, {PopupMenu1, PopupMenu2, PopupMenu3}, this);
     Submenus1 = new SubmenuTree(PopupMenu3, {ListBox1, ListBox2, ListBox3}, MenuPath1, Panel1);
+    Submenus1->followBackLabel(Edit12, Edit13);
     for (QMenu *menu : {N4, N9, N11, PopupMenu1, PopupMenu2, PopupMenu3})
         menu->installEventFilter(this);
 }

@@ -63,6 +63,9 @@ void SubmenusTest::makeGoInAndBack()
     QVERIFY2(path->text().contains(u"Мое первое меню"_s), qPrintable(path->text()));
     driver->addRow(u"Ясно"_s, u"0"_s, u"sv_weather 0"_s);
     driver->type("Edit10", u"Погода сейчас"_s);
+    // Its key 0 is labelled as key 8, whichever label that gets.
+    driver->type("Edit12", u"Обратно"_s);
+    QCOMPARE(driver->get<QLineEdit>("Edit13")->text(), u"Обратно"_s);
 
     // Up again: the top menu as it was, its row showing the submenu's new title.
     driver->trigger("MenuItem14");
