@@ -37,8 +37,35 @@ RowMoves::RowMoves(const QList<QListWidget *> &lists, const QList<QMenu *> &menu
         menu->addAction(down);
         connect(menu, &QMenu::aboutToShow, this, &RowMoves::showWhatMoves);
     }
+    for (QListWidget *list : lists) {
+        list->setDragEnabled(true);
+        list->setDragDropMode(QAbstractItemView::InternalMove);
+        list->setDefaultDropAction(Qt::MoveAction);
+        connect(list->model(), &QAbstractItemModel::rowsMoved, this,
+                [this, list](const QModelIndex &, int start, int, const QModelIndex &, int row) {
+                    // `row` is where it went before the rows after it closed up.
+                    if (!following)
+                        followDrag(list, start, row > start ? row - 1 : row);
+                });
+    }
     connect(up, &QAction::triggered, this, [this] { move(-1); });
     connect(down, &QAction::triggered, this, [this] { move(1); });
+}
+
+void RowMoves::followDrag(QListWidget *dragged, int from, int to)
+{
+    following = true;
+    for (QListWidget *list : lists)
+        if (list != dragged && from < list->count() && to < list->count()) {
+            const QSignalBlocker quiet(list);
+            list->insertItem(to, list->takeItem(from));
+        }
+    following = false;
+    for (QListWidget *list : lists) {
+        list->setCurrentRow(to);
+        list->item(to)->setSelected(true);
+    }
+    emit moved(from, to);
 }
 
 void RowMoves::showWhatMoves()

@@ -624,7 +624,10 @@ void TForm1::ListBox3Click()
 void TForm1::rowMoved(int from, int to)
 {
     for (qint32 *row : {&EditRow1, &EditRow2, &EditRow3})
-        *row = *row == from ? to : *row == to ? from : *row;
+        *row = *row == from                             ? to
+               : from<to && * row> from && *row <= to   ? *row - 1
+               : to < from && *row >= to && *row < from ? *row + 1
+                                                        : *row;
 }
 
 void TForm1::Panel1Click()
@@ -891,6 +894,7 @@ void TForm1::watchForChanges()
         const QAbstractItemModel *rows = list->model();
         connect(rows, &QAbstractItemModel::rowsInserted, this, &TForm1::scheduleCheck);
         connect(rows, &QAbstractItemModel::rowsRemoved, this, &TForm1::scheduleCheck);
+        connect(rows, &QAbstractItemModel::rowsMoved, this, &TForm1::scheduleCheck);
         connect(rows, &QAbstractItemModel::modelReset, this, &TForm1::scheduleCheck);
         // The red marks are item data too; only a changed text calls for a check.
         connect(rows, &QAbstractItemModel::dataChanged, this,

@@ -35,6 +35,8 @@ private slots:
     void movesRows_data();
     void movesRows();
     void moveFollowsTheEditedRow();
+    void dragMovesAllThree_data();
+    void dragMovesAllThree();
     void userSelectionIsShared_data();
     void userSelectionIsShared();
     void rightClickKeepsSelection();
@@ -338,6 +340,59 @@ void Form1Test::movesRows()
     QVERIFY(memo.indexOf(u"\"n1\", \"1\""_s) >= 0);
     QVERIFY(memo.indexOf(u"\"n2\", \"3\""_s) >= 0);
     QVERIFY(memo.contains(u"server_cmd(\"c2\" )"_s));
+}
+
+void Form1Test::dragMovesAllThree_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("from");
+    // Where the drop puts it, before the rows after it close up: 4 is after the last.
+    QTest::addColumn<int>("drop");
+    QTest::addColumn<QStringList>("order");
+    // The row open in the edit strip, the second, after the move.
+    QTest::addColumn<int>("edited");
+    QTest::newRow("first to the end")
+        << 0 << 0 << 4 << QStringList{u"2"_s, u"3"_s, u"4"_s, u"1"_s} << 0;
+    QTest::newRow("last to the top")
+        << 1 << 3 << 0 << QStringList{u"4"_s, u"1"_s, u"2"_s, u"3"_s} << 2;
+    QTest::newRow("the edited one down")
+        << 2 << 1 << 3 << QStringList{u"1"_s, u"3"_s, u"2"_s, u"4"_s} << 2;
+    QTest::newRow("past the edited one up")
+        << 0 << 2 << 0 << QStringList{u"3"_s, u"1"_s, u"2"_s, u"4"_s} << 2;
+}
+
+// A row dragged within any list: the other two follow, the place of its command with it, and
+// the row open in the edit strip is written back where it went.
+void Form1Test::dragMovesAllThree()
+{
+    QFETCH(int, column);
+    QFETCH(int, from);
+    QFETCH(int, drop);
+    QFETCH(QStringList, order);
+    QFETCH(int, edited);
+    for (const char16_t *row : {u"1", u"2", u"3", u"4"})
+        driver->addRow(u"n"_s + QString::fromUtf16(row), u"a"_s + QString::fromUtf16(row),
+                       u"c"_s + QString::fromUtf16(row));
+    driver->form->findChild<CommandPlaceMenu *>()->setPlaces({CommandPlace::ServerConsole});
+    driver->clickRow(0, 1);
+    driver->trigger("N2");
+    // What a drop within the list does to its model.
+    QVERIFY(driver->list(column)->model()->moveRow(QModelIndex(), from, QModelIndex(), drop));
+    const auto with = [&](const QString &prefix) {
+        QStringList texts;
+        for (const QString &row : order)
+            texts << prefix + row;
+        return texts;
+    };
+    QCOMPARE(driver->rows(0), with(u"n"_s));
+    QCOMPARE(driver->rows(1), with(u"a"_s));
+    QCOMPARE(driver->rows(2), with(u"c"_s));
+    const int placed = int(order.indexOf(u"1"_s));
+    QCOMPARE(driver->form->findChild<CommandPlaceMenu *>()->places().value(placed),
+             CommandPlace::ServerConsole);
+    driver->type("Edit7", u"edited"_s);
+    driver->click("Button2");
+    QCOMPARE(driver->rows(0).value(edited), u"edited"_s);
 }
 
 // A row open in the edit strip, moved before «Применить», gets its new text where it went.
