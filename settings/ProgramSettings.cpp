@@ -3,6 +3,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -16,6 +18,7 @@ const QString chosenRowKey = QStringLiteral("build/server");
 const QString serversKey = QStringLiteral("servers");
 // One group per install target, its name percent-encoded (a "/" would open a group).
 const QString rconGroup = QStringLiteral("rcon");
+const QString recentFilesKey = QStringLiteral("files/recent");
 
 QString rconKey(const QString &installTarget)
 {
@@ -196,4 +199,26 @@ void ProgramSettings::setRconTarget(const QString &installTarget,
     settings.setValue(key + QStringLiteral("/host"), target->host);
     settings.setValue(key + QStringLiteral("/port"), target->port);
     settings.setValue(key + QStringLiteral("/clearTextAccepted"), target->clearTextAccepted);
+}
+
+QStringList ProgramSettings::recentFiles() const
+{
+    const QStringList files = settings.value(recentFilesKey).toStringList();
+    return files.first(std::min<qsizetype>(files.size(), MaxRecentFiles));
+}
+
+void ProgramSettings::addRecentFile(const QString &file)
+{
+    QStringList files = recentFiles();
+    files.removeAll(file);
+    files.prepend(file);
+    settings.setValue(recentFilesKey,
+                      files.first(std::min<qsizetype>(files.size(), MaxRecentFiles)));
+}
+
+void ProgramSettings::removeRecentFile(const QString &file)
+{
+    QStringList files = recentFiles();
+    files.removeAll(file);
+    settings.setValue(recentFilesKey, files);
 }

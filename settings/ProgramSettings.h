@@ -72,6 +72,13 @@ public:
     std::optional<RconTarget> rconTarget(const QString &installTarget) const;
     void setRconTarget(const QString &installTarget, const std::optional<RconTarget> &target);
 
+    // The plugins opened or saved last, newest first.
+    static constexpr int MaxRecentFiles = 8;
+    QStringList recentFiles() const;
+    // `file` goes first, once; the oldest past MaxRecentFiles go.
+    void addRecentFile(const QString &file);
+    void removeRecentFile(const QString &file);
+
     QString fileName() const { return settings.fileName(); }
     void sync() { settings.sync(); }
 

@@ -13,6 +13,7 @@
 #include "PluginFile.h"
 #include "PluginParse.h"
 #include "PluginSource.h"
+#include "RecentFiles.h"
 #include "RowMoves.h"
 #include "SideWindows.h"
 #include "SubmenuTree.h"
@@ -313,6 +314,7 @@ void TForm1::createMenus()
     N8 = action(N4, "N8", QStringLiteral("Открыть…"));
     N6 = action(N4, "N6", QStringLiteral("Выход"));
     N7 = action(N4, "N7", QStringLiteral("Редактор(в след версии)"));
+    RecentFiles1 = new RecentFiles(N4);
     N9 = menuBar()->addMenu(QStringLiteral("Проверка"));
     N9->setObjectName(QStringLiteral("N9"));
     N10 = action(N9, "N10", QStringLiteral("Меню в игре…"));
@@ -399,6 +401,9 @@ void TForm1::connectHandlers()
     on(ListBox3, &QListWidget::itemSelectionChanged, &TForm1::ListBox3Click);
     on(Panel1, &TPanel::clicked, &TForm1::Panel1Click);
     connect(RowMoves1, &RowMoves::moved, this, &TForm1::rowMoved);
+    connect(RecentFiles1, &RecentFiles::chosen, this, [this](const QString &fileName) {
+        runCommand([this, fileName] { openRecent(fileName); });
+    });
     connect(Submenus1, &SubmenuTree::menuRequested, this,
             [this](qint32 target) { runCommand([this, target] { goToMenu(target); }); });
 
@@ -673,6 +678,7 @@ bool TForm1::saveWithDialog()
     lastSaveName = chosen;
     SavePluginFile(lastSaveName, memoContent());
     pluginFile = fileName;
+    RecentFiles1->add(fileName);
     return true;
 }
 
@@ -690,6 +696,7 @@ bool TForm1::savePluginAs(const QString &fileName)
     SavePluginFile(fileName, content);
     lastSaveName = fileName;
     pluginFile = fileName;
+    RecentFiles1->add(fileName);
     return true;
 }
 
@@ -759,6 +766,18 @@ void TForm1::openPlugin(const QString &fileName)
     Memo1->setPlainText(QString::fromUtf8(bytes));
     lastSaveName = fileName;
     pluginFile = PluginFileName(fileName);
+    RecentFiles1->add(fileName);
+}
+
+void TForm1::openRecent(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        RecentFiles1->remove(fileName);
+        throw PluginError(QStringLiteral("Файла «%1» больше нет: он убран из недавних")
+                              .arg(NativePath(fileName)));
+    }
+    if (mayReplaceForm())
+        openPlugin(fileName);
 }
 
 // The form's boxes and lists take `menu`'s title, exit label and rows; the edit strip, which

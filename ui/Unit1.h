@@ -15,7 +15,7 @@
 //                            Button5 "cancel"
 //   Edit12, Edit13, Edit14   the labels of keys 8 (back), 0 (exit) and 9 (next) in the plugin
 //   Memo1                    the generated source, editable; Button1 "create" fills it
-//   N4 menu "File": N5 save as, N8 open, N6 exit, N7 editor (no action)
+//   N4 menu "File": N5 save as, N8 open, N6 exit, N7 editor (no action), N18 recent files
 //   N9 menu "Check": N10 the menu as players see it (MenuPreview1, a window of its own)
 //   N11 menu "Build": N12 compile (F9), N13 compile and install on the server (Ctrl+F9),
 //                     N14 the compiler, N15 the server folder, N16 whether the game server
@@ -44,6 +44,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class CommandPlaceMenu;
+class RecentFiles;
 class RowMoves;
 class SubmenuTree;
 class MenuPreview;
@@ -145,6 +146,7 @@ private:
     bool saveWithDialog();
     bool mayReplaceForm();
     void openPlugin(const QString &fileName);
+    void openRecent(const QString &fileName);
     void openDroppedFile();
     void selectRowInAllLists(int row);
     void keepInsideScreen();
@@ -190,6 +192,8 @@ private:
     RowMoves *RowMoves1 = nullptr;
     // The plugin's other menus, and the path to the one shown, in MenuPath1.
     SubmenuTree *Submenus1 = nullptr;
+    // «Файл» → «Недавние».
+    RecentFiles *RecentFiles1 = nullptr;
     QLabel *MenuPath1 = nullptr;
     // Made on first use of "Сборка".
     PluginBuild *PluginBuild1 = nullptr;

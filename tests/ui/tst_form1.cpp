@@ -163,9 +163,9 @@ void Form1Test::menus_data()
     QTest::addColumn<QStringList>("captions");
     const QStringList tableCommands{u"Добавить"_s, u"Редактировать"_s, u"Удалить"_s};
     // "Открыть…" comes right after the first entry, which stays first.
-    QTest::newRow("main") << u"N4"_s << QStringList{u"N5"_s, u"N8"_s, u"N6"_s, u"N7"_s}
+    QTest::newRow("main") << u"N4"_s << QStringList{u"N5"_s, u"N8"_s, u"N6"_s, u"N7"_s, u"N18"_s}
                           << QStringList{u"Сохранить как?"_s, u"Открыть…"_s, u"Выход"_s,
-                                         u"Редактор(в след версии)"_s};
+                                         u"Редактор(в след версии)"_s, u"Недавние"_s};
     // New menus come after "Файл".
     QTest::newRow("check") << u"N9"_s << QStringList{u"N10"_s} << QStringList{u"Меню в игре…"_s};
     // The game server's entries after the form's own.

@@ -9,7 +9,9 @@
 #include "WindowDefaults.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QMimeData>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +101,7 @@ private slots:
     void fieldsShowTheirStart();
     void deepAccessTexts_data();
     void deepAccessTexts();
+    void recentFiles();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -113,6 +116,8 @@ void OpenPluginTest::init()
 {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
+    // The settings, where the recent files are kept, are the test's own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path(u"settings"_s));
     driver = std::make_unique<FormDriver>();
 }
 
@@ -342,6 +347,48 @@ void OpenPluginTest::deepAccessTexts()
     QVERIFY(std::any_of(problems.cbegin(), problems.cend(), [](const PluginProblem &problem) {
         return problem.row == 0 && problem.message.contains(u"вложенных"_s);
     }));
+}
+
+// «Недавние»: the files opened and saved, newest first, at most eight; one that is gone is said
+// so and leaves the list.
+void OpenPluginTest::recentFiles()
+{
+    const auto entries = [this] {
+        auto *menu = driver->get<QMenu>("N18");
+        emit menu->aboutToShow();
+        QStringList files;
+        for (const QAction *entry : menu->actions())
+            files << entry->data().toString();
+        return files;
+    };
+    QCOMPARE(entries(), QStringList({QString()})); // «(пусто)»
+    QStringList opened;
+    for (int file = 1; file <= 10; ++file) {
+        const QString name = path(u"plugin & %1.sma"_s.arg(file));
+        // Without rows, which opening another file would ask about.
+        writeFile(name, PluginOutputText(windowDefaults()));
+        driver->form->openFromCommandLine(name);
+        opened.prepend(name);
+    }
+    QCOMPARE(entries(), opened.first(8));
+    QVERIFY2(
+        driver->get<QMenu>("N18")->actions().first()->text().startsWith(u"&1 plugin && 10.sma"_s),
+        qPrintable(driver->get<QMenu>("N18")->actions().first()->text()));
+
+    // An entry opens its file, which goes first again.
+    driver->form->openFromCommandLine(path(u"plugin & 1.sma"_s)); // gone from the list before
+    QCOMPARE(entries().first(), path(u"plugin & 1.sma"_s));
+    driver->get<QMenu>("N18")->actions().at(3)->trigger();
+    QCOMPARE(entries().first(), opened.at(2));
+
+    QFile::remove(opened.at(4));
+    Shown said;
+    answerNextMessage(said);
+    const QStringList before = entries();
+    driver->get<QMenu>("N18")->actions().at(before.indexOf(opened.at(4)))->trigger();
+    QVERIFY2(said.text.contains(u"больше нет"_s), qPrintable(said.text));
+    QVERIFY(!entries().contains(opened.at(4)));
+    QCOMPARE(entries().size(), 7);
 }
 
 QTEST_MAIN(OpenPluginTest)
