@@ -19,6 +19,7 @@
 #include "SubmenuTree.h"
 #include "TPanel.h"
 #include "Tell.h"
+#include "UnsavedWork.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -121,7 +122,8 @@ void ShowMessage(QWidget *parent, const QString &text)
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(ScreenScale())
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("ZOLVYR"));
+    // The platform's mark of unsaved work goes where [*] stands.
+    setWindowTitle(QStringLiteral("ZOLVYR[*]"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(FormFont());
@@ -131,6 +133,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(ScreenScale()
     createMenus();
     setTabOrder();
     connectHandlers();
+    Unsaved1 = new UnsavedWork(this);
     watchForChanges();
 
     setAcceptDrops(true);
@@ -138,6 +141,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(ScreenScale()
     move(WindowLeft, WindowTop);
     Edit1->setFocus();
     FormCreate();
+    Unsaved1->saved(work());
 }
 
 // The lists' models announce their end while the window's own part is already gone; no check
@@ -679,6 +683,7 @@ bool TForm1::saveWithDialog()
     SavePluginFile(lastSaveName, memoContent());
     pluginFile = fileName;
     RecentFiles1->add(fileName);
+    Unsaved1->saved(work());
     return true;
 }
 
@@ -697,6 +702,7 @@ bool TForm1::savePluginAs(const QString &fileName)
     lastSaveName = fileName;
     pluginFile = fileName;
     RecentFiles1->add(fileName);
+    Unsaved1->saved(work());
     return true;
 }
 
@@ -711,6 +717,7 @@ QString TForm1::pluginFileToBuild()
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != content) {
         saved.close();
         SavePluginFile(pluginFile, content);
+        Unsaved1->saved(work());
     }
     return pluginFile;
 }
@@ -767,6 +774,48 @@ void TForm1::openPlugin(const QString &fileName)
     lastSaveName = fileName;
     pluginFile = PluginFileName(fileName);
     RecentFiles1->add(fileName);
+    Unsaved1->saved(work());
+}
+
+FormWork TForm1::work() const
+{
+    return {PluginOutputText(formInput()),
+            Memo1->document()->isModified() ? memoContent() : QByteArray()};
+}
+
+bool TForm1::saveWork()
+{
+    if (!Memo1->document()->isModified())
+        Button1Click();
+    if (pluginFile.isEmpty())
+        return saveWithDialog();
+    SavePluginFile(pluginFile, memoContent());
+    RecentFiles1->add(pluginFile);
+    Unsaved1->saved(work());
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = true;
+    if (Unsaved1->unsaved())
+        switch (Unsaved1->ask(pluginFile)) {
+        case UnsavedWork::Answer::Save:
+            // A save that fails says why, and the window stays with the work.
+            mayClose = false;
+            runCommand([this, &mayClose] { mayClose = saveWork(); });
+            break;
+        case UnsavedWork::Answer::DontSave:
+            break;
+        case UnsavedWork::Answer::Cancel:
+            mayClose = false;
+            break;
+        }
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::openRecent(const QString &fileName)
@@ -907,6 +956,8 @@ void TForm1::watchForChanges()
     checkTimer->setInterval(0);
     connect(checkTimer, &QTimer::timeout, this, &TForm1::checkForm);
     connect(CommandPlaces1, &CommandPlaceMenu::placeChosen, this, &TForm1::scheduleCheck);
+    // The box's own edits are work too; told once «Создать» has filled it, which is none.
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::scheduleCheck);
     for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit10, Edit11, Edit12, Edit13, Edit14})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::scheduleCheck);
     for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
@@ -945,6 +996,8 @@ void TForm1::checkForm()
               !input.itemPlaces.isEmpty() || MenuNamesPlayers(input) || !input.submenus.isEmpty());
     if (MenuPreview1 && MenuPreview1->isVisible())
         MenuPreview1->showInput(input, problems, pluginFile, shown);
+    Unsaved1->follow(
+        {PluginOutputText(input), Memo1->document()->isModified() ? memoContent() : QByteArray()});
 }
 
 // What the compiler refuses is red, in the column it is in; of the warnings, only those about

@@ -45,6 +45,8 @@ class QPushButton;
 class QTimer;
 class CommandPlaceMenu;
 class RecentFiles;
+class UnsavedWork;
+struct FormWork;
 class RowMoves;
 class SubmenuTree;
 class MenuPreview;
@@ -122,6 +124,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
@@ -145,6 +148,10 @@ private:
     QFileDialog *openDialog();
     bool saveWithDialog();
     bool mayReplaceForm();
+    FormWork work() const;
+    // Saves the form's work where «Сохранить» of the unsaved question saves it: the output box
+    // (made anew unless edited by hand) into the plugin's file, else through the save dialog.
+    bool saveWork();
     void openPlugin(const QString &fileName);
     void openRecent(const QString &fileName);
     void openDroppedFile();
@@ -194,6 +201,8 @@ private:
     SubmenuTree *Submenus1 = nullptr;
     // «Файл» → «Недавние».
     RecentFiles *RecentFiles1 = nullptr;
+    // Whether the form holds work never saved, asked about before it is closed or replaced.
+    UnsavedWork *Unsaved1 = nullptr;
     QLabel *MenuPath1 = nullptr;
     // Made on first use of "Сборка".
     PluginBuild *PluginBuild1 = nullptr;

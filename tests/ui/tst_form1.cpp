@@ -61,7 +61,9 @@ void Form1Test::startState()
 {
     TForm1 &form = *driver->form;
     QCOMPARE(form.objectName(), u"Form1"_s);
-    QCOMPARE(form.windowTitle(), u"ZOLVYR"_s);
+    // Unsaved work marks the title where [*] stands.
+    QCOMPARE(form.windowTitle(), u"ZOLVYR[*]"_s);
+    QVERIFY(!form.isWindowModified());
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(form.minimumSize(), form.maximumSize());
