@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "CommandPlaceMenu.h"
+#include "FormHistory.h"
 #include "FormScale.h"
 #include "MenuPreview.h"
 #include "NativePath.h"
@@ -142,6 +143,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(ScreenScale()
     Edit1->setFocus();
     FormCreate();
     Unsaved1->saved(work());
+    const PluginMenuInput input = formInput();
+    History1->start(snapshot(input, PluginOutputText(input)));
 }
 
 // The lists' models announce their end while the window's own part is already gone; no check
@@ -319,6 +322,9 @@ void TForm1::createMenus()
     N6 = action(N4, "N6", QStringLiteral("Выход"));
     N7 = action(N4, "N7", QStringLiteral("Редактор(в след версии)"));
     RecentFiles1 = new RecentFiles(N4);
+    N19 = menuBar()->addMenu(QStringLiteral("Правка"));
+    N19->setObjectName(QStringLiteral("N19"));
+    History1 = new FormHistory(N19, [this](const FormSnapshot &state) { restoreSnapshot(state); });
     N9 = menuBar()->addMenu(QStringLiteral("Проверка"));
     N9->setObjectName(QStringLiteral("N9"));
     N10 = action(N9, "N10", QStringLiteral("Меню в игре…"));
@@ -352,7 +358,7 @@ void TForm1::createMenus()
         new RowMoves({ListBox1, ListBox2, ListBox3}, {PopupMenu1, PopupMenu2, PopupMenu3}, this);
     Submenus1 = new SubmenuTree(PopupMenu3, {ListBox1, ListBox2, ListBox3}, MenuPath1, Panel1);
     Submenus1->followBackLabel(Edit12, Edit13);
-    for (QMenu *menu : {N4, N9, N11, PopupMenu1, PopupMenu2, PopupMenu3})
+    for (QMenu *menu : {N4, N19, N9, N11, PopupMenu1, PopupMenu2, PopupMenu3})
         menu->installEventFilter(this);
 }
 
@@ -550,6 +556,7 @@ void TForm1::N1Click()
 
 void TForm1::Button3Click()
 {
+    History1->name(QStringLiteral("добавление «%1»").arg(Edit4->text()));
     ++ItemCount;
     ListBox1->addItem(Edit4->text());
     ListBox2->addItem(Edit5->text());
@@ -571,6 +578,8 @@ void TForm1::N3Click()
 {
     if (selectedRow(ListBox1) < 0 || !Submenus1->mayDelete(selectedRow(ListBox1)))
         return;
+    History1->name(
+        QStringLiteral("удаление «%1»").arg(ListBox1->item(selectedRow(ListBox1))->text()));
     --ItemCount;
     for (QListWidget *list : {ListBox1, ListBox2, ListBox3}) {
         const int row = selectedRow(list);
@@ -600,6 +609,7 @@ void TForm1::N2Click()
 
 void TForm1::Button2Click()
 {
+    History1->name(QStringLiteral("правку «%1»").arg(Edit7->text()));
     Panel3->hide();
     // A recorded row may have been deleted since; then there is nothing left to write back to.
     const std::tuple<QListWidget *, int, QLineEdit *> rows[] = {
@@ -632,6 +642,7 @@ void TForm1::ListBox3Click()
 // A row open in the edit strip is written back to where it went.
 void TForm1::rowMoved(int from, int to)
 {
+    History1->name(QStringLiteral("перемещение «%1»").arg(ListBox1->item(to)->text()));
     for (qint32 *row : {&EditRow1, &EditRow2, &EditRow3})
         *row = *row == from                             ? to
                : from<to && * row> from && *row <= to   ? *row - 1
@@ -758,6 +769,7 @@ void TForm1::openPlugin(const QString &fileName)
     // A larger file is refused unread.
     const QByteArray bytes = file.read(MaxPluginFileSize + 1);
     const PluginMenuInput input = ParsePluginSource(bytes);
+    History1->name(QStringLiteral("открытие %1").arg(QFileInfo(fileName).fileName()));
 
     // Each box shows its text from the start, as at start-up; a narrow box would show the end.
     for (const auto &[box, text] :
@@ -775,6 +787,37 @@ void TForm1::openPlugin(const QString &fileName)
     pluginFile = PluginFileName(fileName);
     RecentFiles1->add(fileName);
     Unsaved1->saved(work());
+}
+
+FormSnapshot TForm1::snapshot(const PluginMenuInput &input, const QByteArray &bytes) const
+{
+    return {input,
+            bytes,
+            Submenus1->shownIndex(),
+            Memo1->toPlainText(),
+            Memo1->document()->isModified(),
+            outputText};
+}
+
+// The form as a step left it: the boxes, the menus, the one shown, the output box.
+void TForm1::restoreSnapshot(const FormSnapshot &state)
+{
+    const PluginMenuInput &input = state.plugin;
+    for (const auto &[box, text] :
+         {std::pair{Edit1, &input.pluginName}, std::pair{Edit2, &input.version},
+          std::pair{Edit3, &input.author}, std::pair{Edit11, &input.openCommand},
+          std::pair{Edit14, &input.nextName}, std::pair{Edit12, &input.backName}})
+        if (box->text() != *text) {
+            box->setText(*text);
+            box->setCursorPosition(0);
+        }
+    showMenu(Submenus1->takePlugin(input));
+    if (state.shownMenu >= 0)
+        showMenu(Submenus1->switchToIndex(shownMenu(), state.shownMenu));
+    if (Memo1->toPlainText() != state.memo)
+        Memo1->setPlainText(state.memo);
+    Memo1->document()->setModified(state.memoEdited);
+    outputText = state.createdBytes;
 }
 
 FormWork TForm1::work() const
@@ -955,7 +998,22 @@ void TForm1::watchForChanges()
     checkTimer->setSingleShot(true);
     checkTimer->setInterval(0);
     connect(checkTimer, &QTimer::timeout, this, &TForm1::checkForm);
-    connect(CommandPlaces1, &CommandPlaceMenu::placeChosen, this, &TForm1::scheduleCheck);
+    connect(CommandPlaces1, &CommandPlaceMenu::placeChosen, this, [this] {
+        History1->name(QStringLiteral("выбор места команды"));
+        scheduleCheck();
+    });
+    // Typing into a box is one step until the box is left.
+    const std::pair<QLineEdit *, PluginField> boxes[] = {
+        {Edit1, PluginField::PluginName},   {Edit2, PluginField::Version},
+        {Edit3, PluginField::Author},       {Edit10, PluginField::MenuTitle},
+        {Edit11, PluginField::OpenCommand}, {Edit12, PluginField::BackName},
+        {Edit13, PluginField::ExitName},    {Edit14, PluginField::NextName}};
+    for (const auto &[box, field] : boxes) {
+        connect(box, &QLineEdit::textEdited, this, [this, box = box, field = field] {
+            History1->typing(box, QStringLiteral("правку поля «%1»").arg(PluginFieldName(field)));
+        });
+        connect(box, &QLineEdit::editingFinished, this, [this] { History1->leftBox(); });
+    }
     // The box's own edits are work too; told once «Создать» has filled it, which is none.
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::scheduleCheck);
     for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit10, Edit11, Edit12, Edit13, Edit14})
@@ -996,8 +1054,9 @@ void TForm1::checkForm()
               !input.itemPlaces.isEmpty() || MenuNamesPlayers(input) || !input.submenus.isEmpty());
     if (MenuPreview1 && MenuPreview1->isVisible())
         MenuPreview1->showInput(input, problems, pluginFile, shown);
-    Unsaved1->follow(
-        {PluginOutputText(input), Memo1->document()->isModified() ? memoContent() : QByteArray()});
+    const QByteArray bytes = PluginOutputText(input);
+    Unsaved1->follow({bytes, Memo1->document()->isModified() ? memoContent() : QByteArray()});
+    History1->follow(snapshot(input, bytes));
 }
 
 // What the compiler refuses is red, in the column it is in; of the warnings, only those about

@@ -16,6 +16,7 @@
 //   Edit12, Edit13, Edit14   the labels of keys 8 (back), 0 (exit) and 9 (next) in the plugin
 //   Memo1                    the generated source, editable; Button1 "create" fills it
 //   N4 menu "File": N5 save as, N8 open, N6 exit, N7 editor (no action), N18 recent files
+//   N19 menu «Правка» (after "File"): N20 undo, N21 redo (FormHistory)
 //   N9 menu "Check": N10 the menu as players see it (MenuPreview1, a window of its own)
 //   N11 menu "Build": N12 compile (F9), N13 compile and install on the server (Ctrl+F9),
 //                     N14 the compiler, N15 the server folder, N16 whether the game server
@@ -44,6 +45,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class CommandPlaceMenu;
+class FormHistory;
+struct FormSnapshot;
 class RecentFiles;
 class UnsavedWork;
 struct FormWork;
@@ -149,6 +152,8 @@ private:
     bool saveWithDialog();
     bool mayReplaceForm();
     FormWork work() const;
+    FormSnapshot snapshot(const PluginMenuInput &input, const QByteArray &bytes) const;
+    void restoreSnapshot(const FormSnapshot &snapshot);
     // Saves the form's work where «Сохранить» of the unsaved question saves it: the output box
     // (made anew unless edited by hand) into the plugin's file, else through the save dialog.
     bool saveWork();
@@ -203,6 +208,9 @@ private:
     RecentFiles *RecentFiles1 = nullptr;
     // Whether the form holds work never saved, asked about before it is closed or replaced.
     UnsavedWork *Unsaved1 = nullptr;
+    // «Правка»: undo and redo.
+    QMenu *N19 = nullptr;
+    FormHistory *History1 = nullptr;
     QLabel *MenuPath1 = nullptr;
     // Made on first use of "Сборка".
     PluginBuild *PluginBuild1 = nullptr;

@@ -168,6 +168,8 @@ void Form1Test::menus_data()
     QTest::newRow("main") << u"N4"_s << QStringList{u"N5"_s, u"N8"_s, u"N6"_s, u"N7"_s, u"N18"_s}
                           << QStringList{u"Сохранить как?"_s, u"Открыть…"_s, u"Выход"_s,
                                          u"Редактор(в след версии)"_s, u"Недавние"_s};
+    QTest::newRow("edit") << u"N19"_s << QStringList{u"N20"_s, u"N21"_s}
+                          << QStringList{u"Отменить"_s, u"Повторить"_s};
     // New menus come after "Файл".
     QTest::newRow("check") << u"N9"_s << QStringList{u"N10"_s} << QStringList{u"Меню в игре…"_s};
     // The game server's entries after the form's own.
@@ -219,7 +221,8 @@ void Form1Test::menus()
         QStringList bar;
         for (const QAction *action : driver->form->menuBar()->actions())
             bar << action->text();
-        QCOMPARE(bar, (QStringList{u"Файл"_s, u"Проверка"_s, u"Сборка"_s}));
+        // «Правка» comes after «Файл», as in every editor.
+        QCOMPARE(bar, (QStringList{u"Файл"_s, u"Правка"_s, u"Проверка"_s, u"Сборка"_s}));
     }
 }
 
