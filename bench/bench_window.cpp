@@ -9,6 +9,7 @@
 #include "PluginSource.h"
 #include "Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -161,6 +162,25 @@ BENCHMARK(keystrokeWithPreviewRefusedRows)
     ->Arg(1'000)
     ->Arg(10'000)
     ->Unit(benchmark::kMillisecond);
+// «Отменить» after the deletion of one row: the form put back and checked again.
+void undoDeletion(benchmark::State &state)
+{
+    const auto form = formWithRows(int(state.range(0)));
+    QCoreApplication::processEvents();
+    auto *names = form->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+    auto *undo = form->findChild<QAction *>(QStringLiteral("N20"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        names->setCurrentRow(names->count() / 2);
+        form->N3Click();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        undo->trigger();
+        QCoreApplication::processEvents();
+    }
+}
+
+BENCHMARK(undoDeletion)->Arg(1'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(create)->Arg(10)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(setPlainTextFloor)->Arg(10)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(addRow)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);

@@ -51,19 +51,27 @@ QIcon markOf(CommandPlace place, bool player)
     return QIcon(mark);
 }
 
+// Each change of an item's data is told to the views; a row as it was costs none.
+void setDataOf(QListWidgetItem *item, int role, const QVariant &value)
+{
+    if (item->data(role) != value)
+        item->setData(role, value);
+}
+
 void showMark(QListWidgetItem *item)
 {
     const CommandPlace place = placeOf(item);
     const bool player = actsOnPlayer(item);
-    item->setData(PlayerRole, player ? QVariant(true) : QVariant());
-    item->setData(Qt::DecorationRole, place == CommandPlace::Player && !player
-                                          ? QVariant()
-                                          : QVariant(markOf(place, player)));
+    setDataOf(item, PlayerRole, player ? QVariant(true) : QVariant());
+    if (place == CommandPlace::Player && !player)
+        setDataOf(item, Qt::DecorationRole, QVariant());
+    else
+        item->setData(Qt::DecorationRole, QVariant(markOf(place, player)));
 }
 
 void setPlace(QListWidgetItem *item, CommandPlace place)
 {
-    item->setData(PlaceRole, place == CommandPlace::Player ? QVariant() : QVariant(int(place)));
+    setDataOf(item, PlaceRole, place == CommandPlace::Player ? QVariant() : QVariant(int(place)));
     showMark(item);
 }
 

@@ -274,6 +274,8 @@ void SubmenuTree::markRows()
     for (int row = 0; row < commands->count(); ++row) {
         QListWidgetItem *item = commands->item(row);
         const qint32 number = menu.opensOf(row);
+        if (number < 0 && !item->data(SubmenuRole).isValid())
+            continue; // most rows run a command, and telling the views of nothing costs
         item->setData(SubmenuRole, number >= 0 ? QVariant(number) : QVariant());
         item->setData(CommandRole,
                       number >= 0 ? QVariant(menu.itemCommands.value(row)) : QVariant());

@@ -103,6 +103,24 @@ QString rowText(const QListWidget *list, int row)
     return list->item(row)->text();
 }
 
+// The list holds `texts` afterwards. Only the rows between the two ends they share are taken out
+// and put in: undoing a step that changed one row of a long table costs that row.
+void replaceRows(QListWidget *list, const QStringList &texts)
+{
+    const int count = list->count();
+    const int wanted = int(texts.size());
+    int first = 0;
+    while (first < count && first < wanted && list->item(first)->text() == texts[first])
+        ++first;
+    int last = 0;
+    while (last < count - first && last < wanted - first &&
+           list->item(count - 1 - last)->text() == texts[wanted - 1 - last])
+        ++last;
+    for (int row = count - last - 1; row >= first; --row)
+        delete list->takeItem(row);
+    list->insertItems(first, texts.mid(first, wanted - last - first));
+}
+
 QString memoCharacters(const QPlainTextEdit *memo)
 {
     // toPlainText() would turn no-break spaces into blanks; the raw text keeps every character and
@@ -885,8 +903,7 @@ void TForm1::showMenu(const PluginMenuInput &menu)
          {std::pair{ListBox1, &menu.itemNames}, std::pair{ListBox2, &menu.itemAccess},
           std::pair{ListBox3, &menu.itemCommands}}) {
         const QSignalBlocker blocker(list);
-        list->clear();
-        list->addItems(texts->first(std::min<qsizetype>(texts->size(), menu.rowCount)));
+        replaceRows(list, texts->first(std::min<qsizetype>(texts->size(), menu.rowCount)));
     }
     CommandPlaces1->setPlaces(menu.itemPlaces);
     Submenus1->markRows();
