@@ -905,6 +905,8 @@ void TForm1::showMenu(const PluginMenuInput &menu)
         const QSignalBlocker blocker(list);
         replaceRows(list, texts->first(std::min<qsizetype>(texts->size(), menu.rowCount)));
     }
+    // As a fresh table, with nothing selected.
+    selectRowInAllLists(-1);
     CommandPlaces1->setPlaces(menu.itemPlaces);
     Submenus1->markRows();
     ItemCount = menu.rowCount;
