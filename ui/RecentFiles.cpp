@@ -13,9 +13,9 @@ RecentFiles::RecentFiles(QMenu *fileMenu) : QObject(fileMenu)
     menu = fileMenu->addMenu(QStringLiteral("Недавние"));
     menu->setObjectName(QStringLiteral("N18"));
     menu->menuAction()->setObjectName(QStringLiteral("N18"));
-    // Read when it opens: another window of the program may have saved a file since.
+    // Read when it opens, never at start-up: another window of the program may have saved a
+    // file since.
     connect(menu, &QMenu::aboutToShow, this, &RecentFiles::fill);
-    fill();
 }
 
 void RecentFiles::add(const QString &fileName)
