@@ -30,7 +30,9 @@ void CloseOnTerminate(QWidget &window)
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         char byte;
         [[maybe_unused]] const ssize_t read = ::read(wakeUp[1], &byte, 1);
-        window.close();
+        // The window's own way to end, which keeps its unsaved work without asking.
+        if (!QMetaObject::invokeMethod(&window, "endSession"))
+            window.close();
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;

@@ -15,6 +15,7 @@
 #include "PluginParse.h"
 #include "PluginSource.h"
 #include "RecentFiles.h"
+#include "RecoveryCopy.h"
 #include "RowMoves.h"
 #include "SideWindows.h"
 #include "SubmenuTree.h"
@@ -153,6 +154,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), scaleFactor(ScreenScale()
     setTabOrder();
     connectHandlers();
     Unsaved1 = new UnsavedWork(this);
+    Recovery1 = new RecoveryCopy(this);
     watchForChanges();
 
     setAcceptDrops(true);
@@ -712,7 +714,7 @@ bool TForm1::saveWithDialog()
     SavePluginFile(lastSaveName, memoContent());
     pluginFile = fileName;
     RecentFiles1->add(fileName);
-    Unsaved1->saved(work());
+    workSaved();
     return true;
 }
 
@@ -731,7 +733,7 @@ bool TForm1::savePluginAs(const QString &fileName)
     lastSaveName = fileName;
     pluginFile = fileName;
     RecentFiles1->add(fileName);
-    Unsaved1->saved(work());
+    workSaved();
     return true;
 }
 
@@ -746,7 +748,7 @@ QString TForm1::pluginFileToBuild()
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != content) {
         saved.close();
         SavePluginFile(pluginFile, content);
-        Unsaved1->saved(work());
+        workSaved();
     }
     return pluginFile;
 }
@@ -804,7 +806,7 @@ void TForm1::openPlugin(const QString &fileName)
     lastSaveName = fileName;
     pluginFile = PluginFileName(fileName);
     RecentFiles1->add(fileName);
-    Unsaved1->saved(work());
+    workSaved();
 }
 
 FormSnapshot TForm1::snapshot(const PluginMenuInput &input, const QByteArray &bytes) const
@@ -838,6 +840,12 @@ void TForm1::restoreSnapshot(const FormSnapshot &state)
     outputText = state.createdBytes;
 }
 
+void TForm1::workSaved()
+{
+    Unsaved1->saved(work());
+    Recovery1->drop();
+}
+
 FormWork TForm1::work() const
 {
     return {PluginOutputText(formInput()),
@@ -852,8 +860,44 @@ bool TForm1::saveWork()
         return saveWithDialog();
     SavePluginFile(pluginFile, memoContent());
     RecentFiles1->add(pluginFile);
-    Unsaved1->saved(work());
+    workSaved();
     return true;
+}
+
+void TForm1::endSession()
+{
+    // A change the checks have not looked at yet is work too.
+    checkForm();
+    if (Unsaved1->unsaved()) {
+        Recovery1->keepNow();
+        Unsaved1->saved(work());
+        // Kept for the next start: the window closes without dropping it.
+        Recovery1->disown();
+    }
+    close();
+}
+
+void TForm1::offerRecovery()
+{
+    const std::optional<QDateTime> left = RecoveryCopy::left();
+    if (!left)
+        return;
+    if (!Ask(this, QStringLiteral("Восстановить несохранённое меню от %1?")
+                       .arg(left->toString(QStringLiteral("dd.MM.yyyy HH:mm"))))) {
+        RecoveryCopy::discardLeft();
+        return;
+    }
+    QFile copy(RecoveryCopy::fileName());
+    if (!copy.open(QIODevice::ReadOnly))
+        throw PluginError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(NativePath(copy.fileName()), copy.errorString()));
+    const PluginMenuInput input = ParsePluginSource(copy.read(MaxPluginFileSize + 1));
+    Recovery1->adopt();
+    History1->name(QStringLiteral("восстановление несохранённого меню"));
+    // The work comes back unsaved, as it was: no file is its own yet.
+    restoreSnapshot(
+        {input, {}, -1, Memo1->toPlainText(), Memo1->document()->isModified(), outputText});
+    scheduleCheck();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -876,6 +920,8 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Saved, or declined.
+    Recovery1->drop();
     QMainWindow::closeEvent(event);
 }
 
@@ -1075,6 +1121,10 @@ void TForm1::checkForm()
         MenuPreview1->showInput(input, problems, pluginFile, shown);
     const QByteArray bytes = PluginOutputText(input);
     Unsaved1->follow({bytes, Memo1->document()->isModified() ? memoContent() : QByteArray()});
+    if (Unsaved1->unsaved())
+        Recovery1->keep(bytes);
+    else
+        Recovery1->drop();
     History1->follow(snapshot(input, bytes));
 }
 

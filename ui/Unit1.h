@@ -46,6 +46,7 @@ class QPushButton;
 class QTimer;
 class CommandPlaceMenu;
 class FormHistory;
+class RecoveryCopy;
 struct FormSnapshot;
 class RecentFiles;
 class UnsavedWork;
@@ -83,6 +84,10 @@ public:
     QByteArray memoContent() const;
     // Opens a plugin named on the command line, as "Открыть…" would after its dialog.
     void openFromCommandLine(const QString &fileName);
+    // Offers the unsaved work a run before left, if any: «Восстановить несохранённое меню от …?».
+    void offerRecovery();
+    // The session ends: unsaved work is kept as a recovery copy, and the window closes unasked.
+    Q_INVOKABLE void endSession();
 
     // What the form's texts and rows are now.
     PluginMenuInput formInput() const;
@@ -152,6 +157,8 @@ private:
     bool saveWithDialog();
     bool mayReplaceForm();
     FormWork work() const;
+    // The form's work is saved (or just opened): nothing unsaved is left to keep.
+    void workSaved();
     FormSnapshot snapshot(const PluginMenuInput &input, const QByteArray &bytes) const;
     void restoreSnapshot(const FormSnapshot &snapshot);
     // Saves the form's work where «Сохранить» of the unsaved question saves it: the output box
@@ -211,6 +218,7 @@ private:
     // «Правка»: undo and redo.
     QMenu *N19 = nullptr;
     FormHistory *History1 = nullptr;
+    RecoveryCopy *Recovery1 = nullptr;
     QLabel *MenuPath1 = nullptr;
     // Made on first use of "Сборка".
     PluginBuild *PluginBuild1 = nullptr;

@@ -23,6 +23,10 @@ int main(int argc, char *argv[])
     TForm1 Form1;
     CloseOnTerminate(Form1);
     Form1.show();
+    // Work a run before left unsaved is offered first, over the window.
+    QMetaObject::invokeMethod(
+        &Form1, [&Form1] { Form1.runCommand([&Form1] { Form1.offerRecovery(); }); },
+        Qt::QueuedConnection);
     // A plugin named on the command line (the launcher passes the file it was asked to open) is
     // opened once the window is up, so that a refusal shows over it.
     if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
