@@ -40,17 +40,6 @@ struct Player {
     ServerPlayer shown;
 };
 
-// Waits, bounded, until `done` holds.
-template <typename Done> bool waitFor(Done done)
-{
-    for (int tries = 0; tries < 50; ++tries) {
-        if (done())
-            return true;
-        QTest::qWait(100);
-    }
-    return done();
-}
-
 } // namespace
 
 class PlayerMenuTest : public QObject
@@ -104,7 +93,7 @@ void PlayerMenuTest::cleanup()
 {
     for (const Player &player : players())
         served.rcon("kick #" + QByteArray::number(player.shown.userId));
-    QVERIFY(waitFor([this] { return players().isEmpty(); }));
+    QVERIFY(GameServer::waitFor([this] { return players().isEmpty(); }));
 }
 
 Player PlayerMenuTest::add(const QByteArray &name, const QByteArray &flags)
@@ -143,24 +132,8 @@ QList<Player> PlayerMenuTest::players()
 
 std::pair<QByteArray, int> PlayerMenuTest::menuAfter(const Player &player, const QByteArray &send)
 {
-    const qsizetype before = served.messages().size();
-    served.rcon("mc_clientcmd " + QByteArray::number(player.entity) + ' ' + send);
-    QByteArray text;
-    int keys = 0;
-    waitFor([&] {
-        text.clear();
-        // A page longer than one message comes in pieces, each but the last saying more follows.
-        for (const GameServer::Message &sent : served.messages().sliced(before)) {
-            if (sent.name != "ShowMenu" || sent.player != player.entity || sent.payload.size() < 4)
-                continue;
-            keys = uchar(sent.payload[0]) | uchar(sent.payload[1]) << 8;
-            text += sent.payload.sliced(4).chopped(sent.payload.endsWith('\0') ? 1 : 0);
-            if (sent.payload[3] == 0)
-                return true;
-        }
-        return false;
-    });
-    return {text, keys};
+    const GameServer::Menu menu = served.menuAfter(player.entity, send);
+    return {menu.text, menu.keys};
 }
 
 std::pair<QByteArray, int> PlayerMenuTest::openPlayerList(const Player &admin, Row row)
@@ -210,7 +183,7 @@ void PlayerMenuTest::pageAndPick()
     const qsizetype before = served.consoleLines("TP ").size();
     served.rcon("mc_clientcmd " + QByteArray::number(admin.entity) + " menuselect " +
                 QByteArray::number(targetKey));
-    QVERIFY(waitFor([&] { return served.consoleLines("TP ").size() >= before + 6; }));
+    QVERIFY(GameServer::waitFor([&] { return served.consoleLines("TP ").size() >= before + 6; }));
     const QByteArray userId = QByteArray::number(target.shown.userId);
     const QByteArray &held = target.shown.name;
     QCOMPARE(served.consoleLines("TP ").sliced(before, 6),
@@ -230,7 +203,7 @@ void PlayerMenuTest::runAsThePlayer()
     QVERIFY2(page.contains("Ва;ся 'q'"), page.constData());
     const qsizetype before = served.consoleLines("TP cl").size();
     served.rcon("mc_clientcmd " + QByteArray::number(admin.entity) + " menuselect 2");
-    QVERIFY(waitFor([&] { return served.consoleLines("TP cl").size() >= before + 3; }));
+    QVERIFY(GameServer::waitFor([&] { return served.consoleLines("TP cl").size() >= before + 3; }));
     QCOMPARE(served.consoleLines("TP cl").sliced(before, 3),
              QList<QByteArray>({"TP clecho ent=" + QByteArray::number(admin.entity) + " argc=2",
                                 "TP clarg 1=<Ва;ся 'q'>",
@@ -243,7 +216,7 @@ void PlayerMenuTest::kickByUserId()
     const Player target = add("Kicked", "z");
     openPlayerList(admin, Kick);
     served.rcon("mc_clientcmd " + QByteArray::number(admin.entity) + " menuselect 2");
-    QVERIFY(waitFor([&] { return !served.rcon("status").contains("\"Kicked\""); }));
+    QVERIFY(GameServer::waitFor([&] { return !served.rcon("status").contains("\"Kicked\""); }));
     QCOMPARE(players().size(), 1);
 }
 
@@ -255,7 +228,7 @@ void PlayerMenuTest::leftBeforeThePick()
     const Player gone = add("Gone", "z");
     openPlayerList(admin, Echo);
     served.rcon("kick #" + QByteArray::number(gone.shown.userId));
-    QVERIFY(waitFor([&] { return players().size() == 1; }));
+    QVERIFY(GameServer::waitFor([&] { return players().size() == 1; }));
     const Player newcomer = add("Newcomer", "z");
     QCOMPARE(newcomer.entity, gone.entity);
 
@@ -268,7 +241,8 @@ void PlayerMenuTest::leftBeforeThePick()
     const auto [page, keys] = menuAfter(admin, "menuselect 1");
     QVERIFY2(page.contains("Newcomer"), page.constData());
     served.rcon("mc_clientcmd " + QByteArray::number(admin.entity) + " menuselect 2");
-    QVERIFY(waitFor([&] { return served.consoleLines("TP echo").size() == echoes + 1; }));
+    QVERIFY(
+        GameServer::waitFor([&] { return served.consoleLines("TP echo").size() == echoes + 1; }));
 }
 
 QTEST_GUILESS_MAIN(PlayerMenuTest)

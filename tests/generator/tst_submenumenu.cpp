@@ -53,17 +53,6 @@ PluginMenuInput treeForm()
     return input;
 }
 
-// Waits, bounded, until `done` holds.
-template <typename Done> bool waitFor(Done done)
-{
-    for (int tries = 0; tries < 50; ++tries) {
-        if (done())
-            return true;
-        QTest::qWait(100);
-    }
-    return done();
-}
-
 } // namespace
 
 class SubmenuMenuTest : public QObject
@@ -119,23 +108,8 @@ void SubmenuMenuTest::initTestCase()
 
 std::pair<QByteArray, int> SubmenuMenuTest::menuAfter(const QByteArray &send)
 {
-    const qsizetype before = served.messages().size();
-    served.rcon("mc_clientcmd " + QByteArray::number(admin) + ' ' + send);
-    QByteArray text;
-    int keys = 0;
-    waitFor([&] {
-        text.clear();
-        for (const GameServer::Message &sent : served.messages().sliced(before)) {
-            if (sent.name != "ShowMenu" || sent.player != admin || sent.payload.size() < 4)
-                continue;
-            keys = uchar(sent.payload[0]) | uchar(sent.payload[1]) << 8;
-            text += sent.payload.sliced(4).chopped(sent.payload.endsWith('\0') ? 1 : 0);
-            if (sent.payload[3] == 0)
-                return true;
-        }
-        return false;
-    });
-    return {text, keys};
+    const GameServer::Menu menu = served.menuAfter(admin, send);
+    return {menu.text, menu.keys};
 }
 
 void SubmenuMenuTest::expectPage(const QByteArray &send, const PluginMenuInput &menu, qint32 page)

@@ -231,6 +231,44 @@ struct GameServer {
         return sent;
     }
 
+    // Waits, bounded, until `done` holds.
+    template <typename Done> static bool waitFor(Done done)
+    {
+        for (int tries = 0; tries < 50; ++tries) {
+            if (done())
+                return true;
+            QTest::qWait(100);
+        }
+        return done();
+    }
+
+    // The menu the server sends player `entity` next, after `send` ran as his own command: its
+    // text (a page longer than one message comes in pieces, each but the last saying more
+    // follows) and keys; empty where none comes in time.
+    struct Menu {
+        QByteArray text;
+        int keys = 0;
+    };
+    Menu menuAfter(int entity, const QByteArray &send)
+    {
+        const qsizetype before = messages().size();
+        rcon("mc_clientcmd " + QByteArray::number(entity) + ' ' + send);
+        Menu menu;
+        waitFor([&] {
+            menu = Menu();
+            for (const Message &sent : messages().sliced(before)) {
+                if (sent.name != "ShowMenu" || sent.player != entity || sent.payload.size() < 4)
+                    continue;
+                menu.keys = uchar(sent.payload[0]) | uchar(sent.payload[1]) << 8;
+                menu.text += sent.payload.sliced(4).chopped(sent.payload.endsWith('\0') ? 1 : 0);
+                if (sent.payload[3] == 0)
+                    return true;
+            }
+            return false;
+        });
+        return menu;
+    }
+
     // `amxx plugins` as rows of the file column (cut to 11 characters by the server) and status.
     QList<QPair<QByteArray, QByteArray>> plugins()
     {
