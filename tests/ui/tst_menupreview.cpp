@@ -85,6 +85,13 @@ private:
             qFatal("no %s in the preview", name);
         return child;
     }
+    // Opens a plugin with submenus into the form, as a file saved earlier.
+    void openTree(const PluginMenuInput &tree)
+    {
+        const QString file = settingsFolder->filePath(u"tree.sma"_s);
+        writeFile(file, PluginOutputText(tree));
+        driver->form->openFromCommandLine(file);
+    }
     HudMenuView *hud(MenuPreview *preview) { return part<HudMenuView>(preview, "menu"); }
     QString verdict(MenuPreview *preview) { return part<QLabel>(preview, "verdict")->text(); }
     void press(MenuPreview *preview, int key)
@@ -326,10 +333,8 @@ void MenuPreviewTest::clickOnProblemSelectsItsRow()
 
 void MenuPreviewTest::walksTheSubmenus()
 {
-    QTemporaryDir folder;
     const PluginMenuInput tree = weatherTree();
-    writeFile(folder.filePath(u"tree.sma"_s), PluginOutputText(tree));
-    driver->form->openFromCommandLine(folder.filePath(u"tree.sma"_s));
+    openTree(tree);
     MenuPreview *preview = openPreview();
     const auto shows = [&](const PluginMenuInput &menu) {
         return hud(preview)->page() == MenuPageText(menu, 0, OrdinaryPlayerFlags);
@@ -364,10 +369,8 @@ void MenuPreviewTest::walksTheSubmenus()
 // The form turned to a submenu: the preview shows it from its first page.
 void MenuPreviewTest::followsTheFormsMenu()
 {
-    QTemporaryDir folder;
     const PluginMenuInput tree = weatherTree();
-    writeFile(folder.filePath(u"tree.sma"_s), PluginOutputText(tree));
-    driver->form->openFromCommandLine(folder.filePath(u"tree.sma"_s));
+    openTree(tree);
     MenuPreview *preview = openPreview();
     driver->clickRow(0, 0);
     driver->trigger("MenuItem13");
@@ -382,11 +385,9 @@ void MenuPreviewTest::followsTheFormsMenu()
 // row selected; its cells are marked there, not in the top menu.
 void MenuPreviewTest::submenuProblemLeadsThere()
 {
-    QTemporaryDir folder;
     PluginMenuInput tree = weatherTree();
     tree.submenus[1].itemAccess[0] = u"ADMIN_KIK"_s;
-    writeFile(folder.filePath(u"tree.sma"_s), PluginOutputText(tree));
-    driver->form->openFromCommandLine(folder.filePath(u"tree.sma"_s));
+    openTree(tree);
     MenuPreview *preview = openPreview();
     const QList<QTreeWidgetItem *> found =
         part<QTreeWidget>(preview, "problems")
