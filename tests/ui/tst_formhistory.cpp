@@ -25,6 +25,7 @@ enum class Change {
     Open,
     MakeSubmenu,
     InsideSubmenu,
+    DeleteSubmenu,
 };
 
 } // namespace
@@ -79,6 +80,9 @@ void FormHistoryTest::undoAndRedo_data()
     QTest::newRow("a submenu made") << Change::MakeSubmenu << u"Отменить изменение меню"_s;
     QTest::newRow("inside a submenu")
         << Change::InsideSubmenu << u"Отменить добавление «Глубоко»"_s;
+    // The row and its submenu with its rows come back: nothing is lost.
+    QTest::newRow("a row with a submenu deleted")
+        << Change::DeleteSubmenu << u"Отменить удаление «Карты»"_s;
 }
 
 void FormHistoryTest::undoAndRedo()
@@ -88,10 +92,15 @@ void FormHistoryTest::undoAndRedo()
     driver->addRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
     driver->addRow(u"Карты"_s, u"ADMIN_MAP"_s, u"amx_mapmenu"_s);
     driver->click("Button4");
-    if (change == Change::InsideSubmenu) {
+    if (change == Change::InsideSubmenu || change == Change::DeleteSubmenu) {
         driver->clickRow(2, 1);
         driver->trigger("MenuItem12");
         driver->trigger("MenuItem13");
+    }
+    if (change == Change::DeleteSubmenu) {
+        driver->addRow(u"Дальше"_s, u"0"_s, u"say next"_s);
+        driver->click("Button4");
+        driver->trigger("MenuItem14");
     }
     settle();
     const QByteArray before = formBytes();
@@ -131,6 +140,11 @@ void FormHistoryTest::undoAndRedo()
     case Change::MakeSubmenu:
         driver->clickRow(2, 1);
         driver->trigger("MenuItem12");
+        break;
+    case Change::DeleteSubmenu:
+        driver->clickRow(0, 1);
+        onNextModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+        driver->trigger("N3");
         break;
     case Change::InsideSubmenu:
         driver->addRow(u"Глубоко"_s, u"0"_s, u"say deep"_s);
