@@ -38,11 +38,13 @@ for mode in AllUsers CurrentUser; do
         folder='C:\Program Files\ZOLVYR'
         menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
         key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZOLVYR'
+        classes='HKLM\Software\Classes'
         ;;
     CurrentUser)
         folder="$(user_folder LOCALAPPDATA)\\Programs\\ZOLVYR"
         menu="$(user_folder APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs"
         key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZOLVYR'
+        classes='HKCU\Software\Classes'
         ;;
     esac
     # Every step says what failed: a bare exit on a failed command would leave no trace.
@@ -56,6 +58,15 @@ for mode in AllUsers CurrentUser; do
     shortcut_file=$(unix_path "$shortcut") || fail "$mode: winepath cannot name $shortcut"
     [ -s "$shortcut_file" ] || fail "$mode: no Start-menu shortcut $shortcut"
     wine64_ reg query "$key" /v UninstallString || fail "$mode: not listed among installed apps"
+    # Offered for .sma files, without taking their default from the admin's editor.
+    wine64_ reg query "$classes\.sma\OpenWithProgids" /v ZOLVYR.sma ||
+        fail "$mode: not among the programs that open .sma"
+    wine64_ reg query "$classes\Applications\zolvyr.exe\shell\open\command" ||
+        fail "$mode: no open command for Open With"
+    default=$(timeout 120 "$wine64" reg query "$classes\.sma" /ve </dev/null 2>/dev/null || true)
+    case $default in
+    *ZOLVYR*) fail "$mode: made itself the default for .sma" ;;
+    esac
 
     (timeout 120 wine start /wait "$shortcut" </dev/null >/dev/null 2>&1 &)
     for _ in $(seq 120); do
@@ -75,5 +86,11 @@ for mode in AllUsers CurrentUser; do
     [ ! -e "$installed" ] || fail "$mode: $folder left behind: $(ls -A "$installed")"
     [ ! -e "$shortcut_file" ] || fail "$mode: shortcut left behind"
     if wine64_ reg query "$key"; then fail "$mode: still listed among installed apps"; fi
+    if wine64_ reg query "$classes\.sma\OpenWithProgids" /v ZOLVYR.sma; then
+        fail "$mode: still among the programs that open .sma"
+    fi
+    if wine64_ reg query "$classes\Applications\zolvyr.exe"; then
+        fail "$mode: its Open With entry left behind"
+    fi
     echo "installer test: $mode installed, started, closed and uninstalled"
 done

@@ -10,6 +10,11 @@ SetCompressor /SOLID lzma
 
 !define APP ZOLVYR
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
+; Among the programs that open .sma files (Open With), never their default: the admin's editor
+; keeps that.
+!define APPLICATION_KEY "Software\Classes\Applications\zolvyr.exe"
+!define PROGID_KEY "Software\Classes\ZOLVYR.sma"
+!define OPEN_WITH_KEY "Software\Classes\.sma\OpenWithProgids"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -74,6 +79,14 @@ Section
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoModify 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoRepair 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" EstimatedSize ${SIZE_KB}
+
+    WriteRegStr SHCTX "${APPLICATION_KEY}" FriendlyAppName "${APP}"
+    WriteRegStr SHCTX "${APPLICATION_KEY}\SupportedTypes" ".sma" ""
+    WriteRegStr SHCTX "${APPLICATION_KEY}\shell\open\command" "" '"$INSTDIR\zolvyr.exe" "%1"'
+    WriteRegStr SHCTX "${PROGID_KEY}" "" "AMX Mod X plugin"
+    WriteRegStr SHCTX "${PROGID_KEY}\DefaultIcon" "" "$INSTDIR\zolvyr.exe,0"
+    WriteRegStr SHCTX "${PROGID_KEY}\shell\open\command" "" '"$INSTDIR\zolvyr.exe" "%1"'
+    WriteRegStr SHCTX "${OPEN_WITH_KEY}" "ZOLVYR.sma" ""
 SectionEnd
 
 Section Uninstall
@@ -84,4 +97,10 @@ Section Uninstall
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    DeleteRegKey SHCTX "${APPLICATION_KEY}"
+    DeleteRegKey SHCTX "${PROGID_KEY}"
+    DeleteRegValue SHCTX "${OPEN_WITH_KEY}" "ZOLVYR.sma"
+    ; What the admin's other programs put there stays.
+    DeleteRegKey /ifempty SHCTX "${OPEN_WITH_KEY}"
+    DeleteRegKey /ifempty SHCTX "Software\Classes\.sma"
 SectionEnd
