@@ -1073,11 +1073,15 @@ void TForm1::watchForChanges()
         {Edit3, PluginField::Author},       {Edit10, PluginField::MenuTitle},
         {Edit11, PluginField::OpenCommand}, {Edit12, PluginField::BackName},
         {Edit13, PluginField::ExitName},    {Edit14, PluginField::NextName}};
+    // The history, not the window, hears them: a box loses its focus while the window is
+    // being destroyed.
     for (const auto &[box, field] : boxes) {
-        connect(box, &QLineEdit::textEdited, this, [this, box = box, field = field] {
-            History1->typing(box, QStringLiteral("правку поля «%1»").arg(PluginFieldName(field)));
-        });
-        connect(box, &QLineEdit::editingFinished, this, [this] { History1->leftBox(); });
+        connect(box, &QLineEdit::textEdited, History1,
+                [history = History1, box = box, field = field] {
+                    history->typing(box,
+                                    QStringLiteral("правку поля «%1»").arg(PluginFieldName(field)));
+                });
+        connect(box, &QLineEdit::editingFinished, History1, &FormHistory::leftBox);
     }
     // The box's own edits are work too; told once «Создать» has filled it, which is none.
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::scheduleCheck);
