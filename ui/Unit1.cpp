@@ -17,6 +17,7 @@
 #include "RecentFiles.h"
 #include "RecoveryCopy.h"
 #include "RowMoves.h"
+#include "RunningWindow.h"
 #include "SideWindows.h"
 #include "SubmenuTree.h"
 #include "TPanel.h"
@@ -875,6 +876,19 @@ void TForm1::endSession()
         Recovery1->disown();
     }
     close();
+}
+
+void TForm1::listenForLaterStarts()
+{
+    auto *running = new RunningWindow(this);
+    connect(running, &RunningWindow::asked, this, [this](const QString &fileName) {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        if (!fileName.isEmpty())
+            openFromCommandLine(fileName);
+    });
 }
 
 void TForm1::offerRecovery()

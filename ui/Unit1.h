@@ -84,6 +84,8 @@ public:
     QByteArray memoContent() const;
     // Opens a plugin named on the command line, as "Открыть…" would after its dialog.
     void openFromCommandLine(const QString &fileName);
+    // Later starts of the program hand their file to this window instead of opening their own.
+    void listenForLaterStarts();
     // Offers the unsaved work a run before left, if any: «Восстановить несохранённое меню от …?».
     void offerRecovery();
     // The session ends: unsaved work is kept as a recovery copy, and the window closes unasked.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform.h"
 #include "ProgramSetup.h"
+#include "RunningWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -20,7 +21,12 @@ int main(int argc, char *argv[])
                     QDir(QCoreApplication::applicationDirPath())
                         .absoluteFilePath(QStringLiteral(ZOLVYR_INSTALLED_HELP)));
 
+    // A window already running takes the file, and comes to the front; this start ends.
+    if (RunningWindow::handOver(QCoreApplication::arguments().value(1)))
+        return 0;
+
     TForm1 Form1;
+    Form1.listenForLaterStarts();
     CloseOnTerminate(Form1);
     Form1.show();
     // Work a run before left unsaved is offered first, over the window.
