@@ -4,11 +4,9 @@
 // One window for the user: a second start of the program hands the file it was given to the
 // window already running (which comes to the front and opens it, asking first where its work
 // would be replaced) and ends, instead of opening a second window beside the first. The two
-// talk through a local socket named for the user, which no other user can reach.
+// talk through a socket of the user's own, which no other user can reach.
 
 #include <QObject>
-
-class QLocalServer;
 
 class RunningWindow : public QObject
 {
@@ -21,6 +19,7 @@ public:
 
     // This start's window listens for later starts.
     explicit RunningWindow(QObject *parent);
+    ~RunningWindow() override;
 
     // The socket's name: ZOLVYR's and the user's.
     static QString socketName();
@@ -32,5 +31,6 @@ signals:
 private:
     void answer();
 
-    QLocalServer *server;
+    // The socket later starts reach, or -1.
+    int listening = -1;
 };

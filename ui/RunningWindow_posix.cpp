@@ -3,17 +3,47 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// A Unix socket in the user's own runtime folder (mode 0700), which no other user can reach.
+// Plain system calls and Qt Core: Qt's local sockets would load Qt Network at every start, a
+// tenth of the window's start-up.
 
 namespace
 {
 
 // Bounded: a window that does not answer is as good as none.
-constexpr int ConnectMs = 1000;
-constexpr int AnswerMs = 5000;
+constexpr int AnswerSeconds = 5;
 // A path longer than this is no path.
-constexpr qint64 MostBytes = 64 * 1024;
+constexpr qsizetype MostBytes = 64 * 1024;
+
+std::optional<sockaddr_un> socketAddress()
+{
+    const QByteArray path =
+        QFile::encodeName(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                              .filePath(RunningWindow::socketName()));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
+int unixSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
 
 } // namespace
 
@@ -31,50 +61,87 @@ QString RunningWindow::socketName()
 
 bool RunningWindow::handOver(const QString &fileName)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketName());
-    if (!socket.waitForConnected(ConnectMs))
+    const std::optional<sockaddr_un> address = socketAddress();
+    const int socket = address ? unixSocket() : -1;
+    if (socket < 0)
         return false;
-    // The window reads the folder of its own start, not this one's: the path goes whole.
-    const QString path = fileName.isEmpty() ? QString() : QDir(fileName).absolutePath();
-    socket.write(path.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(AnswerMs))
-        return false;
-    while (!socket.canReadLine())
-        if (!socket.waitForReadyRead(AnswerMs))
-            return false;
-    return socket.readLine() == "ok\n";
+    const timeval limit{AnswerSeconds, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    bool answered = false;
+    if (::connect(socket, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0) {
+        // The window reads the folder of its own start, not this one's: the path goes whole.
+        const QByteArray line =
+            (fileName.isEmpty() ? QString() : QDir(fileName).absolutePath()).toUtf8() + '\n';
+        char answer[4] = {};
+        answered =
+            ::send(socket, line.constData(), size_t(line.size()), MSG_NOSIGNAL) == line.size() &&
+            ::recv(socket, answer, 3, MSG_WAITALL) == 3 && std::memcmp(answer, "ok\n", 3) == 0;
+    }
+    ::close(socket);
+    return answered;
 }
 
-RunningWindow::RunningWindow(QObject *parent) : QObject(parent), server(new QLocalServer(this))
+RunningWindow::RunningWindow(QObject *parent) : QObject(parent)
 {
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a start that crashed answers no one; it is taken over.
-    if (!server->listen(socketName())) {
-        QLocalServer::removeServer(socketName());
-        server->listen(socketName());
+    const std::optional<sockaddr_un> address = socketAddress();
+    const int socket = address ? unixSocket() : -1;
+    if (socket < 0)
+        return;
+    // No window answered this start (handOver): a socket left there is one a crash left.
+    ::unlink(address->sun_path);
+    if (::bind(socket, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0 ||
+        ::listen(socket, 4) != 0) {
+        ::close(socket);
+        return;
     }
-    connect(server, &QLocalServer::newConnection, this, &RunningWindow::answer);
+    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
+    listening = socket;
+    auto *notifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &RunningWindow::answer);
+}
+
+RunningWindow::~RunningWindow()
+{
+    if (listening < 0)
+        return;
+    ::close(listening);
+    if (const std::optional<sockaddr_un> address = socketAddress())
+        ::unlink(address->sun_path);
 }
 
 void RunningWindow::answer()
 {
-    while (QLocalSocket *socket = server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > MostBytes) {
-                socket->abort();
-                return;
-            }
-            if (!socket->canReadLine())
-                return;
-            const QString fileName = QString::fromUtf8(socket->readLine().chopped(1));
-            // Answered before the file is opened: opening may ask the user, and the second
-            // start should not wait for that.
-            socket->write("ok\n");
-            socket->flush();
-            socket->disconnectFromServer();
-            emit asked(fileName);
-        });
-    }
+    const int client = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0)
+        return;
+    // The line is read as it comes, never waited for: the window goes on meanwhile.
+    auto *notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
+    auto *line = new QByteArray;
+    const auto done = [notifier, line, client] {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        delete line;
+        ::close(client);
+    };
+    connect(notifier, &QSocketNotifier::activated, this, [this, client, line, done] {
+        char bytes[4096];
+        const ssize_t got = ::recv(client, bytes, sizeof bytes, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got <= 0 || line->size() + got > MostBytes) {
+            done();
+            return;
+        }
+        line->append(bytes, got);
+        const qsizetype end = line->indexOf('\n');
+        if (end < 0)
+            return;
+        const QString fileName = QString::fromUtf8(line->first(end));
+        // Answered before the file is opened: opening may ask the user, and the second start
+        // should not wait for that.
+        ::send(client, "ok\n", 3, MSG_NOSIGNAL);
+        done();
+        emit asked(fileName);
+    });
 }

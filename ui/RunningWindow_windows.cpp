@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunningWindow.h"
 
-// The static Qt the Windows program is built with has no local sockets; until the two starts
-// talk another way there, each start opens a window of its own, as before.
+// Not yet on Windows: until the two starts talk there (a named pipe), each start opens a window
+// of its own, as before.
 
 QString RunningWindow::socketName()
 {
@@ -14,6 +14,8 @@ bool RunningWindow::handOver(const QString &)
     return false;
 }
 
-RunningWindow::RunningWindow(QObject *parent) : QObject(parent), server(nullptr) {}
+RunningWindow::RunningWindow(QObject *parent) : QObject(parent) {}
+
+RunningWindow::~RunningWindow() = default;
 
 void RunningWindow::answer() {}
