@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class RunningWindow : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ signals:
 private:
     void answer();
 
-    // The socket later starts reach, or -1.
-    int listening = -1;
+    // What later starts reach (the platform's own), or none.
+    struct Listening;
+    std::unique_ptr<Listening> listening;
 };

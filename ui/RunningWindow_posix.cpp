@@ -47,6 +47,10 @@ int unixSocket()
 
 } // namespace
 
+struct RunningWindow::Listening {
+    int socket = -1;
+};
+
 QString RunningWindow::socketName()
 {
     // Tests run windows of their own, apart from the user's.
@@ -96,23 +100,23 @@ RunningWindow::RunningWindow(QObject *parent) : QObject(parent)
         return;
     }
     ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
-    listening = socket;
+    listening = std::make_unique<Listening>(Listening{socket});
     auto *notifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &RunningWindow::answer);
 }
 
 RunningWindow::~RunningWindow()
 {
-    if (listening < 0)
+    if (!listening)
         return;
-    ::close(listening);
+    ::close(listening->socket);
     if (const std::optional<sockaddr_un> address = socketAddress())
         ::unlink(address->sun_path);
 }
 
 void RunningWindow::answer()
 {
-    const int client = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int client = ::accept4(listening->socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0)
         return;
     // The line is read as it comes, never waited for: the window goes on meanwhile.
