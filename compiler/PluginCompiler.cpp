@@ -57,12 +57,13 @@ bool PluginCompiler::isRunning() const
     return process != nullptr;
 }
 
-void PluginCompiler::start(const QString &compiler, const QString &pluginFile)
+void PluginCompiler::start(const QString &compiler, const QString &pluginFile,
+                           const QString &amxxFile)
 {
     stop();
     running = CompileResult{};
     running.pluginFile = pluginFile;
-    running.amxxFile = AmxxFileName(pluginFile);
+    running.amxxFile = amxxFile.isEmpty() ? AmxxFileName(pluginFile) : amxxFile;
     timeLimitReached = false;
 
     // Everything the compiler writes (it also leaves a .amx behind when it is stopped) goes into

@@ -58,8 +58,10 @@ public:
     // its temporary folder, and copying it in place is saved.
     void setVerdictOnly(bool only) { verdictOnly = only; }
 
-    // Stops a compile still running, whose result then never comes, and starts this one.
-    void start(const QString &compiler, const QString &pluginFile);
+    // Stops a compile still running, whose result then never comes, and starts this one. A
+    // compile that succeeds writes `amxxFile` (empty: NAME.amxx beside the plugin).
+    void start(const QString &compiler, const QString &pluginFile,
+               const QString &amxxFile = QString());
     void stop();
     bool isRunning() const;
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InstallConsent.h"
 
+#include "NativePath.h"
 #include "RussianCount.h"
+
+#include <QFileInfo>
 
 InstallConsent AskToInstall(const InstallFacts &facts,
                             const std::function<bool(const QString &question)> &ask)
@@ -27,6 +30,18 @@ InstallConsent AskToInstall(const InstallFacts &facts,
                     .arg(facts.name, how));
     }
     return consent;
+}
+
+InstallFacts FactsOfInstall(const InstallPlan &plan)
+{
+    InstallFacts facts;
+    facts.name = QFileInfo(plan.installedPlugin).fileName();
+    facts.where = NativePath(QFileInfo(plan.installedPlugin).path());
+    facts.replacesOtherPlugin = plan.replacesOtherPlugin;
+    facts.installedSize = plan.installedSize;
+    facts.installedTime = plan.installedTime;
+    facts.change = plan.ini.change;
+    return facts;
 }
 
 QString InstalledMessage(const InstallFacts &facts, bool enabled)

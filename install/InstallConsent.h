@@ -21,9 +21,16 @@ struct InstallFacts {
     qint64 installedSize = 0;
     QDateTime installedTime;
     PluginsIniEdit::Change change = PluginsIniEdit::Added;
+    bool isDisabled() const
+    {
+        return change == PluginsIniEdit::Commented || change == PluginsIniEdit::Disabled;
+    }
     // What an interrupted install had left and was put right.
     QStringList repaired;
 };
+
+// What a plan for a server folder on this computer found.
+InstallFacts FactsOfInstall(const InstallPlan &plan);
 
 struct InstallConsent {
     bool install = false;

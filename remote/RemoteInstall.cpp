@@ -307,3 +307,17 @@ bool CarryOutRemoteInstall(RemoteSession &session, const RemoteInstallPlan &plan
     }
     return iniChanges;
 }
+
+InstallFacts FactsOfRemoteInstall(const RemoteInstallPlan &plan, const QString &pluginsPath,
+                                  const FileHost &server)
+{
+    InstallFacts facts;
+    facts.name = plan.pluginName;
+    facts.where = QStringLiteral("%1 на %2").arg(pluginsPath, FileHostAddress(server));
+    facts.replacesOtherPlugin = plan.replacesOtherPlugin;
+    // The file host's listing gives no time here: the size says what is there.
+    facts.installedSize = plan.installedSize;
+    facts.change = plan.ini.change;
+    facts.repaired = plan.repaired;
+    return facts;
+}

@@ -13,7 +13,9 @@
 // removes, so that the server keeps a plugins.ini that loads what it loaded before, or that and
 // the new plugin. Every failure says what the server's files are like now.
 
+#include "FileHost.h"
 #include "FolderInstall.h"
+#include "InstallConsent.h"
 
 #include <QStringList>
 
@@ -48,6 +50,11 @@ struct RemoteInstallPlan {
 
 // Reads what the install would change, and changes nothing but leftover .part files.
 RemoteInstallPlan PlanRemoteInstall(RemoteSession &session, const QString &amxxFile);
+
+// What the plan found, for the admin: `pluginsPath` is where plugins/ lies on the server as the
+// admin's file client shows it (RemoteSession::serverPath).
+InstallFacts FactsOfRemoteInstall(const RemoteInstallPlan &plan, const QString &pluginsPath,
+                                  const FileHost &server);
 
 // Uploads and renames; a commented line is enabled only with `enableCommented`. Returns whether
 // plugins.ini was changed.

@@ -103,12 +103,7 @@ void InstallRun::plan()
     });
     if (!planned)
         return;
-    facts.name = QFileInfo(request.amxxFile).fileName();
-    facts.where = NativePath(QFileInfo(localPlan.installedPlugin).path());
-    facts.replacesOtherPlugin = localPlan.replacesOtherPlugin;
-    facts.installedSize = localPlan.installedSize;
-    facts.installedTime = localPlan.installedTime;
-    facts.change = localPlan.ini.change;
+    facts = FactsOfInstall(localPlan);
     next();
 }
 

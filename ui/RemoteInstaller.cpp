@@ -47,16 +47,8 @@ void RemoteInstaller::plan(const QString &amxxFile, const FileHost &server,
             *plan = PlanRemoteInstall(session, amxxFile);
             *where = session.serverPath(QStringLiteral("plugins"));
         },
-        [plan = planned, where, name = QFileInfo(amxxFile).fileName(), server, then] {
-            InstallFacts facts;
-            facts.name = name;
-            facts.where = QStringLiteral("%1 на %2").arg(*where, FileHostAddress(server));
-            facts.replacesOtherPlugin = plan->replacesOtherPlugin;
-            // The file host's listing gives no time here: the size says what is there.
-            facts.installedSize = plan->installedSize;
-            facts.change = plan->ini.change;
-            facts.repaired = plan->repaired;
-            then(facts);
+        [plan = planned, where, server, then] {
+            then(FactsOfRemoteInstall(*plan, *where, server));
         });
 }
 

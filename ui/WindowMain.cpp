@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowMain.h"
+
 #include "Platform.h"
 #include "ProgramSetup.h"
 #include "RunningWindow.h"
@@ -8,7 +10,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-int main(int argc, char *argv[])
+int ZolvyrWindowMain(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     SetUpApplication(app);
