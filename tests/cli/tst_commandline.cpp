@@ -73,6 +73,7 @@ class CommandLineTest : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void commandWords_data();
     void commandWords();
     void newWritesTheFormsPlugin();
@@ -87,6 +88,9 @@ private:
             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     // `text` with {dir}, {compiler} and {server} put in.
     QString filled(QString text) const;
+    // The settings file the program reads: the test's own on Linux (XDG_CONFIG_HOME); the Wine
+    // prefix's, which no other suite writes, on Windows.
+    QString settingsOfProgram() const;
     // A fresh server folder (addons/amxmodx) with `ini` as its plugins.ini.
     QString serverFolder(const QByteArray &ini);
 
@@ -126,6 +130,18 @@ void CommandLineTest::initTestCase()
 void CommandLineTest::init()
 {
     scratch = std::make_unique<QTemporaryDir>();
+}
+
+void CommandLineTest::cleanup()
+{
+    QFile::remove(settingsOfProgram());
+}
+
+QString CommandLineTest::settingsOfProgram() const
+{
+    if (QSysInfo::productType() == u"windows")
+        return ProgramSettings().fileName();
+    return scratch->filePath(u"config/ZOLVYR/zolvyr.ini"_s);
 }
 
 QString CommandLineTest::filled(QString text) const
@@ -359,7 +375,7 @@ void CommandLineTest::plainLinesForPeople()
     const Ran refused = run({u"check"_s, folder.filePath(u"refused.sma"_s), u"--no-compiler"_s});
     QCOMPARE(refused.exitCode, 1);
     const QStringList lines = QString::fromUtf8(refused.output).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.value(0), folder.filePath(u"refused.sma"_s) +
+    QCOMPARE(lines.value(0), QDir::toNativeSeparators(folder.filePath(u"refused.sma"_s)) +
                                  u": Компилятор не примет плагин (компилятор не найден)"_s);
     QVERIFY2(lines.value(1).startsWith(u"  Функция, строка 1 — ошибка: "_s),
              qPrintable(lines.value(1)));
@@ -433,7 +449,7 @@ void CommandLineTest::installOverSftpAndRestart()
     QTemporaryDir keys;
     TestServer host;
     QVERIFY(host.start(FileHost::Sftp, game.root.filePath(u"valve"_s), keys.filePath(u"key"_s)));
-    const QString settingsFile = scratch->filePath(u"config/ZOLVYR/zolvyr.ini"_s);
+    const QString settingsFile = settingsOfProgram();
     ProgramSettings(settingsFile).setServers({host.server});
     const QString rcon = u"127.0.0.1:%1"_s.arg(game.port);
     const QStringList install{
