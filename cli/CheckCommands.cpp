@@ -115,7 +115,8 @@ int RunCheck(const CommandOptions &options, CommandReport &report)
     report.say(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), verdict));
     report.problems(input, problems);
     // The form as `new` takes it: what a panel reads to edit a plugin made earlier.
-    report.document.insert(QStringLiteral("form"), FormToJson(input));
+    if (report.forPrograms())
+        report.document.insert(QStringLiteral("form"), FormToJson(input));
     if (compiled)
         report.compilerMessages(*compiled, &input, problems);
     return refused ? ExitRefused : ExitDone;

@@ -134,12 +134,6 @@ bool asksForHelp(const char *argument)
 
 } // namespace
 
-bool IsCommandLineUse(int argc, char *argv[])
-{
-    return argc > 1 &&
-           (wordOf(argv[1]) || asksForHelp(argv[1]) || std::strcmp(argv[1], "--version") == 0);
-}
-
 int RunCommandLine(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -156,7 +150,12 @@ int RunCommandLine(int argc, char *argv[])
         Write(Stream::Output, QStringLiteral("zolvyr %1\n").arg(QStringLiteral(ZOLVYR_VERSION)));
         return ExitDone;
     }
-    const Word &word = *wordOf(first.constData());
+    const Word *named = wordOf(first.constData());
+    if (!named) {
+        Write(Stream::Error, HelpText);
+        return ExitBadUse;
+    }
+    const Word &word = *named;
     bool json = arguments.mid(2).contains(QStringLiteral("--json"));
     CommandReport report(json);
     int code = ExitDone;

@@ -4,8 +4,5 @@
 // `zolvyr WORD …`: the program's work without its window, for scripts (check, compile, install,
 // new). Qt Core only: it loads no library of the window and needs no display.
 
-// Whether the arguments name a command word (or ask for the commands' help) rather than a file
-// for the window.
-bool IsCommandLineUse(int argc, char *argv[]);
-// Runs the command; returns the exit code.
+// Runs the command argv[1] names (IsCommandWord); returns the exit code.
 int RunCommandLine(int argc, char *argv[]);

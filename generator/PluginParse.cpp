@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginParse.h"
 
+#include <cstring>
+
 #include "PluginError.h"
 
 #include <QStringDecoder>
@@ -18,6 +20,24 @@ namespace
 // to the first place where the template's text after it follows, within its own line or, when
 // values may span lines, anywhere; the check by writing the input again settles whether that was
 // right.
+// Where `needle` next stands in `hay` from `from`, or -1. A value between the template's texts
+// is short, so a scan for the needle's first byte beats the set-up of a general search.
+qsizetype findNear(QByteArrayView hay, QByteArrayView needle, qsizetype from)
+{
+    if (needle.isEmpty() || hay.size() - from < needle.size())
+        return needle.isEmpty() && from <= hay.size() ? from : -1;
+    const char *const start = hay.data();
+    const char *const last = start + hay.size() - needle.size();
+    for (const char *at = start + from; at <= last; ++at) {
+        at = static_cast<const char *>(std::memchr(at, needle.front(), size_t(last - at) + 1));
+        if (!at)
+            return -1;
+        if (std::memcmp(at + 1, needle.data() + 1, size_t(needle.size()) - 1) == 0)
+            return at - start;
+    }
+    return -1;
+}
+
 class Reader
 {
 public:
@@ -47,14 +67,14 @@ public:
         qsizetype end = spanLines ? bytes.indexOf(after, pos) : -1;
         QByteArrayView taken = after;
         if (end < 0) {
-            const qsizetype ownLineEnd = after.indexOf(nl);
+            const qsizetype ownLineEnd = findNear(after, nl, 0);
             taken = after.first(ownLineEnd < 0 ? after.size() : ownLineEnd + nl.size());
             // Searched for in the value's own line only, unless values may span lines: a short
             // search is also a fast one.
             const qsizetype lineEnd = bytes.indexOf('\n', pos);
             const QByteArrayView within =
                 spanLines || lineEnd < 0 ? bytes : bytes.first(lineEnd + 1);
-            end = within.indexOf(taken, pos);
+            end = findNear(within, taken, pos);
         }
         if (end < 0) {
             ok = false;

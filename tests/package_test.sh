@@ -47,6 +47,19 @@ module=$(ls "$scratch"/root/usr/lib/*/zolvyr/zolvyr-remote.so) || fail "no hoste
 ldd "$module" | grep -q 'not found' && fail "the module lacks libraries: $(ldd "$module")"
 ldd "$scratch/root/usr/bin/zolvyr" | grep -q -E 'libcurl|libssh2|keychain' &&
     fail "the program links the hosted-server stack itself"
+# The program's two parts lie beside it, and a command word works on a box with no display,
+# loading no library of the window's.
+for part in zolvyr-commandline zolvyr-window; do
+    ls "$scratch"/root/usr/lib/*/zolvyr/$part.so >/dev/null || fail "no $part module"
+done
+printf '{"pluginName":"P","version":"1","author":"A","menuTitle":"M","openCommand":"say /m","items":[]}' |
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$scratch/config" \
+        "$scratch/root/usr/bin/zolvyr" new - -o "$scratch/menu.sma" >/dev/null ||
+    fail "zolvyr new failed"
+loaded=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$scratch/config" LD_DEBUG=files \
+    "$scratch/root/usr/bin/zolvyr" check "$scratch/menu.sma" --no-compiler 2>&1 >/dev/null) ||
+    fail "zolvyr check failed: $loaded"
+grep -q -E 'libQt6(Gui|Widgets)' <<<"$loaded" && fail "zolvyr check loads the window's libraries"
 
 # The installed program opens its window and stays up until the session ends it.
 QT_QPA_PLATFORM=offscreen "$scratch/root/usr/bin/zolvyr" &
