@@ -7,9 +7,12 @@
 #include "PluginError.h"
 
 #include <QHash>
+#include <QMultiHash>
+
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 struct CompileResult;
 struct PluginMenuInput;
@@ -35,12 +38,19 @@ public:
 
 struct CommandOptions {
     QStringList files;
-    QHash<QString, QString> values;
+    QMultiHash<QString, QString> values;
     QSet<QString> flags;
 
     // A flag, or an option given a value.
     bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
     QString value(const QString &option) const { return values.value(option); }
+    // Every value of an option that may be given more than once, in the order given.
+    QStringList all(const QString &option) const
+    {
+        QStringList given = values.values(option);
+        std::reverse(given.begin(), given.end());
+        return given;
+    }
 };
 
 class CommandReport

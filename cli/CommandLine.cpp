@@ -102,6 +102,11 @@ CommandOptions parse(const Word &word, const QStringList &arguments, bool &json)
                                          QStringLiteral("После %1 нужно значение").arg(argument));
                 value = arguments[++k];
             }
+            // Only the targets may be named more than once: any other option given twice is
+            // a mistake a script should hear of.
+            if (options.values.contains(argument) && argument != u"--target" &&
+                argument != u"--folder")
+                throw CommandFailure(ExitBadUse, QStringLiteral("%1 дан дважды").arg(argument));
             options.values.insert(argument, value);
         } else {
             throw CommandFailure(ExitBadUse, QStringLiteral("zolvyr %1 не знает параметра %2")

@@ -23,11 +23,13 @@
 #include "RemoteError.h"
 #include "RemoteInstall.h"
 #include "RemoteSession.h"
+#include "Rollout.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -72,33 +74,34 @@ Target keptServer(const ProgramSettings &settings, const QString &name)
                              : QStringLiteral(" Известны:\n") + known.join(u'\n')));
 }
 
-Target targetOf(const CommandOptions &options, const ProgramSettings &settings)
+Target folderTarget(QString folder)
 {
-    const bool folderGiven = options.has(QStringLiteral("--folder"));
-    const bool serverGiven = options.has(QStringLiteral("--target"));
-    if (folderGiven && serverGiven)
-        throw CommandFailure(ExitBadUse, QStringLiteral("Назовите что-то одно: --target или "
-                                                        "--folder"));
-    if (serverGiven)
-        return keptServer(settings, options.value(QStringLiteral("--target")));
-    QString folder = options.value(QStringLiteral("--folder"));
-    if (!folderGiven) {
-        // Where the window installs.
-        if (const std::optional<FileHost> chosen = settings.chosenServer())
-            return {chosen, QString(), ProgramSettings::InstallTarget(*chosen),
-                    FileHostDescription(*chosen)};
-        folder = settings.serverFolder();
-        if (folder.isEmpty())
-            throw CommandFailure(ExitBadUse,
-                                 QStringLiteral("Куда ставить, не сказано: назовите --folder "
-                                                "ПАПКА (addons/amxmodx) или --target СЕРВЕР, или "
-                                                "выберите папку сервера в окне"));
-    }
     folder = QDir(folder).absolutePath();
     if (const QString problem = ServerFolderProblem(folder); !problem.isEmpty())
         throw CommandFailure(ExitBadUse, problem);
     return {std::nullopt, folder, ProgramSettings::InstallTarget(folder),
             QDir::toNativeSeparators(folder)};
+}
+
+// Every target named, in the order named; none named: where the window installs.
+QList<Target> targetsOf(const CommandOptions &options, const ProgramSettings &settings)
+{
+    QList<Target> targets;
+    for (const QString &name : options.all(QStringLiteral("--target")))
+        targets << keptServer(settings, name);
+    for (const QString &folder : options.all(QStringLiteral("--folder")))
+        targets << folderTarget(folder);
+    if (!targets.isEmpty())
+        return targets;
+    if (const std::optional<FileHost> chosen = settings.chosenServer())
+        return {{chosen, QString(), ProgramSettings::InstallTarget(*chosen),
+                 FileHostDescription(*chosen)}};
+    if (settings.serverFolder().isEmpty())
+        throw CommandFailure(ExitBadUse,
+                             QStringLiteral("Куда ставить, не сказано: назовите --folder ПАПКА "
+                                            "(addons/amxmodx) или --target СЕРВЕР, или выберите "
+                                            "папку сервера в окне"));
+    return {folderTarget(settings.serverFolder())};
 }
 
 std::optional<RconTarget> gameServerOf(const CommandOptions &options,
@@ -164,35 +167,54 @@ QString passwordFromInput(const QString &forWhat)
     return *line;
 }
 
-QString rconLine(const RconError &error, const RconTarget &server)
-{
-    return QStringLiteral("Игровой сервер %1: %2").arg(GameServerAddress(server), error.message());
-}
-
-ExitCode codeOf(const RconError &error)
-{
-    return error.kind == RconError::Cancelled || error.kind == RconError::Failed ? ExitRefused
-                                                                                 : ExitUnreachable;
-}
-
 // What the admin can do about a failure on a hosted server.
-QString remoteFailureText(const RemoteError &error, const FileHost &server)
+QString withAdvice(const RolloutOutcome &outcome, const Target &target)
 {
-    QString told = error.message();
-    if (error.kind == RemoteError::UnknownKey)
-        told = QStringLiteral("%1 ещё не знаком: его %2 имеет отпечаток SHA-256:\n  %3\nСверьте "
+    if (!outcome.seenKey.isEmpty())
+        return QStringLiteral("%1 ещё не знаком: его %2 имеет отпечаток SHA-256:\n  %3\nСверьте "
                               "его с отпечатком, который даёт хостинг, и если они совпадают, "
                               "доверьтесь серверу в окне программы или так: --trust %3")
-                   .arg(FileHostAddress(server),
-                        server.protocol == FileHost::Sftp ? QStringLiteral("ключ SSH")
-                                                          : QStringLiteral("сертификат"),
-                        error.seenKey);
-    if (error.kind == RemoteError::ChangedKey)
-        told += QStringLiteral(". Если по словам хостинга отпечаток новый, удалите сервер в окне "
-                               "и добавьте его заново");
-    if (error.replaceLeftHalfDone())
-        told += QStringLiteral(". Запустите установку снова: ZOLVYR первым делом закончит замену");
-    return told;
+            .arg(FileHostAddress(*target.host),
+                 target.host->protocol == FileHost::Sftp ? QStringLiteral("ключ SSH")
+                                                         : QStringLiteral("сертификат"),
+                 outcome.seenKey);
+    return outcome.text;
+}
+
+QString kindKey(RolloutOutcome::Kind kind)
+{
+    switch (kind) {
+    case RolloutOutcome::Pending:
+        return QStringLiteral("pending");
+    case RolloutOutcome::Installed:
+        return QStringLiteral("installed");
+    case RolloutOutcome::Running:
+        return QStringLiteral("running");
+    case RolloutOutcome::NotRunning:
+        return QStringLiteral("notRunning");
+    case RolloutOutcome::NotInstalled:
+        return QStringLiteral("notInstalled");
+    case RolloutOutcome::Unreachable:
+        return QStringLiteral("unreachable");
+    case RolloutOutcome::Cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return QString();
+}
+
+// Runs one phase of the rollout and waits for its end.
+void waitFor(Rollout &rollout, const std::function<void()> &start)
+{
+    QEventLoop loop;
+    bool ended = false;
+    const QMetaObject::Connection done = QObject::connect(&rollout, &Rollout::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    start();
+    if (!ended)
+        loop.exec();
+    QObject::disconnect(done);
 }
 
 } // namespace
@@ -208,47 +230,64 @@ int RunInstall(const CommandOptions &options, CommandReport &report)
                                        "файл плагина, например в «%2.sma»")
                             .arg(problem, LatinPluginName(QFileInfo(file).completeBaseName())));
     ProgramSettings settings;
-    Target target = targetOf(options, settings);
-    const std::optional<RconTarget> gameServer = gameServerOf(options, settings, target);
+    QList<Target> targets = targetsOf(options, settings);
+    const bool one = targets.size() == 1;
+    if (options.has(QStringLiteral("--rcon")) && !one)
+        throw CommandFailure(ExitBadUse, QStringLiteral("--rcon — для одной цели; у каждой из "
+                                                        "нескольких свой игровой сервер из "
+                                                        "настроек"));
+    if (options.has(QStringLiteral("--trust")) && !(one && targets.first().host))
+        throw CommandFailure(ExitBadUse, QStringLiteral("--trust — для одного сервера в сети"));
+    if (options.has(QStringLiteral("--trust")))
+        targets.first().host->trustedKey = options.value(QStringLiteral("--trust"));
     const bool restart = options.has(QStringLiteral("--restart"));
-    if (restart && !gameServer)
-        throw CommandFailure(ExitBadUse,
-                             QStringLiteral("Для --restart нужен игровой сервер: --rcon "
-                                            "АДРЕС[:ПОРТ], или задайте его в окне («RCON "
-                                            "сервера…»)"));
-    if (options.has(QStringLiteral("--trust")) && !target.host)
-        throw CommandFailure(ExitBadUse, QStringLiteral("--trust — для сервера в сети"));
-    if (target.host && options.has(QStringLiteral("--trust")))
-        target.host->trustedKey = options.value(QStringLiteral("--trust"));
-    report.document.insert(QStringLiteral("file"), QDir::toNativeSeparators(file));
-    report.document.insert(QStringLiteral("target"), target.name);
-
+    QList<RolloutTarget> rolled;
+    for (const Target &target : targets) {
+        RolloutTarget made{target.name,
+                           target.host,
+                           target.folder,
+                           QString(),
+                           gameServerOf(options, settings, target),
+                           QString()};
+        if (restart && one && !made.gameServer)
+            throw CommandFailure(ExitBadUse,
+                                 QStringLiteral("Для --restart нужен игровой сервер: --rcon "
+                                                "АДРЕС[:ПОРТ], или задайте его в окне («RCON "
+                                                "сервера…»)"));
+        rolled << made;
+    }
     const QString compiler = CompilerFor(options, file);
     if (compiler.isEmpty())
         throw CommandFailure(ExitBadUse, NoCompilerText());
 
-    // Every password first, before anything is sent anywhere.
-    QString hostPassword;
-    if (target.host)
-        hostPassword =
-            options.has(QStringLiteral("--password-stdin"))
-                ? passwordFromInput(QStringLiteral("сервера в сети"))
-                : keyringPassword(FileHostAddress(*target.host), QStringLiteral("сервера в сети"),
-                                  QStringLiteral("--password-stdin"));
-    QString rconPassword;
-    if (gameServer)
-        rconPassword = options.has(QStringLiteral("--rcon-password-stdin"))
-                           ? passwordFromInput(QStringLiteral("RCON"))
-                           : keyringPassword(RconAccount(*gameServer), QStringLiteral("RCON"),
-                                             QStringLiteral("--rcon-password-stdin"));
-    if (target.host && target.host->protocol == FileHost::Ftp && !target.host->clearTextAccepted)
-        report.warn(QStringLiteral("FTP передаёт пароль открытым текстом: его может прочесть "
-                                   "любой по пути до сервера. Если хостинг даёт FTPS или SFTP, "
-                                   "выберите их"));
-    if (gameServer && !gameServer->clearTextAccepted)
-        report.warn(QStringLiteral("RCON передаёт пароль открытым текстом"));
+    // Every password first, before anything is sent anywhere: for each target in its order, the
+    // file host's, then its game server's.
+    for (RolloutTarget &target : rolled) {
+        if (target.host)
+            target.password = options.has(QStringLiteral("--password-stdin"))
+                                  ? passwordFromInput(QStringLiteral("сервера в сети"))
+                                  : keyringPassword(FileHostAddress(*target.host),
+                                                    QStringLiteral("сервера в сети"),
+                                                    QStringLiteral("--password-stdin"));
+        if (target.gameServer)
+            target.rconPassword =
+                options.has(QStringLiteral("--rcon-password-stdin"))
+                    ? passwordFromInput(QStringLiteral("RCON"))
+                    : keyringPassword(RconAccount(*target.gameServer), QStringLiteral("RCON"),
+                                      QStringLiteral("--rcon-password-stdin"));
+        if (target.host && target.host->protocol == FileHost::Ftp &&
+            !target.host->clearTextAccepted)
+            report.warn(QStringLiteral("%1: FTP передаёт пароль открытым текстом: его может "
+                                       "прочесть любой по пути до сервера. Если хостинг даёт "
+                                       "FTPS или SFTP, выберите их")
+                            .arg(target.name));
+        if (target.gameServer && !target.gameServer->clearTextAccepted)
+            report.warn(QStringLiteral("%1: RCON передаёт пароль открытым текстом")
+                            .arg(GameServerAddress(*target.gameServer)));
+    }
+    report.document.insert(QStringLiteral("file"), QDir::toNativeSeparators(file));
 
-    // The plugin, compiled beside nothing of the admin's: only the install puts it anywhere.
+    // The plugin, compiled once, beside nothing of the admin's: only the install puts it anywhere.
     std::optional<PluginMenuInput> input;
     try {
         input = ParsePluginSource(bytes);
@@ -269,108 +308,107 @@ int RunInstall(const CommandOptions &options, CommandReport &report)
         report.compilerMessages(compiled, input ? &*input : nullptr, QList<PluginProblem>());
         return compiled.outcome == CompileResult::Failed ? ExitBadUse : ExitRefused;
     }
-    report.say(QStringLiteral("Скомпилирован: %1").arg(QFileInfo(amxx).fileName()));
+    report.say(QStringLiteral("Скомпилирован: %1").arg(amxxName));
 
-    // The game server first: a plugin of a newer AMX Mod X than the server's does not load.
-    std::unique_ptr<RconChannel> rcon;
-    std::optional<ServerState> state;
-    std::optional<ExitCode> serverFailure;
-    if (gameServer) {
-        try {
-            rcon = LoadedNetworkModule().openRcon(gameServer->host, quint16(gameServer->port),
-                                                  rconPassword.toUtf8(), nullptr);
-            state = AskServerState(*rcon);
-        } catch (const RconError &error) {
-            // The install goes on without the game server, as from the window.
-            report.warn(rconLine(error, *gameServer));
-            serverFailure = codeOf(error);
-            rcon.reset();
-        } catch (const RemoteError &error) {
-            throw CommandFailure(ExitBadUse, error.message());
+    Rollout rollout(
+        rolled, NetworkTransports(),
+        [](const RconTarget &server, const QString &password, const std::atomic_bool *cancelled) {
+            return LoadedNetworkModule().openRcon(server.host, quint16(server.port),
+                                                  password.toUtf8(), cancelled);
+        });
+    waitFor(rollout, [&] {
+        rollout.install(amxx, CompilerVersion(compiled.output),
+                        options.has(QStringLiteral("--enable")));
+    });
+    QList<int> restarted;
+    for (int k = 0; k < rollout.size(); ++k) {
+        const RolloutOutcome &outcome = rollout.outcome(k);
+        // What failed is said where errors go.
+        if (outcome.ok())
+            report.say(QStringLiteral("%1: %2").arg(targets[k].name, outcome.text));
+        else
+            report.warn(
+                QStringLiteral("%1: %2").arg(targets[k].name, withAdvice(outcome, targets[k])));
+        if (outcome.lineSwitchedOff)
+            report.warn(
+                QStringLiteral("%1: строка плагина в plugins.ini выключена, и сервер его не "
+                               "загрузит; --enable включит её")
+                    .arg(targets[k].name));
+        if (!outcome.serverProblem.isEmpty())
+            report.warn(QStringLiteral("игровой сервер %1: %2")
+                            .arg(GameServerAddress(*rolled[k].gameServer), outcome.serverProblem));
+        if (outcome.ok() && outcome.state && restart)
+            restarted << k;
+        else if (outcome.ok() && outcome.state)
+            report.say(QStringLiteral("  Сервер %1 запустит плагин при следующей смене карты "
+                                      "(--restart сменит её сейчас)")
+                           .arg(GameServerAddress(*rolled[k].gameServer)));
+    }
+    // A key that proved right is kept, as the window keeps one trusted.
+    if (options.has(QStringLiteral("--trust")) && rollout.outcome(0).seenKey.isEmpty() &&
+        rollout.outcome(0).kind != RolloutOutcome::Unreachable)
+        settings.keepTrust(*targets.first().host);
+    QList<RolloutOutcome> installed;
+    for (int k = 0; k < rollout.size(); ++k)
+        installed << rollout.outcome(k);
+    if (!restarted.isEmpty()) {
+        for (const int k : restarted)
+            report.say(QStringLiteral("%1: меняю карту %2 (игроков: %3 из %4)…")
+                           .arg(targets[k].name, installed[k].state->status.map)
+                           .arg(installed[k].state->status.players)
+                           .arg(installed[k].state->status.maxPlayers));
+        waitFor(rollout, [&] {
+            rollout.restart(restarted, amxxName,
+                            input ? input->pluginName : QFileInfo(file).completeBaseName());
+        });
+        for (const int k : restarted) {
+            const QString line =
+                QStringLiteral("%1: %2").arg(targets[k].name, rollout.outcome(k).text);
+            if (rollout.outcome(k).ok())
+                report.say(line);
+            else
+                report.warn(line);
         }
-        const QString version = CompilerVersion(compiled.output);
-        if (state && !state->amxxVersion.isEmpty() && !version.isEmpty() &&
-            !AmxxVersionLoads(state->amxxVersion, version)) {
-            report.say(QStringLiteral("Плагин не установлен: на сервере AMX Mod X %1, а плагин "
-                                      "собран компилятором %2 — сервер его не загрузит")
-                           .arg(state->amxxVersion, version));
-            report.document.insert(QStringLiteral("installed"), false);
-            return ExitRefused;
-        }
+        if (!one)
+            report.say(rollout.summary());
     }
 
-    // Replacing the plugin of the same name is what the command asks for; a line the admin
-    // switched off in plugins.ini is switched on only when they say so.
-    const auto agree = [&options](const InstallFacts &found) {
-        return InstallConsent{true, found.isDisabled() && options.has(QStringLiteral("--enable"))};
-    };
-    InstallFacts facts;
-    InstallConsent agreed;
-    if (target.host) {
-        try {
-            RemoteSession session(*target.host, hostPassword, NetworkTransports());
-            CheckRemoteFolder(session);
-            const RemoteInstallPlan plan = PlanRemoteInstall(session, amxx);
-            facts = FactsOfRemoteInstall(plan, session.serverPath(QStringLiteral("plugins")),
-                                         *target.host);
-            agreed = agree(facts);
-            CarryOutRemoteInstall(session, plan, agreed.enable);
-        } catch (const RemoteError &error) {
-            report.document.insert(QStringLiteral("installed"), false);
-            throw CommandFailure(error.connecting || error.connectionLost ||
-                                         error.kind == RemoteError::UnknownKey ||
-                                         error.kind == RemoteError::ChangedKey
-                                     ? ExitUnreachable
-                                     : ExitRefused,
-                                 remoteFailureText(error, *target.host));
-        }
-        // A key trusted by --trust proved right: it is kept, as the window keeps one trusted.
-        if (options.has(QStringLiteral("--trust")))
-            settings.keepTrust(*target.host);
-    } else {
-        const InstallPlan plan = PlanInstall(amxx, target.folder);
-        facts = FactsOfInstall(plan);
-        agreed = agree(facts);
-        CarryOutInstall(plan, agreed.enable);
+    // What became of each target, and one exit code for all: a server not reached counts most.
+    QJsonArray list;
+    bool allInstalled = true;
+    bool anyUnreachable = false;
+    bool allRunning = true;
+    bool anyAsked = false;
+    for (int k = 0; k < rollout.size(); ++k) {
+        const RolloutOutcome &now = rollout.outcome(k);
+        const bool wasInstalled = installed[k].ok();
+        const bool asked = restarted.contains(k);
+        allInstalled = allInstalled && wasInstalled;
+        anyUnreachable = anyUnreachable || now.kind == RolloutOutcome::Unreachable ||
+                         !now.seenKey.isEmpty() ||
+                         (rolled[k].gameServer && !installed[k].state && wasInstalled);
+        anyAsked = anyAsked || asked;
+        allRunning = allRunning && (!asked || now.kind == RolloutOutcome::Running);
+        list.append(QJsonObject{
+            {QStringLiteral("name"), targets[k].name},
+            {QStringLiteral("outcome"), kindKey(now.kind)},
+            {QStringLiteral("installed"), wasInstalled},
+            {QStringLiteral("installedMessage"), wasInstalled ? installed[k].text : QString()},
+            {QStringLiteral("running"),
+             asked ? QJsonValue(now.kind == RolloutOutcome::Running) : QJsonValue()},
+            {QStringLiteral("text"), withAdvice(now, targets[k])},
+            {QStringLiteral("seenKey"), now.seenKey},
+            {QStringLiteral("players"),
+             installed[k].state ? QJsonValue(installed[k].state->status.players) : QJsonValue()},
+        });
     }
-    for (const QString &repaired : facts.repaired)
-        report.say(repaired);
-    const QString installed = InstalledMessage(facts, agreed.enable);
-    report.say(installed);
-    report.document.insert(QStringLiteral("installed"), true);
-    report.document.insert(QStringLiteral("installedMessage"), installed);
-    if (facts.isDisabled() && !agreed.enable)
-        report.warn(QStringLiteral("строка плагина в plugins.ini выключена, и сервер его не "
-                                   "загрузит; --enable включит её"));
-
-    if (!gameServer)
-        return ExitDone;
-    if (!state) {
-        report.document.insert(QStringLiteral("running"), QJsonValue());
-        return serverFailure.value_or(ExitUnreachable);
-    }
-    if (!restart) {
-        report.say(QStringLiteral("Сервер %1 запустит плагин при следующей смене карты (--restart "
-                                  "сменит её сейчас)")
-                       .arg(GameServerAddress(*gameServer)));
-        report.document.insert(QStringLiteral("running"), QJsonValue());
-        return ExitDone;
-    }
-    const QString title = input ? input->pluginName : QFileInfo(file).completeBaseName();
-    try {
-        report.say(QStringLiteral("Меняю карту %1 на %2 (игроков: %3 из %4)…")
-                       .arg(state->status.map, GameServerAddress(*gameServer))
-                       .arg(state->status.players)
-                       .arg(state->status.maxPlayers));
-        RestartMap(*rcon, state->status.map, nullptr);
-        const PluginVerdict verdict = CheckPlugin(*rcon, facts.name, title);
-        report.say(verdict.text);
-        report.document.insert(QStringLiteral("running"), verdict.running);
-        report.document.insert(QStringLiteral("verdict"), verdict.text);
-        return verdict.running ? ExitDone : ExitRefused;
-    } catch (const RconError &error) {
-        report.warn(rconLine(error, *gameServer));
-        report.document.insert(QStringLiteral("running"), QJsonValue());
-        return codeOf(error);
-    }
+    report.document.insert(QStringLiteral("targets"), list);
+    report.document.insert(QStringLiteral("installed"), allInstalled);
+    report.document.insert(QStringLiteral("running"),
+                           anyAsked ? QJsonValue(allRunning) : QJsonValue());
+    if (one)
+        report.document.insert(QStringLiteral("verdict"), rollout.outcome(0).text);
+    if (anyUnreachable)
+        return ExitUnreachable;
+    return allInstalled && allRunning ? ExitDone : ExitRefused;
 }

@@ -80,6 +80,7 @@ private slots:
     void plainLinesForPeople();
     void installIntoAFolder_data();
     void installIntoAFolder();
+    void installIntoManyFolders();
     void installOverSftpAndRestart();
     void noDisplayNoSessionBus();
 
@@ -434,6 +435,36 @@ void CommandLineTest::installIntoAFolder()
     QCOMPARE(ran.errors.contains(u"--enable"_s), warned);
     // Nothing left beside the plugin's source.
     QVERIFY(!QFileInfo::exists(folder.filePath(u"menu.amxx"_s)));
+}
+
+// One call, many targets, each with its own outcome; one exit code for all.
+void CommandLineTest::installIntoManyFolders()
+{
+    if (!compilerMissing.isEmpty())
+        QSKIP(qPrintable(compilerMissing));
+    const QString first = serverFolder("admin.amxx\n");
+    QDir().rename(first, scratch->filePath(u"first"_s));
+    const QString second = serverFolder(";menu.amxx\n");
+    const Ran ran =
+        run({u"install"_s, folder.filePath(u"menu.sma"_s), u"--compiler"_s, compiler.compiler,
+             u"--folder"_s, scratch->filePath(u"first"_s), u"--folder"_s, second, u"--json"_s});
+    QVERIFY2(ran.exitCode == 0, qPrintable(ran.errors));
+    const QJsonArray targets = ran.document.value(u"targets"_s).toArray();
+    QCOMPARE(targets.size(), 2);
+    QCOMPARE(QDir::fromNativeSeparators(targets[0][u"name"_s].toString()),
+             scratch->filePath(u"first"_s));
+    QCOMPARE(targets[1][u"outcome"_s].toString(), u"installed"_s);
+    QCOMPARE(readAll(scratch->filePath(u"first/configs/plugins.ini"_s)), "admin.amxx\nmenu.amxx\n");
+    // Each target's own: the second keeps its line switched off, and says so.
+    QCOMPARE(readAll(second + u"/configs/plugins.ini"_s), ";menu.amxx\n");
+    QVERIFY(ran.errors.contains(QDir::toNativeSeparators(second) +
+                                u": строка плагина в plugins.ini выключена"_s));
+
+    // A target given twice over is no second target but bad use.
+    const Ran twice = run({u"install"_s, folder.filePath(u"menu.sma"_s), u"--compiler"_s,
+                           compiler.compiler, u"--compiler"_s, compiler.compiler});
+    QCOMPARE(twice.exitCode, 2);
+    QVERIFY(twice.errors.contains(u"--compiler дан дважды"_s));
 }
 
 // The whole of Ctrl+F9 from a script: over SFTP into the game server's own folder, the map
