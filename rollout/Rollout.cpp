@@ -128,11 +128,23 @@ void Rollout::ended(int index)
 void Rollout::install(const QString &amxxFile, const QString &compilerVersion, bool enableDisabled)
 {
     QList<int> all;
-    for (int k = 0; k < targets.size(); ++k) {
-        outcomes[k] = RolloutOutcome();
+    for (int k = 0; k < targets.size(); ++k)
         all << k;
-    }
-    runAll(all, [this, amxxFile, compilerVersion, enableDisabled](int index, Running &run) {
+    install(amxxFile, compilerVersion, enableDisabled, all);
+}
+
+void Rollout::trust(int index, const QString &key)
+{
+    if (targets[index].host)
+        targets[index].host->trustedKey = key;
+}
+
+void Rollout::install(const QString &amxxFile, const QString &compilerVersion, bool enableDisabled,
+                      const QList<int> &which)
+{
+    for (const int k : which)
+        outcomes[k] = RolloutOutcome();
+    runAll(which, [this, amxxFile, compilerVersion, enableDisabled](int index, Running &run) {
         const RolloutTarget &target = targets[index];
         RolloutOutcome &found = run.found;
         // The game server first: a plugin of a newer AMX Mod X than its own it would not load.

@@ -88,6 +88,12 @@ public:
     // switched off is switched on only with `enableDisabled`. finished() follows once every
     // target has ended.
     void install(const QString &amxxFile, const QString &compilerVersion, bool enableDisabled);
+    // The same for the `targets` given only (those whose key the admin has trusted since, say);
+    // the others keep their outcomes.
+    void install(const QString &amxxFile, const QString &compilerVersion, bool enableDisabled,
+                 const QList<int> &targets);
+    // A target's key, trusted since its outcome said it was not.
+    void trust(int index, const QString &key);
     // Changes the map of the `targets` given (installed, with a game server that answered) and
     // gives the server's verdict on `fileName` (NAME.amxx) titled `title`.
     void restart(const QList<int> &targets, const QString &fileName, const QString &title);

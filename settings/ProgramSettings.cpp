@@ -19,6 +19,7 @@ const QString serversKey = QStringLiteral("servers");
 // One group per install target, its name percent-encoded (a "/" would open a group).
 const QString rconGroup = QStringLiteral("rcon");
 const QString recentFilesKey = QStringLiteral("files/recent");
+const QString markedTargetsKey = QStringLiteral("build/marked");
 
 QString rconKey(const QString &installTarget)
 {
@@ -199,6 +200,19 @@ void ProgramSettings::setRconTarget(const QString &installTarget,
     settings.setValue(key + QStringLiteral("/host"), target->host);
     settings.setValue(key + QStringLiteral("/port"), target->port);
     settings.setValue(key + QStringLiteral("/clearTextAccepted"), target->clearTextAccepted);
+}
+
+QStringList ProgramSettings::markedTargets() const
+{
+    return settings.value(markedTargetsKey).toStringList();
+}
+
+void ProgramSettings::setMarkedTargets(const QStringList &targets)
+{
+    if (targets.isEmpty())
+        settings.remove(markedTargetsKey);
+    else
+        settings.setValue(markedTargetsKey, targets);
 }
 
 QStringList ProgramSettings::recentFiles() const

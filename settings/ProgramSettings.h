@@ -72,6 +72,11 @@ public:
     std::optional<RconTarget> rconTarget(const QString &installTarget) const;
     void setRconTarget(const QString &installTarget, const std::optional<RconTarget> &target);
 
+    // The install targets marked in «Серверы в сети», as InstallTarget() names them: with two or
+    // more, Ctrl+F9 installs onto all of them at once; with fewer, where the chosen one is.
+    QStringList markedTargets() const;
+    void setMarkedTargets(const QStringList &targets);
+
     // The plugins opened or saved last, newest first.
     static constexpr int MaxRecentFiles = 8;
     QStringList recentFiles() const;

@@ -4,6 +4,7 @@
 #include "NativePath.h"
 #include "PluginCompiler.h"
 #include "RussianCount.h"
+#include "TargetRows.h"
 #include "WrappedRows.h"
 
 #include <QCloseEvent>
@@ -107,10 +108,13 @@ CompileWindow::CompileWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     serverVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
     serverVerdict->hide();
 
+    targets = new TargetRows(this);
+
     auto *column = new QVBoxLayout(this);
     column->addWidget(verdict);
     column->addWidget(transfer);
     column->addWidget(serverVerdict);
+    column->addWidget(targets, 2);
     column->addWidget(messageList, 2);
     column->addWidget(output, 1);
     resize(fontMetrics().averageCharWidth() * 140, fontMetrics().height() * 32);

@@ -26,6 +26,7 @@ class QPushButton;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TargetRows;
 struct CompileResult;
 
 class CompileWindow : public QWidget
@@ -50,6 +51,8 @@ public:
     // A finished install or a choice made for the next ones, said in the verdict line, where it
     // stays: no box to click away.
     void showDone(const QString &told);
+    // The rows of an install onto many servers at once, hidden until it shows them.
+    TargetRows *targetRows() const { return targets; }
 
 signals:
     // `fields` is empty where the line holds no text of the form.
@@ -73,4 +76,5 @@ private:
     QProgressBar *transferProgress = nullptr;
     QPushButton *cancelButton = nullptr;
     QLabel *serverVerdict = nullptr;
+    TargetRows *targets = nullptr;
 };

@@ -6,6 +6,9 @@
 // the keyring, or asked and kept there. Asked over `window`; the keyring answers on `context`'s
 // thread.
 
+#include "FileHost.h"
+#include "ProgramSettings.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,6 +28,15 @@ struct LoginQuestions {
     QString passwordMissing;
     QString keyringSilent;
 };
+
+// The questions of a file host's login (`typed`: a password typed in its dialog) and of a game
+// server's RCON.
+LoginQuestions FileHostQuestions(const FileHost &server, const QString &typed = QString());
+LoginQuestions GameServerQuestions(const RconTarget &target);
+
+// Whether the admin trusts the SFTP key or FTPS certificate `seenKey` of `server`, seen the first
+// time it was reached.
+bool AskToTrustKey(QWidget *window, const FileHost &server, const QString &seenKey);
 
 enum class LoginRefusal { WarningDeclined, NoPasswordTyped };
 

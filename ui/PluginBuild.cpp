@@ -28,6 +28,7 @@ PluginBuild::PluginBuild(QWidget *window, SideWindows *sides, ErrorFunnel funnel
                          const QList<QAction *> &keys)
     : QObject(window), window(window), sides(sides), funnel(funnel), keys(keys),
       compiler(new PluginCompiler(this)), serverRun(new ServerRun(window, funnel, this)),
+      rolloutRun(new RolloutRun(window, funnel, this)),
       installRun(new InstallRun(window, funnel, serverRun,
                                 new RemoteInstaller(window, funnel, this), this))
 {
@@ -209,9 +210,32 @@ void PluginBuild::serverFolderMissing(const QString &problem)
     chooseServerFolder();
 }
 
+QList<RolloutRun::Target> PluginBuild::markedTargets(const ProgramSettings &settings) const
+{
+    const QStringList marked = settings.markedTargets();
+    QList<RolloutRun::Target> targets;
+    for (const FileHost &server : settings.servers())
+        if (const QString target = ProgramSettings::InstallTarget(server); marked.contains(target))
+            targets << RolloutRun::Target{FileHostDescription(server), server, QString(), target};
+    const QString folder = serverFolder(settings, compilerUsed);
+    if (const QString target = ProgramSettings::InstallTarget(QDir(folder).absolutePath());
+        !folder.isEmpty() && marked.contains(target))
+        targets << RolloutRun::Target{NativePath(folder), std::nullopt, folder, target};
+    return targets;
+}
+
 void PluginBuild::install(const QString &amxxFile)
 {
-    const Destination to = destination(ProgramSettings(), compilerUsed);
+    const ProgramSettings settings;
+    // Two or more marked: onto all of them at once; else where the chosen one is, as always.
+    if (const QList<RolloutRun::Target> marked = markedTargets(settings); marked.size() > 1) {
+        if (!installRun->isBusy())
+            rolloutRun->start(amxxFile, compilerVersion,
+                              QString::fromUtf8(PawnLiteralValue(compiledInput.pluginName)), marked,
+                              resultWindow());
+        return;
+    }
+    const Destination to = destination(settings, compilerUsed);
     if (!to.host && to.folder.isEmpty())
         return serverFolderMissing(
             QStringLiteral("Папка сервера не выбрана, а компилятор лежит не в "
@@ -222,7 +246,7 @@ void PluginBuild::install(const QString &amxxFile)
         return serverFolderMissing(problem +
                                    QStringLiteral(". Выберите её в «Сборка» → «Папка сервера…»."));
 
-    if (installRun->isBusy())
+    if (installRun->isBusy() || rolloutRun->isBusy())
         return;
     InstallRun::Request run;
     run.amxxFile = amxxFile;
@@ -368,11 +392,13 @@ void PluginBuild::chooseFileHost()
     const QList<FileHost> before = settings.servers();
     ServerDialog dialog(window, funnel);
     dialog.showServers(before, settings.chosenServerRow());
+    dialog.showMarks(settings.markedTargets(), serverFolder(settings, compilerUsed));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QList<FileHost> servers = dialog.servers();
     settings.setServers(servers);
     settings.setChosenServer(servers[dialog.chosenServer()]);
+    settings.setMarkedTargets(dialog.marks());
     settings.sync();
 
     QStringList addresses;
@@ -392,6 +418,10 @@ void PluginBuild::chooseFileHost()
                                                  "каждом подключении.")
                                       .arg(account, problem));
                      });
-    sayDone(QStringLiteral("Плагины будут устанавливаться на сервер в сети %1.")
-                .arg(FileHostDescription(servers[dialog.chosenServer()])));
+    if (const qsizetype marked = dialog.marks().size(); marked > 1)
+        sayDone(QStringLiteral("Ctrl+F9 будет ставить плагины на все отмеченные серверы сразу: %1.")
+                    .arg(marked));
+    else
+        sayDone(QStringLiteral("Плагины будут устанавливаться на сервер в сети %1.")
+                    .arg(FileHostDescription(servers[dialog.chosenServer()])));
 }

@@ -16,6 +16,7 @@
 #include "PluginSource.h"
 
 #include "ErrorFunnel.h"
+#include "RolloutRun.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,7 @@ class QAction;
 class QFileDialog;
 class QWidget;
 class InstallRun;
+class RolloutRun;
 class ServerRun;
 class SideWindows;
 enum class PluginField;
@@ -108,6 +110,8 @@ private:
     void compilerProbed(const QString &program, const QString &failure);
     QFileDialog *fileDialog(const char *name, bool folders);
     QString serverFolder(const ProgramSettings &settings, const QString &compiler) const;
+    // The targets marked to go onto all at once that are still kept.
+    QList<RolloutRun::Target> markedTargets(const ProgramSettings &settings) const;
 
     QWidget *window;
     SideWindows *sides;
@@ -115,6 +119,7 @@ private:
     QList<QAction *> keys;
     PluginCompiler *compiler;
     ServerRun *serverRun;
+    RolloutRun *rolloutRun;
     InstallRun *installRun;
     CompileWindow *shownResult = nullptr;
     QPointer<CompilerProbe> probe;

@@ -58,29 +58,8 @@ void RemoteConnection::start(const FileHost &server, const QString &password,
         emit ended();
     };
 
-    const QString account = FileHostAddress(server);
-    LoginQuestions questions;
-    if (server.protocol == FileHost::Ftp && !server.clearTextAccepted)
-        questions.clearTextWarning =
-            QStringLiteral(
-                "FTP передаёт пароль и файлы открытым текстом: их может прочитать "
-                "любой, через чью сеть идёт соединение (Wi-Fi, провайдер, хостинг). Если "
-                "хостинг даёт FTPS или SFTP, выберите их в «Сборка» → «Папка сервера…» "
-                "→ «Сервер в сети…».\n\nПодключиться к %1 по FTP? Больше об этом "
-                "сервере спрашивать не буду.")
-                .arg(account);
-    questions.account = account;
-    questions.typed = password;
-    questions.passwordTitle = QStringLiteral("Пароль сервера");
-    questions.passwordMissing = QStringLiteral("Пароль для %1 не сохранён. Введите его: он будет "
-                                               "храниться в системном хранилище паролей.")
-                                    .arg(account);
-    questions.keyringSilent =
-        QStringLiteral("Системное хранилище паролей не ответило (%1), поэтому пароль не "
-                       "сохраняется и нужен при каждом подключении. Пароль для %2:")
-            .arg(QStringLiteral("%1"), account);
     LogIn(
-        window, this, questions,
+        window, this, FileHostQuestions(server, password),
         [this] {
             this->server.clearTextAccepted = true;
             ProgramSettings().keepTrust(this->server);
@@ -141,23 +120,7 @@ void RemoteConnection::stepEnded()
 
 bool RemoteConnection::trustKey(const QString &seenKey)
 {
-    const QString what =
-        server.protocol == FileHost::Sftp
-            ? QStringLiteral("Сервер %1 ещё не знаком: это первое подключение к нему. Его ключ "
-                             "SSH имеет отпечаток SHA-256:")
-            : QStringLiteral("Сертификат сервера %1 не подписан ни одним удостоверяющим центром, "
-                             "которому верит система (у игровых хостингов сертификат часто "
-                             "самоподписанный). Его отпечаток SHA-256:");
-    const int chosen = Choose(
-        window, QMessageBox::Question,
-        what.arg(FileHostAddress(server)) + QStringLiteral("\n\n%1\n\n").arg(seenKey) +
-            QStringLiteral("Отпечаток подтверждает, что на том конце ваш сервер, а не посредник. "
-                           "Сравните его с отпечатком, который даёт хостинг (в панели управления "
-                           "или в поддержке). Если они совпадают, доверьтесь серверу: ZOLVYR "
-                           "запомнит отпечаток и при каждом подключении будет проверять, что он "
-                           "не сменился. Пароль ещё не отправлен."),
-        {QStringLiteral("Доверять")}, QStringLiteral("Не подключаться"), -1);
-    if (chosen != 0)
+    if (!AskToTrustKey(window, server, seenKey))
         return false;
     server.trustedKey = seenKey;
     ProgramSettings().keepTrust(server);

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ServerDialog.h"
 
+#include "NativePath.h"
+#include "ProgramSettings.h"
 #include "RemoteConnection.h"
 #include "RemoteInstall.h"
 #include "RemoteSession.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +37,11 @@ ServerDialog::ServerDialog(QWidget *parent, ErrorFunnel funnel)
 
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("servers"));
+    list->setToolTip(QStringLiteral("Отмеченные серверы Ctrl+F9 ставит плагин все сразу, если "
+                                    "отмечено больше одного"));
+    markFolder = new QCheckBox(this);
+    markFolder->setObjectName(QStringLiteral("markFolder"));
+    markFolder->hide();
     auto *add = new QPushButton(QStringLiteral("Добавить"), this);
     add->setObjectName(QStringLiteral("addServer"));
     remove = new QPushButton(QStringLiteral("Удалить"), this);
@@ -79,6 +88,7 @@ ServerDialog::ServerDialog(QWidget *parent, ErrorFunnel funnel)
 
     auto *listColumn = new QVBoxLayout;
     listColumn->addWidget(list, 1);
+    listColumn->addWidget(markFolder);
     auto *listButtons = new QHBoxLayout;
     listButtons->addWidget(add);
     listButtons->addWidget(remove);
@@ -131,7 +141,7 @@ void ServerDialog::showServers(const QList<FileHost> &servers, int chosen)
     passwords = QList<QString>(servers.size());
     list->clear();
     for (const FileHost &server : servers)
-        list->addItem(rowText(server));
+        addRow(server);
     if (chosen < 0 || chosen >= servers.size())
         addServer();
     else
@@ -141,6 +151,39 @@ void ServerDialog::showServers(const QList<FileHost> &servers, int chosen)
 int ServerDialog::chosenServer() const
 {
     return list->currentRow();
+}
+
+void ServerDialog::addRow(const FileHost &server)
+{
+    auto *item = new QListWidgetItem(rowText(server), list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+}
+
+void ServerDialog::showMarks(const QStringList &marked, const QString &serverFolder)
+{
+    for (int row = 0; row < kept.size(); ++row)
+        list->item(row)->setCheckState(marked.contains(ProgramSettings::InstallTarget(kept[row]))
+                                           ? Qt::Checked
+                                           : Qt::Unchecked);
+    folderMarked = serverFolder.isEmpty()
+                       ? QString()
+                       : ProgramSettings::InstallTarget(QDir(serverFolder).absolutePath());
+    markFolder->setText(
+        QStringLiteral("И в папку сервера на этом компьютере: %1").arg(NativePath(serverFolder)));
+    markFolder->setChecked(!folderMarked.isEmpty() && marked.contains(folderMarked));
+    markFolder->setVisible(!folderMarked.isEmpty());
+}
+
+QStringList ServerDialog::marks() const
+{
+    QStringList marked;
+    for (int row = 0; row < kept.size(); ++row)
+        if (list->item(row)->checkState() == Qt::Checked)
+            marked << ProgramSettings::InstallTarget(kept[row]);
+    if (!folderMarked.isEmpty() && markFolder->isChecked())
+        marked << folderMarked;
+    return marked;
 }
 
 QHash<QString, QString> ServerDialog::typedPasswords() const
@@ -241,7 +284,7 @@ void ServerDialog::addServer()
     FileHost server;
     kept << server;
     passwords << QString();
-    list->addItem(rowText(server));
+    addRow(server);
     list->setCurrentRow(int(kept.size() - 1));
     host->setFocus();
 }

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QHash>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,12 +33,17 @@ public:
     void showServers(const QList<FileHost> &servers, int chosen);
     QList<FileHost> servers() const { return kept; }
     int chosenServer() const;
+    // The targets marked to go onto all at once (ProgramSettings::markedTargets), the server
+    // folder on this computer among them where there is one.
+    void showMarks(const QStringList &marked, const QString &serverFolder);
+    QStringList marks() const;
     // Passwords typed here, by server address: for the keyring once the dialog is accepted.
     QHash<QString, QString> typedPasswords() const;
 
     void accept() override;
 
 private:
+    void addRow(const FileHost &server);
     void selectServer(int row);
     void fieldsEdited();
     void protocolChosen();
@@ -55,6 +61,9 @@ private:
     int typedPort() const;
 
     QListWidget *list;
+    QCheckBox *markFolder;
+    // The server folder's target, where one is known.
+    QString folderMarked;
     QComboBox *protocol;
     QLineEdit *host;
     QLineEdit *port;

@@ -57,24 +57,8 @@ void ServerRun::logIn(const QString &installTarget, CompileWindow *resultWindow,
     if (!target)
         return otherwise(notConfigured);
     const QString server = GameServerAddress(*target);
-    LoginQuestions questions;
-    if (!target->clearTextAccepted)
-        questions.clearTextWarning =
-            QStringLiteral("RCON передаёт пароль открытым текстом: его может прочитать любой, "
-                           "через чью сеть идёт соединение.\n\nСпрашивать игровой сервер %1 по "
-                           "RCON? Больше об этом сервере спрашивать не буду.")
-                .arg(server);
-    questions.account = RconAccount(*target);
-    questions.passwordTitle = QStringLiteral("Пароль RCON");
-    questions.passwordMissing =
-        QStringLiteral("Пароль RCON сервера %1 (rcon_password в server.cfg) не сохранён. Введите "
-                       "его: он будет храниться в системном хранилище паролей.")
-            .arg(server);
-    questions.keyringSilent =
-        QStringLiteral("Системное хранилище паролей не ответило (%1). Пароль RCON сервера %2:")
-            .arg(QStringLiteral("%1"), server);
     LogIn(
-        window, this, questions,
+        window, this, GameServerQuestions(*target),
         [&] {
             target->clearTextAccepted = true;
             settings.setRconTarget(installTarget, target);
