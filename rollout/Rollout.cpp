@@ -217,6 +217,41 @@ void Rollout::install(const QString &amxxFile, const QString &compilerVersion, b
     });
 }
 
+void Rollout::probe(const QList<int> &which)
+{
+    for (const int k : which)
+        outcomes[k] = RolloutOutcome();
+    runAll(which, [this](int index, Running &run) {
+        const RolloutTarget &target = targets[index];
+        if (!target.host)
+            return;
+        emit step(index, QStringLiteral("Подключаюсь к %1…").arg(FileHostAddress(*target.host)));
+        try {
+            RemoteSession session(*target.host, target.password, transports);
+            {
+                const QMutexLocker lock(&run.sessionLock);
+                run.session = &session;
+            }
+            const auto closing = qScopeGuard([&run] {
+                const QMutexLocker lock(&run.sessionLock);
+                run.session = nullptr;
+            });
+            if (run.cancelled)
+                session.cancel();
+            session.list(QStringLiteral("plugins"));
+        } catch (const RemoteError &error) {
+            // Only what stops the install: the rest it meets again and says itself.
+            if (error.kind == RemoteError::UnknownKey || error.kind == RemoteError::ChangedKey ||
+                error.kind == RemoteError::Cancelled) {
+                run.found.kind = kindOf(error);
+                run.found.text = remoteFailure(error);
+                run.found.seenKey =
+                    error.kind == RemoteError::UnknownKey ? error.seenKey : QString();
+            }
+        }
+    });
+}
+
 void Rollout::restart(const QList<int> &which, const QString &fileName, const QString &title)
 {
     runAll(which, [this, fileName, title](int index, Running &run) {

@@ -94,6 +94,10 @@ public:
                  const QList<int> &targets);
     // A target's key, trusted since its outcome said it was not.
     void trust(int index, const QString &key);
+    // Connects to the file hosts of the `targets` given and lists their folder, changing
+    // nothing: a key or certificate not trusted yet is seen before anything is sent, and the
+    // outcome's seenKey holds it (Pending otherwise, or why the host could not be reached).
+    void probe(const QList<int> &targets);
     // Changes the map of the `targets` given (installed, with a game server that answered) and
     // gives the server's verdict on `fileName` (NAME.amxx) titled `title`.
     void restart(const QList<int> &targets, const QString &fileName, const QString &title);

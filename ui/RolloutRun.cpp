@@ -48,7 +48,6 @@ void RolloutRun::start(const QString &amxxFile, const QString &compilerVersion,
     rows.clear();
     leftOut.clear();
     next = 0;
-    retriedTrust = false;
     rollout.reset();
     QStringList names;
     for (const Target &target : targets)
@@ -141,43 +140,57 @@ void RolloutRun::installAll()
             [this, table](int index, qint64 done, qint64 total) {
                 table->showProgress(rowOf(index), done, total);
             });
-    connect(rollout.get(), &Rollout::targetFinished, table, [this, table](int index) {
-        const RolloutOutcome &outcome = rollout->outcome(index);
-        table->showResult(rowOf(index), outcome.text, outcome.ok());
-    });
     connect(table, &TargetRows::stopRequested, rollout.get(), [this](int row) {
         if (const qsizetype index = rows.indexOf(row); index >= 0)
             rollout->cancel(int(index));
     });
     connect(shownIn, &CompileWindow::cancelRequested, rollout.get(), [this] { rollout->cancel(); });
-    connect(rollout.get(), &Rollout::finished, this, &RolloutRun::installed);
     shownIn->showTransfer(QStringLiteral("Устанавливаю на %1…").arg(serversText(ready.size())));
-    rollout->install(amxxFile, compilerVersion, false);
-}
 
-void RolloutRun::installed()
-{
-    // Keys not trusted yet: each asked about once, and those trusted tried again.
-    QList<int> trusted;
-    if (!retriedTrust) {
-        for (int k = 0; k < rollout->size(); ++k) {
-            const RolloutOutcome &outcome = rollout->outcome(k);
-            if (outcome.seenKey.isEmpty() ||
-                !AskToTrustKey(window, *rollout->target(k).host, outcome.seenKey))
-                continue;
-            FileHost host = *rollout->target(k).host;
-            host.trustedKey = outcome.seenKey;
-            ProgramSettings().keepTrust(host);
-            rollout->trust(k, outcome.seenKey);
-            trusted << k;
-        }
-    }
-    if (!trusted.isEmpty()) {
-        retriedTrust = true;
-        return rollout->install(amxxFile, compilerVersion, false, trusted);
-    }
-    disconnect(rollout.get(), &Rollout::finished, this, &RolloutRun::installed);
-    askRestart();
+    // Keys and certificates not trusted yet are seen by connecting, before anything is sent:
+    // each is asked about first, and a host the admin does not trust is left out.
+    QList<int> unknown;
+    for (int k = 0; k < ready.size(); ++k)
+        if (ready[k].host && ready[k].host->protocol != FileHost::Ftp &&
+            ready[k].host->trustedKey.isEmpty())
+            unknown << k;
+    connect(
+        rollout.get(), &Rollout::finished, this,
+        [this, unknown] {
+            QList<int> going;
+            for (int k = 0; k < rollout->size(); ++k) {
+                const RolloutOutcome &outcome = rollout->outcome(k);
+                if (!unknown.contains(k) || outcome.kind == RolloutOutcome::Pending) {
+                    going << k;
+                    continue;
+                }
+                if (!outcome.seenKey.isEmpty() &&
+                    AskToTrustKey(window, *rollout->target(k).host, outcome.seenKey)) {
+                    FileHost host = *rollout->target(k).host;
+                    host.trustedKey = outcome.seenKey;
+                    ProgramSettings().keepTrust(host);
+                    rollout->trust(k, outcome.seenKey);
+                    going << k;
+                    continue;
+                }
+                const QString why =
+                    outcome.seenKey.isEmpty()
+                        ? outcome.text
+                        : QStringLiteral("Пропущен: вы не доверились ключу сервера");
+                leftOut.insert(rowOf(k), why);
+                shownIn->targetRows()->showResult(rowOf(k), why, false);
+            }
+            connect(rollout.get(), &Rollout::targetFinished, shownIn->targetRows(),
+                    [this](int index) {
+                        const RolloutOutcome &outcome = rollout->outcome(index);
+                        shownIn->targetRows()->showResult(rowOf(index), outcome.text, outcome.ok());
+                    });
+            connect(rollout.get(), &Rollout::finished, this, &RolloutRun::askRestart,
+                    Qt::SingleShotConnection);
+            rollout->install(amxxFile, compilerVersion, false, going);
+        },
+        Qt::SingleShotConnection);
+    rollout->probe(unknown);
 }
 
 void RolloutRun::askRestart()
@@ -237,7 +250,7 @@ QString RolloutRun::runningSummary() const
     QStringList others;
     for (int row = 0; row < targets.size(); ++row) {
         const qsizetype index = rows.indexOf(row);
-        if (index < 0) {
+        if (index < 0 || leftOut.contains(row)) {
             others << QStringLiteral("%1: %2").arg(targets[row].name, leftOut.value(row));
             continue;
         }

@@ -50,7 +50,6 @@ private:
     void logInToGameServer();
     void leaveOut(const QString &why);
     void installAll();
-    void installed();
     void askRestart();
     void end(const QString &summary);
     // "Работает на 8 из 10 серверов", the others named with their reasons.
@@ -72,6 +71,5 @@ private:
     // What each left-out row says.
     QHash<int, QString> leftOut;
     int next = 0;
-    bool retriedTrust = false;
     std::unique_ptr<Rollout> rollout;
 };

@@ -6,6 +6,7 @@
 // one question for the map change naming the players on each server, then each verdict and one
 // summary line.
 #include "CompileWindow.h"
+#include "FileHelpers.h"
 #include "FormDriver.h"
 #include "GameServer.h"
 #include "ModalSteps.h"
@@ -117,19 +118,29 @@ void RolloutRunTest::everyMarkedServerAtOnce()
     nobody.port = GameServer::freePort();
     FileHost warned = declined.server;
     warned.user = u"other"_s; // another login than the ones whose warning was read
+    // A host whose key is not trusted yet: asked about before anything is sent.
+    if (const QString why = TestServer::missing(FileHost::Sftp); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QDir().mkpath(folder.filePath(u"sftp/addons/amxmodx/plugins"_s));
+    QDir().mkpath(folder.filePath(u"sftp/addons/amxmodx/configs"_s));
+    writeFile(folder.filePath(u"sftp/addons/amxmodx/configs/plugins.ini"_s), "admin.amxx\n");
+    TestServer secure;
+    QVERIFY(secure.start(FileHost::Sftp, folder.filePath(u"sftp"_s), folder.filePath(u"key"_s)));
+    const FileHost untrusted = secure.server;
 
     ProgramSettings settings;
     settings.setCompiler(compiler.compiler);
     settings.setServerFolder(here.amxmodx);
-    settings.setServers({reached, nobody, warned});
+    settings.setServers({reached, nobody, warned, untrusted});
     settings.setChosenServer(reached);
     const QString hereTarget = ProgramSettings::InstallTarget(here.amxmodx);
     settings.setRconTarget(hereTarget, rconOf(here));
     settings.setRconTarget(ProgramSettings::InstallTarget(reached), rconOf(hosted));
     settings.setMarkedTargets({ProgramSettings::InstallTarget(reached),
                                ProgramSettings::InstallTarget(nobody),
-                               ProgramSettings::InstallTarget(warned), hereTarget});
-    for (const FileHost &server : {reached, nobody, warned})
+                               ProgramSettings::InstallTarget(warned),
+                               ProgramSettings::InstallTarget(untrusted), hereTarget});
+    for (const FileHost &server : {reached, nobody, warned, untrusted})
         waitForKeyring([&](QObject *context, auto done) {
             KeepPassword(FileHostAddress(server), TestPassword, context, done);
         });
@@ -142,6 +153,7 @@ void RolloutRunTest::everyMarkedServerAtOnce()
     FormDriver driver;
     driver.addRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
     ModalSteps answers({ModalSteps::choose(folder.filePath(u"menu_all"_s), "SaveDialog1"), no(),
+                        ModalSteps::press(u"Доверять"_s),
                         ModalSteps::press(u"Перезапустить карту"_s)});
     driver.form->activateWindow();
     QTest::keyClick(driver.form.get(), Qt::Key_F9, Qt::ControlModifier);
@@ -152,23 +164,28 @@ void RolloutRunTest::everyMarkedServerAtOnce()
     QVERIFY(QTest::qWaitFor([&] { return summary().startsWith(u"Работает на"_s); }, 180'000));
     QVERIFY(answers.done());
 
-    // Asked once: the FTP warning of the one login not read yet, then the map change of both
-    // game servers, with the players on each.
-    QCOMPARE(answers.told.size(), 2);
+    // Each asked once: the FTP warning of the one login not read yet, the key not trusted yet,
+    // then the map change of both game servers, with the players on each.
+    QCOMPARE(answers.told.size(), 3);
     QVERIFY2(answers.told[0].text.contains(FileHostAddress(warned)),
              qPrintable(answers.told[0].text));
-    QVERIFY2(answers.told[1].text.contains(u"на 2 серверах"_s) &&
-                 answers.told[1].text.contains(u"игроков 0 из 8"_s),
+    QVERIFY2(answers.told[1].text.contains(FileHostAddress(untrusted)),
              qPrintable(answers.told[1].text));
+    QVERIFY2(answers.told[2].text.contains(u"на 2 серверах"_s) &&
+                 answers.told[2].text.contains(u"игроков 0 из 8"_s),
+             qPrintable(answers.told[2].text));
     const QString said = summary();
-    QVERIFY2(said.startsWith(u"Работает на 2 из 4 серверов. Остальные:\n"_s), qPrintable(said));
+    QVERIFY2(said.startsWith(u"Работает на 2 из 5 серверов. Остальные:\n"_s), qPrintable(said));
     QVERIFY2(said.contains(FileHostDescription(nobody) + u": "_s), qPrintable(said));
     QVERIFY2(said.contains(FileHostDescription(warned) + u": Пропущен"_s), qPrintable(said));
+    // Trusted, it took the plugin; no game server was given for it, so none was asked.
+    QVERIFY(QFileInfo(folder.filePath(u"sftp/addons/amxmodx/plugins/menu_all.amxx"_s)).size() > 0);
+    QVERIFY(!ProgramSettings().servers().value(3).trustedKey.isEmpty());
 
     auto *rows = driver.form->findChild<CompileWindow *>()->targetRows();
-    QCOMPARE(rows->topLevelItemCount(), 4);
+    QCOMPARE(rows->topLevelItemCount(), 5);
     QCOMPARE(rows->topLevelItem(0)->text(2), u"Работает на сервере: Мой первый плагин! 0.1"_s);
-    QCOMPARE(rows->topLevelItem(3)->text(2), u"Работает на сервере: Мой первый плагин! 0.1"_s);
+    QCOMPARE(rows->topLevelItem(4)->text(2), u"Работает на сервере: Мой первый плагин! 0.1"_s);
     for (GameServer *game : {&here, &hosted}) {
         bool listed = false;
         for (const auto &[file, status] : game->plugins())
