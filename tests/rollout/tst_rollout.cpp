@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One plugin onto many targets at once, on real servers on 127.0.0.1: game servers reached over
-// FTP and in a folder here, each with its RCON, beside a file host that is not listening, one
-// that refuses the password, one whose connection is cut between the two renames, one whose key
-// is not trusted yet and one that never answers. The healthy ones end with the plugin running,
-// each faulty one with its own reason and its files as said, and none holds another.
+// One plugin onto many targets at once, on real servers on 127.0.0.1: fifteen game servers
+// reached over FTP, over SFTP and in a folder here, each with its RCON, beside two file hosts
+// that are not listening, one that refuses the password, one whose connection is cut between the
+// two renames, one that never answers and one whose key is not trusted. The healthy ones end with
+// the plugin running, each faulty one with its own reason and its files as said, and none holds
+// another.
 #include "FileHelpers.h"
 #include "GameServer.h"
 #include "NetworkModule.h"
@@ -81,97 +82,164 @@ void RolloutTest::everyTargetItsOwnOutcome()
 {
     if (!skipReason.isEmpty())
         QSKIP(qPrintable(skipReason));
-    // Three healthy game servers: two reached over FTP, one in a folder here.
-    GameServer games[3];
-    for (GameServer &game : games)
-        REQUIRE_GAME_SERVER(game);
-    TestServer hosts[6];
+    // Fifteen healthy game servers: five reached over FTP, five over SFTP, five in a folder here.
+    constexpr int Healthy = 15;
+    std::vector<std::unique_ptr<GameServer>> games;
+    for (int k = 0; k < Healthy; ++k) {
+        games.push_back(std::make_unique<GameServer>());
+        REQUIRE_GAME_SERVER(*games.back());
+    }
     QTemporaryDir spare;
-    for (int k = 0; k < 2; ++k)
-        QVERIFY(hosts[k].start(FileHost::Ftp, games[k].root.filePath(u"valve"_s), QString()));
+    std::vector<std::unique_ptr<TestServer>> hosts;
+    const auto serve = [&hosts](FileHost::Protocol protocol, const QString &root,
+                                const QString &key, const QStringList &options = {}) {
+        hosts.push_back(std::make_unique<TestServer>());
+        return hosts.back()->start(protocol, root, key, options) ? hosts.back()->server
+                                                                 : FileHost();
+    };
     const auto gameOf = [](const GameServer &game) {
         RconTarget target;
         target.host = u"127.0.0.1"_s;
         target.port = game.port;
         return std::optional(target);
     };
-    const QByteArray ini = "admin.amxx\n";
-    // A host that refuses the password, one cut between putting the plugin and plugins.ini in
-    // place, one whose key is not trusted, one that takes the connection and never answers.
-    const QString refusing = serverFolder(spare.filePath(u"refusing"_s), ini);
-    QVERIFY(hosts[2].start(FileHost::Ftp, spare.filePath(u"refusing"_s), QString()));
-    const QString cut = serverFolder(spare.filePath(u"cut"_s), ini);
-    QVERIFY(hosts[3].start(FileHost::Ftp, spare.filePath(u"cut"_s), QString(),
-                           {u"--drop-rename"_s, u"plugins.ini.part"_s}));
-    const QString untrusted = serverFolder(spare.filePath(u"untrusted"_s), ini);
-    QVERIFY(
-        hosts[4].start(FileHost::Sftp, spare.filePath(u"untrusted"_s), spare.filePath(u"key"_s)));
-    QVERIFY(hosts[5].start(FileHost::Ftp, spare.path(), QString(), {u"--silent"_s}));
-    FileHost nobody = hosts[0].server;
-    nobody.port = GameServer::freePort();
-
     const QString password = TestPassword;
-    const QString rcon = QString::fromLatin1(games[0].password);
-    const QList<RolloutTarget> targets{
-        {u"ftp A"_s, hosts[0].server, QString(), password, gameOf(games[0]), rcon},
-        {u"ftp B"_s, hosts[1].server, QString(), password, gameOf(games[1]), rcon},
-        {u"folder C"_s, std::nullopt, games[2].amxmodx, QString(), gameOf(games[2]), rcon},
-        {u"not listening"_s, nobody, QString(), password, std::nullopt, QString()},
-        {u"wrong password"_s, hosts[2].server, QString(), u"wrong"_s, std::nullopt, QString()},
-        {u"cut"_s, hosts[3].server, QString(), password, std::nullopt, QString()},
-        {u"untrusted"_s, hosts[4].server, QString(), password, std::nullopt, QString()},
-        {u"silent"_s, hosts[5].server, QString(), password, std::nullopt, QString()},
-    };
-    const int silent = 7;
+    const QString rcon = QString::fromLatin1(games[0]->password);
+    QList<RolloutTarget> targets;
+    for (int k = 0; k < Healthy; ++k) {
+        const GameServer &game = *games[k];
+        const QString valve = game.root.filePath(u"valve"_s);
+        const QString name = u"healthy %1"_s.arg(k);
+        if (k % 3 == 0)
+            targets << RolloutTarget{name,      std::nullopt, game.amxmodx,
+                                     QString(), gameOf(game), rcon};
+        else if (k % 3 == 1)
+            targets << RolloutTarget{name,         serve(FileHost::Ftp, valve, QString()),
+                                     QString(),    password,
+                                     gameOf(game), rcon};
+        else
+            targets << RolloutTarget{
+                name,         serve(FileHost::Sftp, valve, spare.filePath(u"key"_s)),
+                QString(),    password,
+                gameOf(game), rcon};
+        QVERIFY(k % 3 == 0 || !targets.last().host->host.isEmpty());
+    }
+    const QByteArray ini = "admin.amxx\n";
+    // Two hosts not listening, one that refuses the password, one cut between putting the
+    // plugin and plugins.ini in place, one that takes the connection and never answers, and one
+    // whose key is not trusted.
+    FileHost nobody = *targets[1].host;
+    nobody.port = GameServer::freePort();
+    FileHost nobodySecure = *targets[2].host;
+    nobodySecure.port = GameServer::freePort();
+    const QString refusing = serverFolder(spare.filePath(u"refusing"_s), ini);
+    const QString cut = serverFolder(spare.filePath(u"cut"_s), ini);
+    const QString untrusted = serverFolder(spare.filePath(u"untrusted"_s), ini);
+    const int first = int(targets.size());
+    targets << RolloutTarget{u"not listening"_s, nobody,       QString(),
+                             password,           std::nullopt, QString()}
+            << RolloutTarget{u"not listening either"_s,
+                             nobodySecure,
+                             QString(),
+                             password,
+                             std::nullopt,
+                             QString()}
+            << RolloutTarget{u"wrong password"_s,
+                             serve(FileHost::Ftp, spare.filePath(u"refusing"_s), QString()),
+                             QString(),
+                             u"wrong"_s,
+                             std::nullopt,
+                             QString()}
+            << RolloutTarget{u"cut"_s,
+                             serve(FileHost::Ftp, spare.filePath(u"cut"_s), QString(),
+                                   {u"--drop-rename"_s, u"plugins.ini.part"_s}),
+                             QString(),
+                             password,
+                             std::nullopt,
+                             QString()}
+            << RolloutTarget{u"silent"_s,
+                             serve(FileHost::Ftp, spare.path(), QString(), {u"--silent"_s}),
+                             QString(),
+                             password,
+                             std::nullopt,
+                             QString()}
+            << RolloutTarget{u"untrusted"_s,
+                             serve(FileHost::Sftp, spare.filePath(u"untrusted"_s),
+                                   spare.filePath(u"other-key"_s)),
+                             QString(),
+                             password,
+                             std::nullopt,
+                             QString()};
+    const int notListening = first, refused = first + 2, cutOff = first + 3, silent = first + 4,
+              notTrusted = first + 5;
+
     Rollout rollout(targets, NetworkTransports(), rconOfModule());
+    QSignalSpy finished(&rollout, &Rollout::finished);
+    // The healthy SFTP hosts' key is the one the admin trusts once it is seen, before anything
+    // is sent; the other one's stays untrusted.
+    QList<int> secure;
+    for (int k = 2; k < Healthy; k += 3)
+        secure << k;
+    rollout.probe(QList<int>(secure) << notTrusted);
+    QVERIFY(finished.wait(60'000));
+    for (const int k : secure) {
+        QVERIFY2(!rollout.outcome(k).seenKey.isEmpty(), qPrintable(rollout.outcome(k).text));
+        rollout.trust(k, rollout.outcome(k).seenKey);
+    }
+    QVERIFY(!rollout.outcome(notTrusted).seenKey.isEmpty());
+
     QList<int> ended;
     connect(&rollout, &Rollout::targetFinished, this, [&ended](int index) { ended << index; });
-    QSignalSpy finished(&rollout, &Rollout::finished);
+    finished.clear();
     rollout.install(amxx, u"1.10.0-manual"_s, false);
     // Every other target ends while the silent one still holds its connection: it holds none.
-    QTRY_VERIFY_WITH_TIMEOUT(ended.size() == targets.size() - 1, 60'000);
+    QTRY_VERIFY_WITH_TIMEOUT(ended.size() == targets.size() - 1, 120'000);
     QVERIFY(!ended.contains(silent));
     rollout.cancel(silent);
     QVERIFY(finished.wait(20'000));
     QCOMPARE(rollout.outcome(silent).kind, RolloutOutcome::Cancelled);
 
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < Healthy; ++k) {
         QVERIFY2(rollout.outcome(k).kind == RolloutOutcome::Installed,
-                 qPrintable(rollout.outcome(k).text));
+                 qPrintable(u"%1: %2"_s.arg(k).arg(rollout.outcome(k).text)));
         QVERIFY(rollout.outcome(k).state);
-        QVERIFY(QFileInfo(games[k].amxmodx + u"/plugins/menu.amxx"_s).size() > 0);
+        QVERIFY(QFileInfo(games[k]->amxmodx + u"/plugins/menu.amxx"_s).size() > 0);
     }
-    QCOMPARE(rollout.outcome(3).kind, RolloutOutcome::Unreachable);
-    QVERIFY(!rollout.outcome(4).ok());
-    QVERIFY(!rollout.outcome(4).text.isEmpty());
+    QCOMPARE(rollout.outcome(notListening).kind, RolloutOutcome::Unreachable);
+    QCOMPARE(rollout.outcome(notListening + 1).kind, RolloutOutcome::Unreachable);
+    QVERIFY(!rollout.outcome(refused).ok());
+    QVERIFY(!rollout.outcome(refused).text.isEmpty());
     QVERIFY(!QFileInfo::exists(refusing + u"/plugins/menu.amxx"_s));
     // Cut after the plugin was in place: plugins.ini as it was, and said so.
-    QCOMPARE(rollout.outcome(5).kind, RolloutOutcome::Unreachable);
-    QCOMPARE(rollout.outcome(5).filesLeft, RemoteError::PluginOnly);
-    QVERIFY2(rollout.outcome(5).text.contains(u"configs/plugins.ini прежний"_s),
-             qPrintable(rollout.outcome(5).text));
+    QCOMPARE(rollout.outcome(cutOff).kind, RolloutOutcome::Unreachable);
+    QCOMPARE(rollout.outcome(cutOff).filesLeft, RemoteError::PluginOnly);
+    QVERIFY2(rollout.outcome(cutOff).text.contains(u"configs/plugins.ini прежний"_s),
+             qPrintable(rollout.outcome(cutOff).text));
     QCOMPARE(readAll(cut + u"/configs/plugins.ini"_s), ini);
     // Not trusted: refused before the password went, with the key to trust.
-    QCOMPARE(rollout.outcome(6).kind, RolloutOutcome::NotInstalled);
-    QVERIFY(!rollout.outcome(6).seenKey.isEmpty());
+    QCOMPARE(rollout.outcome(notTrusted).kind, RolloutOutcome::NotInstalled);
+    QVERIFY(!rollout.outcome(notTrusted).seenKey.isEmpty());
     QVERIFY(!QFileInfo::exists(untrusted + u"/plugins/menu.amxx"_s));
 
-    // The map changed on the three, each with its own verdict.
+    // The map changed on the fifteen, each with its own verdict.
+    QList<int> healthy;
+    for (int k = 0; k < Healthy; ++k)
+        healthy << k;
     finished.clear();
-    rollout.restart({0, 1, 2}, u"menu.amxx"_s, u"Мой первый плагин!"_s);
-    QVERIFY(finished.wait(4 * MapChangeLimitMs));
-    for (int k = 0; k < 3; ++k) {
+    rollout.restart(healthy, u"menu.amxx"_s, u"Мой первый плагин!"_s);
+    QVERIFY(finished.wait(Healthy * MapChangeLimitMs / Rollout::AtOnce + MapChangeLimitMs));
+    for (int k = 0; k < Healthy; ++k) {
         QCOMPARE(rollout.outcome(k).kind, RolloutOutcome::Running);
         QCOMPARE(rollout.outcome(k).text, u"Работает на сервере: Мой первый плагин! 0.1"_s);
         bool listed = false;
-        for (const auto &[file, status] : games[k].plugins())
+        for (const auto &[file, status] : games[k]->plugins())
             listed = listed || (file == "menu.amxx" && status == "running");
         QVERIFY(listed);
     }
     const QString summary = rollout.summary();
-    QVERIFY2(summary.startsWith(u"Работает на 3 из 8 серверов. Остальные:\n"_s),
+    QVERIFY2(summary.startsWith(u"Работает на 15 из 21 сервера. Остальные:\n"_s),
              qPrintable(summary));
-    for (int k = 3; k < targets.size(); ++k)
+    for (int k = first; k < targets.size(); ++k)
         QVERIFY2(summary.contains(targets[k].name + u": "_s), qPrintable(targets[k].name));
 }
 
