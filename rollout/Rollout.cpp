@@ -73,15 +73,13 @@ Rollout::~Rollout()
     running.clear();
 }
 
-void Rollout::runAll(const QList<int> &which, Work work)
+void Rollout::runAll(const QList<int> &which, Work work, int atOnce)
 {
     this->work = std::move(work);
     waiting = which;
-    if (waiting.isEmpty()) {
-        emit finished();
-        return;
-    }
-    for (int k = 0; k < AtOnce && !waiting.isEmpty(); ++k)
+    if (waiting.isEmpty())
+        return phaseEnded();
+    for (int k = 0; k < atOnce && !waiting.isEmpty(); ++k)
         startNext();
 }
 
@@ -118,11 +116,30 @@ void Rollout::ended(int index)
     // The worker goes once its own signal has returned.
     run.worker.release()->deleteLater();
     running.erase(at);
-    emit targetFinished(index);
+    // A target has ended only once its last step has; the first of two says nothing yet, unless
+    // it ended the target (refused or stopped).
+    if (!quietPhase || outcomes[index].kind != RolloutOutcome::Pending)
+        emit targetFinished(index);
     if (!waiting.isEmpty())
         startNext();
     else if (running.empty())
-        emit finished();
+        phaseEnded();
+}
+
+void Rollout::phaseEnded()
+{
+    const bool betweenSteps = std::exchange(quietPhase, false);
+    if (const std::function<void()> next = std::exchange(thenRun, nullptr))
+        return next();
+    // Stopped between the game servers' answers and the transfers: what did not go is said so.
+    if (betweenSteps)
+        for (const int k : installing)
+            if (outcomes[k].kind == RolloutOutcome::Pending) {
+                outcomes[k].kind = RolloutOutcome::Cancelled;
+                outcomes[k].text = QStringLiteral("Отменено");
+                emit targetFinished(k);
+            }
+    emit finished();
 }
 
 void Rollout::install(const QString &amxxFile, const QString &compilerVersion, bool enableDisabled)
@@ -144,11 +161,24 @@ void Rollout::install(const QString &amxxFile, const QString &compilerVersion, b
 {
     for (const int k : which)
         outcomes[k] = RolloutOutcome();
-    runAll(which, [this, amxxFile, compilerVersion, enableDisabled](int index, Running &run) {
-        const RolloutTarget &target = targets[index];
-        RolloutOutcome &found = run.found;
-        // The game server first: a plugin of a newer AMX Mod X than its own it would not load.
-        if (target.gameServer) {
+    installing = which;
+    // The game servers first, all at once (a wait on each, no transfer): a plugin of a newer
+    // AMX Mod X than its own a server would not load. Then the transfers, a handful at a time.
+    QList<int> asked;
+    for (const int k : which)
+        if (targets[k].gameServer)
+            asked << k;
+    thenRun = [this, which, amxxFile, enableDisabled] {
+        runAll(which, [this, amxxFile, enableDisabled](int index, Running &run) {
+            transfer(index, run, amxxFile, enableDisabled);
+        });
+    };
+    quietPhase = true;
+    runAll(
+        asked,
+        [this, compilerVersion](int index, Running &run) {
+            const RolloutTarget &target = targets[index];
+            RolloutOutcome &found = run.found;
             emit step(index, QStringLiteral("Спрашиваю игровой сервер…"));
             try {
                 const std::unique_ptr<RconChannel> channel =
@@ -166,9 +196,19 @@ void Rollout::install(const QString &amxxFile, const QString &compilerVersion, b
                 found.text = QStringLiteral("Не установлен: на сервере AMX Mod X %1, а плагин "
                                             "собран компилятором %2")
                                  .arg(found.state->amxxVersion, compilerVersion);
-                return;
             }
-        }
+        },
+        RestartsAtOnce);
+}
+
+void Rollout::transfer(int index, Running &run, const QString &amxxFile, bool enableDisabled)
+{
+    const RolloutTarget &target = targets[index];
+    RolloutOutcome &found = run.found;
+    // Refused by its game server, or stopped, before anything was sent.
+    if (found.kind != RolloutOutcome::Pending)
+        return;
+    {
         InstallFacts facts;
         bool enable = false;
         if (target.host) {
@@ -214,7 +254,7 @@ void Rollout::install(const QString &amxxFile, const QString &compilerVersion, b
         found.kind = RolloutOutcome::Installed;
         found.text = InstalledMessage(facts, enable);
         found.lineSwitchedOff = facts.isDisabled() && !enable;
-    });
+    }
 }
 
 void Rollout::probe(const QList<int> &which)
@@ -254,34 +294,39 @@ void Rollout::probe(const QList<int> &which)
 
 void Rollout::restart(const QList<int> &which, const QString &fileName, const QString &title)
 {
-    runAll(which, [this, fileName, title](int index, Running &run) {
-        const RolloutTarget &target = targets[index];
-        RolloutOutcome &found = run.found;
-        if (!target.gameServer || !found.state)
-            return;
-        emit step(index, QStringLiteral("Меняю карту %1…").arg(found.state->status.map));
-        try {
-            const std::unique_ptr<RconChannel> channel =
-                rcon(*target.gameServer, target.rconPassword, &run.cancelled);
-            RestartMap(*channel, found.state->status.map, &run.cancelled);
-            emit step(index, QStringLiteral("Спрашиваю, работает ли плагин…"));
-            const PluginVerdict verdict = CheckPlugin(*channel, fileName, title);
-            found.kind = verdict.running ? RolloutOutcome::Running : RolloutOutcome::NotRunning;
-            found.text = verdict.text;
-        } catch (const RconError &error) {
-            found.kind = error.kind == RconError::Cancelled  ? RolloutOutcome::Cancelled
-                         : error.kind == RconError::NoAnswer ? RolloutOutcome::Unreachable
-                                                             : RolloutOutcome::NotRunning;
-            found.text =
-                error.kind == RconError::NoAnswer
-                    ? QStringLiteral("Сервер не ответил после смены карты: %1").arg(error.message())
-                    : error.message();
-        }
-    });
+    runAll(
+        which,
+        [this, fileName, title](int index, Running &run) {
+            const RolloutTarget &target = targets[index];
+            RolloutOutcome &found = run.found;
+            if (!target.gameServer || !found.state)
+                return;
+            emit step(index, QStringLiteral("Меняю карту %1…").arg(found.state->status.map));
+            try {
+                const std::unique_ptr<RconChannel> channel =
+                    rcon(*target.gameServer, target.rconPassword, &run.cancelled);
+                RestartMap(*channel, found.state->status.map, &run.cancelled);
+                emit step(index, QStringLiteral("Спрашиваю, работает ли плагин…"));
+                const PluginVerdict verdict = CheckPlugin(*channel, fileName, title);
+                found.kind = verdict.running ? RolloutOutcome::Running : RolloutOutcome::NotRunning;
+                found.text = verdict.text;
+            } catch (const RconError &error) {
+                found.kind = error.kind == RconError::Cancelled  ? RolloutOutcome::Cancelled
+                             : error.kind == RconError::NoAnswer ? RolloutOutcome::Unreachable
+                                                                 : RolloutOutcome::NotRunning;
+                found.text = error.kind == RconError::NoAnswer
+                                 ? QStringLiteral("Сервер не ответил после смены карты: %1")
+                                       .arg(error.message())
+                                 : error.message();
+            }
+        },
+        RestartsAtOnce);
 }
 
 void Rollout::cancel()
 {
+    // What the next step would have run is stopped as well.
+    thenRun = nullptr;
     waiting.clear();
     for (const std::unique_ptr<Running> &run : running)
         run->stop();
@@ -299,7 +344,13 @@ void Rollout::cancel(int index)
     }
     for (const std::unique_ptr<Running> &run : running)
         if (run->index == index)
-            run->stop();
+            return run->stop();
+    // Between its two steps: its transfer will not start.
+    if (outcomes[index].kind == RolloutOutcome::Pending && installing.contains(index)) {
+        outcomes[index].kind = RolloutOutcome::Cancelled;
+        outcomes[index].text = QStringLiteral("Отменено");
+        emit targetFinished(index);
+    }
 }
 
 QString Rollout::summary() const

@@ -72,9 +72,11 @@ class Rollout : public QObject
     Q_OBJECT
 
 public:
-    // A handful at once: enough that a network of ten is done in the time of a few, few enough
-    // that hundreds of targets do not open hundreds of connections from one address.
-    static constexpr int AtOnce = 4;
+    // A handful of transfers at once: enough that a network of ten is done in the time of a few,
+    // few enough that hundreds of targets do not open hundreds of connections from one address.
+    static constexpr int AtOnce = 8;
+    // A map change is a wait on the game server, a few datagrams: more of them at once.
+    static constexpr int RestartsAtOnce = 32;
 
     using RconOpener = std::function<std::unique_ptr<RconChannel>(
         const RconTarget &, const QString &password, const std::atomic_bool *cancelled)>;
@@ -121,7 +123,11 @@ signals:
 private:
     struct Running;
     using Work = std::function<void(int index, Running &)>;
-    void runAll(const QList<int> &which, Work work);
+    void runAll(const QList<int> &which, Work work, int atOnce = AtOnce);
+    // The install's transfer onto target `index`, once its game server has answered.
+    void transfer(int index, Running &run, const QString &amxxFile, bool enableDisabled);
+    // The targets of one step have all ended: the next step, or finished().
+    void phaseEnded();
     void startNext();
     void ended(int index);
 
@@ -130,6 +136,10 @@ private:
     TransportOpener transports;
     RconOpener rcon;
     Work work;
+    // The step that follows the one running, for the same targets.
+    std::function<void()> thenRun;
+    bool quietPhase = false;
+    QList<int> installing;
     QList<int> waiting;
     std::vector<std::unique_ptr<Running>> running;
 };
