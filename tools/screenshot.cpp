@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a picture of the window as a user leaves it after adding three rows and pressing
 // "Создать", and one of the menu preview for a menu of three pages with one item an ordinary
-// player may not pick, and one of «Серверы в сети» with two hosted servers. Runs without a
+// player may not pick, one of «Серверы в сети» with two hosted servers, and one of «Компиляция»
+// while a plugin goes onto five servers at once. Runs without a
 // display (QT_QPA_PLATFORM=offscreen).
+#include "CompileWindow.h"
 #include "ProgramSetup.h"
 #include "ServerDialog.h"
+#include "TargetRows.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -73,6 +76,36 @@ bool saveServers(const QString &output)
 
 } // namespace
 
+// «Компиляция» after Ctrl+F9 onto five marked servers: a row each, one still at its upload.
+bool saveRollout(const QString &output)
+{
+    CompileWindow window;
+    window.showDone(QStringLiteral("Готово: menu.amxx, 2 346 байт"));
+    TargetRows *rows = window.targetRows();
+    rows->showTargets(
+        {QStringLiteral("sftp://admin@203.0.113.5:22 /cstrike/addons/amxmodx"),
+         QStringLiteral("ftp://cs2@203.0.113.9:21 /cstrike/addons/amxmodx"),
+         QStringLiteral("ftp://cs3@203.0.113.9:21 /cstrike/addons/amxmodx"),
+         QStringLiteral("sftp://root@198.51.100.20:22 /srv/hlds/cstrike/addons/amxmodx"),
+         QStringLiteral("/home/admin/hlds/cstrike/addons/amxmodx")});
+    const QString running = QStringLiteral("Работает на сервере: Меню сервера 1.0");
+    rows->showResult(0, running, true);
+    rows->showResult(1, running, true);
+    rows->showResult(2,
+                     QStringLiteral("Не удалось подключиться к ftp://cs3@203.0.113.9:21: "
+                                    "сервер не ответил за 15 с"),
+                     false);
+    rows->showStep(3, QStringLiteral("Загружаю menu.amxx"));
+    rows->showProgress(3, 1400, 2346);
+    rows->showResult(4, running, true);
+    window.showTransfer(QStringLiteral("Устанавливаю на 5 серверах…"));
+    window.resize(window.fontMetrics().averageCharWidth() * 140,
+                  window.fontMetrics().height() * 22);
+    window.show();
+    QApplication::processEvents();
+    return save(window, output);
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -83,6 +116,8 @@ int main(int argc, char *argv[])
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("docs/preview.png");
     const QString serversOutput =
         argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("docs/servers.png");
+    const QString rolloutOutput =
+        argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("docs/rollout.png");
 
     TForm1 form;
     form.show();
@@ -103,5 +138,8 @@ int main(int argc, char *argv[])
     qobject_cast<QPushButton *>(child("Button1"))->click();
     QApplication::processEvents();
 
-    return save(form, output) && savePreview(previewOutput) && saveServers(serversOutput) ? 0 : 1;
+    return save(form, output) && savePreview(previewOutput) && saveServers(serversOutput) &&
+                   saveRollout(rolloutOutput)
+               ? 0
+               : 1;
 }

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -37,6 +39,10 @@ void TargetRows::showTargets(const QStringList &names)
     for (const QString &name : names)
         rows << new QTreeWidgetItem({name, QStringLiteral("Ждёт очереди"), QString()});
     addTopLevelItems(rows);
+    // Up to eight servers are seen at once, each row wrapped to two lines; more scroll.
+    const int shown = int(std::min<qsizetype>(names.size(), 8));
+    setMinimumHeight(header()->sizeHint().height() + shown * (fontMetrics().lineSpacing() * 2 + 6) +
+                     frameWidth() * 2);
     setVisible(!names.isEmpty());
 }
 
