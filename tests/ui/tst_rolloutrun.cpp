@@ -64,6 +64,7 @@ class RolloutRunTest : public QObject
 private slots:
     void marksInTheDialog();
     void everyMarkedServerAtOnce();
+    void twentyAtOnce();
 };
 
 // «Серверы в сети» shows the marks kept and gives back those the admin leaves, the folder on this
@@ -190,6 +191,112 @@ void RolloutRunTest::everyMarkedServerAtOnce()
         bool listed = false;
         for (const auto &[file, status] : game->plugins())
             listed = listed || (file.startsWith("menu_all") && status == "running");
+        QVERIFY(listed);
+    }
+}
+
+// A network of twenty: fifteen healthy game servers (the folder here and fourteen behind FTP),
+// two hosts not listening, one whose password the keyring holds wrong, one cut between the
+// renames, one that takes the connection and never answers (given up on after its time limit,
+// holding nobody). One press; one question; the healthy ones running, the others each with its
+// reason, and their files as said.
+void RolloutRunTest::twentyAtOnce()
+{
+    ServerCopy compiler;
+    REQUIRE_SERVER_COPY(compiler);
+    if (const QString why = TestServer::missing(FileHost::Ftp); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    constexpr int Healthy = 15;
+    std::vector<std::unique_ptr<GameServer>> games;
+    for (int k = 0; k < Healthy; ++k) {
+        games.push_back(std::make_unique<GameServer>());
+        REQUIRE_GAME_SERVER(*games.back());
+    }
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath(u"settings"_s));
+    std::vector<std::unique_ptr<TestServer>> hosts;
+    const auto serve = [&hosts](const QString &root, const QStringList &options = {}) {
+        hosts.push_back(std::make_unique<TestServer>());
+        FileHost server;
+        if (hosts.back()->start(FileHost::Ftp, root, QString(), options))
+            server = hosts.back()->server;
+        server.clearTextAccepted = true;
+        return server;
+    };
+    const QByteArray ini = "admin.amxx\n";
+    const auto spareFolder = [&folder, &ini](const QString &name) {
+        const QString amxmodx = folder.filePath(name + u"/addons/amxmodx"_s);
+        QDir().mkpath(amxmodx + u"/plugins"_s);
+        QDir().mkpath(amxmodx + u"/configs"_s);
+        writeFile(amxmodx + u"/configs/plugins.ini"_s, ini);
+        return folder.filePath(name);
+    };
+    ProgramSettings settings;
+    settings.setCompiler(compiler.compiler);
+    settings.setServerFolder(games[0]->amxmodx);
+    QList<FileHost> servers;
+    QStringList marked;
+    for (int k = 1; k < Healthy; ++k) {
+        servers << serve(games[k]->root.filePath(u"valve"_s));
+        settings.setRconTarget(ProgramSettings::InstallTarget(servers.last()), rconOf(*games[k]));
+    }
+    FileHost nobody = servers[0];
+    nobody.port = GameServer::freePort();
+    FileHost nobodyElse = servers[1];
+    nobodyElse.port = GameServer::freePort();
+    const FileHost refusing = serve(spareFolder(u"refusing"_s));
+    const QString cut = spareFolder(u"cut"_s);
+    const FileHost cutOff = serve(cut, {u"--drop-rename"_s, u"plugins.ini.part"_s});
+    const FileHost silent = serve(spareFolder(u"silent"_s), {u"--silent"_s});
+    servers << nobody << nobodyElse << refusing << cutOff << silent;
+    settings.setServers(servers);
+    settings.setChosenServer(servers[0]);
+    settings.setRconTarget(ProgramSettings::InstallTarget(games[0]->amxmodx), rconOf(*games[0]));
+    for (const FileHost &server : servers) {
+        marked << ProgramSettings::InstallTarget(server);
+        const QString password = server == refusing ? u"wrong"_s : TestPassword;
+        waitForKeyring([&](QObject *context, auto done) {
+            KeepPassword(FileHostAddress(server), password, context, done);
+        });
+    }
+    marked << ProgramSettings::InstallTarget(games[0]->amxmodx);
+    settings.setMarkedTargets(marked);
+    for (const std::unique_ptr<GameServer> &game : games)
+        waitForKeyring([&](QObject *context, auto done) {
+            KeepPassword(RconAccount(rconOf(*game)), QString::fromLatin1(game->password), context,
+                         done);
+        });
+
+    FormDriver driver;
+    driver.addRow(u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s);
+    ModalSteps answers({ModalSteps::choose(folder.filePath(u"menu_net"_s), "SaveDialog1"),
+                        ModalSteps::press(u"Перезапустить карту"_s)});
+    driver.form->activateWindow();
+    QTest::keyClick(driver.form.get(), Qt::Key_F9, Qt::ControlModifier);
+    const auto summary = [&driver] {
+        auto *window = driver.form->findChild<CompileWindow *>();
+        return window ? window->findChild<QLabel *>(u"serverVerdict"_s)->text() : QString();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return summary().startsWith(u"Работает на"_s); }, 300'000));
+    QVERIFY(answers.done());
+    QCOMPARE(answers.told.size(), 1);
+    QVERIFY2(answers.told[0].text.contains(u"на 15 серверах"_s), qPrintable(answers.told[0].text));
+    const QString said = summary();
+    QVERIFY2(said.startsWith(u"Работает на 15 из 20 серверов. Остальные:\n"_s), qPrintable(said));
+    for (const FileHost &server : {nobody, nobodyElse, refusing, cutOff, silent})
+        QVERIFY2(said.contains(FileHostDescription(server) + u": "_s), qPrintable(said));
+    // Cut after the plugin was in place: plugins.ini as it was, and said so.
+    QVERIFY(QFileInfo(cut + u"/addons/amxmodx/plugins/menu_net.amxx"_s).size() > 0);
+    QCOMPARE(readAll(cut + u"/addons/amxmodx/configs/plugins.ini"_s), ini);
+    QVERIFY2(said.contains(u"configs/plugins.ini прежний"_s), qPrintable(said));
+    QVERIFY(
+        !QFileInfo::exists(folder.filePath(u"refusing/addons/amxmodx/plugins/menu_net.amxx"_s)));
+    auto *rows = driver.form->findChild<CompileWindow *>()->targetRows();
+    QCOMPARE(rows->topLevelItemCount(), 20);
+    for (const std::unique_ptr<GameServer> &game : games) {
+        bool listed = false;
+        for (const auto &[file, status] : game->plugins())
+            listed = listed || (file.startsWith("menu_net") && status == "running");
         QVERIFY(listed);
     }
 }
