@@ -30,6 +30,25 @@ struct Rollout::Running {
         if (session)
             session->cancel();
     }
+
+    // While it lives, stop() reaches the session too, one stopped already at once.
+    struct Stoppable {
+        Running &run;
+        Stoppable(Running &run, RemoteSession &session) : run(run)
+        {
+            const QMutexLocker lock(&run.sessionLock);
+            run.session = &session;
+            if (run.cancelled)
+                session.cancel();
+        }
+        ~Stoppable()
+        {
+            const QMutexLocker lock(&run.sessionLock);
+            run.session = nullptr;
+        }
+        Stoppable(const Stoppable &) = delete;
+        Stoppable &operator=(const Stoppable &) = delete;
+    };
 };
 
 namespace
@@ -216,16 +235,7 @@ void Rollout::transfer(int index, Running &run, const QString &amxxFile, bool en
                       QStringLiteral("Подключаюсь к %1…").arg(FileHostAddress(*target.host)));
             try {
                 RemoteSession session(*target.host, target.password, transports);
-                {
-                    const QMutexLocker lock(&run.sessionLock);
-                    run.session = &session;
-                }
-                const auto closing = qScopeGuard([&run] {
-                    const QMutexLocker lock(&run.sessionLock);
-                    run.session = nullptr;
-                });
-                if (run.cancelled)
-                    session.cancel();
+                const Running::Stoppable stoppable(run, session);
                 session.setStageListener(
                     [this, index](const QString &now) { emit step(index, now); });
                 session.setProgress([this, index](qint64 done, qint64 total) {
@@ -268,16 +278,7 @@ void Rollout::probe(const QList<int> &which)
         emit step(index, QStringLiteral("Подключаюсь к %1…").arg(FileHostAddress(*target.host)));
         try {
             RemoteSession session(*target.host, target.password, transports);
-            {
-                const QMutexLocker lock(&run.sessionLock);
-                run.session = &session;
-            }
-            const auto closing = qScopeGuard([&run] {
-                const QMutexLocker lock(&run.sessionLock);
-                run.session = nullptr;
-            });
-            if (run.cancelled)
-                session.cancel();
+            const Running::Stoppable stoppable(run, session);
             session.list(QStringLiteral("plugins"));
         } catch (const RemoteError &error) {
             // Only what stops the install: the rest it meets again and says itself.
@@ -353,6 +354,18 @@ void Rollout::cancel(int index)
     }
 }
 
+QString RunningSummary(qsizetype running, qsizetype total, const QStringList &others)
+{
+    QString line =
+        QStringLiteral("Работает на %1 из %2")
+            .arg(running)
+            .arg(RussianCount(total, {QStringLiteral("сервера"), QStringLiteral("серверов"),
+                                      QStringLiteral("серверов")}));
+    if (!others.isEmpty())
+        line += QStringLiteral(". Остальные:\n") + others.join(u'\n');
+    return line;
+}
+
 QString Rollout::summary() const
 {
     int runningCount = 0;
@@ -363,12 +376,5 @@ QString Rollout::summary() const
         else
             others << QStringLiteral("%1: %2").arg(targets[k].name, outcomes[k].text);
     }
-    QString line = QStringLiteral("Работает на %1 из %2")
-                       .arg(runningCount)
-                       .arg(RussianCount(targets.size(),
-                                         {QStringLiteral("сервера"), QStringLiteral("серверов"),
-                                          QStringLiteral("серверов")}));
-    if (!others.isEmpty())
-        line += QStringLiteral(". Остальные:\n") + others.join(u'\n');
-    return line;
+    return RunningSummary(runningCount, targets.size(), others);
 }

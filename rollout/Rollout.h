@@ -24,6 +24,9 @@
 #include <optional>
 
 class RconChannel;
+
+// "Работает на 8 из 10 серверов", with the `others` (a line each: name and why) named after it.
+QString RunningSummary(qsizetype running, qsizetype total, const QStringList &others);
 class WorkerThread;
 
 struct RolloutTarget {

@@ -260,14 +260,7 @@ QString RolloutRun::runningSummary() const
         else
             others << QStringLiteral("%1: %2").arg(targets[row].name, outcome.text);
     }
-    QString line = QStringLiteral("Работает на %1 из %2")
-                       .arg(running)
-                       .arg(RussianCount(targets.size(),
-                                         {QStringLiteral("сервера"), QStringLiteral("серверов"),
-                                          QStringLiteral("серверов")}));
-    if (!others.isEmpty())
-        line += QStringLiteral(". Остальные:\n") + others.join(u'\n');
-    return line;
+    return RunningSummary(running, targets.size(), others);
 }
 
 void RolloutRun::end(const QString &summary)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunningWindow.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -50,18 +49,6 @@ int unixSocket()
 struct RunningWindow::Listening {
     int socket = -1;
 };
-
-QString RunningWindow::socketName()
-{
-    // Tests run windows of their own, apart from the user's.
-    const QByteArray own = qgetenv("ZOLVYR_WINDOW_SOCKET");
-    if (!own.isEmpty())
-        return QString::fromLocal8Bit(own);
-    const QByteArray home = QDir::homePath().toUtf8();
-    return QStringLiteral("zolvyr-") +
-           QString::fromLatin1(
-               QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().first(16));
-}
 
 bool RunningWindow::handOver(const QString &fileName)
 {
