@@ -68,6 +68,57 @@ bool noVerdict(CompileResult::Outcome outcome)
     return outcome == CompileResult::TimedOut || outcome == CompileResult::Failed;
 }
 
+// The verdict on a plugin's `bytes`: the compiler's where one is known (it compiles a copy named
+// `name` in a folder of its own, never beside the admin's files), else the checks'. Said in the
+// document; the line for people is returned.
+struct Judged {
+    bool refused = false;
+    QString line;
+    std::optional<CompileResult> compiled;
+};
+
+Judged judge(const QString &name, const QByteArray &bytes, const QList<PluginProblem> &problems,
+             const QString &compiler, CommandReport &report)
+{
+    Judged judged;
+    if (!compiler.isEmpty()) {
+        QTemporaryDir folder;
+        if (!folder.isValid())
+            throw CommandFailure(
+                ExitBadUse,
+                QStringLiteral("Не удалось создать временную папку: %1").arg(folder.errorString()));
+        const QString copy = PluginFileName(folder.filePath(QFileInfo(name).fileName()));
+        SavePluginFile(copy, bytes);
+        judged.compiled = CompileNow(compiler, copy, QString(), true);
+        putCompiler(report, compiler, *judged.compiled);
+    }
+    const std::optional<CompileResult> &compiled = judged.compiled;
+    const bool byCompiler = compiled && !noVerdict(compiled->outcome);
+    judged.refused =
+        byCompiler ? compiled->outcome != CompileResult::Compiled : PluginIsRefused(problems);
+    const bool unsure = !byCompiler && !judged.refused && PluginIsUnsure(problems);
+    judged.line = judged.refused ? QStringLiteral("Компилятор не примет плагин")
+                  : unsure ? QStringLiteral("Проверит только компилятор")
+                           : QStringLiteral("Плагин скомпилируется");
+    if (byCompiler)
+        judged.line += QStringLiteral(" — так ответил компилятор");
+    else if (compiled)
+        judged.line += QStringLiteral(" (компилятор не ответил: %1)").arg(outcomeText(*compiled));
+    else if (unsure || compiler.isEmpty())
+        judged.line += QStringLiteral(" (компилятор не найден)");
+    report.document.insert(QStringLiteral("verdict"), judged.refused ? QStringLiteral("refused")
+                                                      : unsure       ? QStringLiteral("unsure")
+                                                                     : QStringLiteral("compiles"));
+    report.document.insert(QStringLiteral("verdictBy"),
+                           byCompiler ? QStringLiteral("compiler") : QStringLiteral("checks"));
+    return judged;
+}
+
+QString compilerOf(const CommandOptions &options, const QString &file)
+{
+    return options.has(QStringLiteral("--no-compiler")) ? QString() : CompilerFor(options, file);
+}
+
 } // namespace
 
 int RunCheck(const CommandOptions &options, CommandReport &report)
@@ -76,50 +127,16 @@ int RunCheck(const CommandOptions &options, CommandReport &report)
     const QByteArray bytes = ReadPluginFile(file);
     const PluginMenuInput input = ReadForm(file, bytes);
     const QList<PluginProblem> problems = CheckPluginInput(input);
-    const QString compiler =
-        options.has(QStringLiteral("--no-compiler")) ? QString() : CompilerFor(options, file);
     report.document.insert(QStringLiteral("file"), QDir::toNativeSeparators(file));
-
-    // The compiler's answer, where one is known, is the verdict; it compiles a copy in a folder
-    // of its own, never beside the admin's files.
-    std::optional<CompileResult> compiled;
-    if (!compiler.isEmpty()) {
-        QTemporaryDir folder;
-        if (!folder.isValid())
-            throw CommandFailure(
-                ExitBadUse,
-                QStringLiteral("Не удалось создать временную папку: %1").arg(folder.errorString()));
-        const QString copy = PluginFileName(folder.filePath(QFileInfo(file).fileName()));
-        SavePluginFile(copy, bytes);
-        compiled = CompileNow(compiler, copy, QString(), true);
-        putCompiler(report, compiler, *compiled);
-    }
-    const bool byCompiler = compiled && !noVerdict(compiled->outcome);
-    const bool refused =
-        byCompiler ? compiled->outcome != CompileResult::Compiled : PluginIsRefused(problems);
-    const bool unsure = !byCompiler && !refused && PluginIsUnsure(problems);
-    QString verdict = refused ? QStringLiteral("Компилятор не примет плагин")
-                      : unsure ? QStringLiteral("Проверит только компилятор")
-                               : QStringLiteral("Плагин скомпилируется");
-    if (byCompiler)
-        verdict += QStringLiteral(" — так ответил компилятор");
-    else if (compiled)
-        verdict += QStringLiteral(" (компилятор не ответил: %1)").arg(outcomeText(*compiled));
-    else if (unsure || compiler.isEmpty())
-        verdict += QStringLiteral(" (компилятор не найден)");
-    report.document.insert(QStringLiteral("verdict"), refused  ? QStringLiteral("refused")
-                                                      : unsure ? QStringLiteral("unsure")
-                                                               : QStringLiteral("compiles"));
-    report.document.insert(QStringLiteral("verdictBy"),
-                           byCompiler ? QStringLiteral("compiler") : QStringLiteral("checks"));
-    report.say(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), verdict));
+    const Judged judged = judge(file, bytes, problems, compilerOf(options, file), report);
+    report.say(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), judged.line));
     report.problems(input, problems);
     // The form as `new` takes it: what a panel reads to edit a plugin made earlier.
     if (report.forPrograms())
         report.document.insert(QStringLiteral("form"), FormToJson(input));
-    if (compiled)
-        report.compilerMessages(*compiled, &input, problems);
-    return refused ? ExitRefused : ExitDone;
+    if (judged.compiled)
+        report.compilerMessages(*judged.compiled, &input, problems);
+    return judged.refused ? ExitRefused : ExitDone;
 }
 
 int RunCompile(const CommandOptions &options, CommandReport &report)
@@ -182,21 +199,22 @@ int RunNew(const CommandOptions &options, CommandReport &report)
                              QStringLiteral("Форма «%1»: %2").arg(form, error.message()));
     }
     const QList<PluginProblem> problems = CheckPluginInput(input);
-    const bool refused = PluginIsRefused(problems);
     const QString written = PluginFileName(output);
+    const QByteArray bytes = PluginOutputText(input);
+    // The compiler's word where one is known: the checks may refuse what it takes.
+    const Judged judged = judge(written, bytes, problems, compilerOf(options, written), report);
+    const bool refused = judged.refused;
     report.document.insert(QStringLiteral("file"),
                            refused ? QJsonValue() : QJsonValue(QDir::toNativeSeparators(written)));
-    report.document.insert(QStringLiteral("verdict"), refused ? QStringLiteral("refused")
-                                                      : PluginIsUnsure(problems)
-                                                          ? QStringLiteral("unsure")
-                                                          : QStringLiteral("compiles"));
     // A plugin the compiler will not take is no use to a server: nothing is written.
     if (refused) {
-        report.say(QStringLiteral("Плагин не записан: компилятор его не примет"));
+        report.say(QStringLiteral("Плагин не записан: %1").arg(judged.line));
     } else {
-        SavePluginFile(output, PluginOutputText(input));
+        SavePluginFile(output, bytes);
         report.say(QStringLiteral("Записан %1").arg(QDir::toNativeSeparators(written)));
     }
     report.problems(input, problems);
+    if (judged.compiled)
+        report.compilerMessages(*judged.compiled, &input, problems);
     return refused ? ExitRefused : ExitDone;
 }

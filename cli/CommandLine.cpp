@@ -33,7 +33,11 @@ const QList<Word> &Words()
          {QStringLiteral("--restart"), QStringLiteral("--enable"),
           QStringLiteral("--password-stdin"), QStringLiteral("--rcon-password-stdin")},
          1},
-        {"new", RunNew, {QStringLiteral("-o")}, {}, 1},
+        {"new",
+         RunNew,
+         {QStringLiteral("-o"), QStringLiteral("--compiler")},
+         {QStringLiteral("--no-compiler")},
+         1},
     };
     return words;
 }
@@ -51,7 +55,7 @@ const QString HelpText = QStringLiteral(
     "Параметры:\n"
     "  --json                  один документ JSON на стандартном выводе, для программ\n"
     "  --compiler ПУТЬ         компилятор amxxpc (иначе тот, что выбран в окне или найден)\n"
-    "  --no-compiler           check: только проверки ZOLVYR, без компилятора\n"
+    "  --no-compiler           check, new: только проверки ZOLVYR, без компилятора\n"
     "  --target СЕРВЕР         сервер в сети из настроек: его адрес («sftp://admin@host:22»),\n"
     "                          адрес с папкой или имя хоста\n"
     "  --folder ПАПКА          папка addons/amxmodx сервера на этом компьютере\n"

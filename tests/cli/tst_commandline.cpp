@@ -126,6 +126,8 @@ void CommandLineTest::initTestCase()
     writeFile(folder.filePath(u"refused.json"_s),
               formJson().replace("amx_kickmenu", "amx_kick\\\"menu"));
     writeFile(folder.filePath(u"broken.json"_s), "{\"pluginName\": ");
+    writeFile(folder.filePath(u"compiles.json"_s),
+              formJson().replace("amx_kickmenu", "amx_kickmenu\\\"); //"));
 }
 
 void CommandLineTest::init()
@@ -257,6 +259,12 @@ void CommandLineTest::commandWords_data()
         << u"new {dir}/refused.json -o {scratch}/new.sma"_s << none << false << 1
         << QStringList{u"file=null"_s, u"verdict=refused"_s, u"problems/0/field=itemCommand"_s}
         << u"{scratch}/new.sma"_s;
+    QTest::newRow("new, the compiler overrules the checks")
+        << u"new {dir}/compiles.json -o {scratch}/new.sma --compiler {compiler}"_s << none << true
+        << 0
+        << QStringList{u"file={scratch}/new.sma"_s, u"verdictBy=compiler"_s,
+                       u"problems/0/severity=refused"_s}
+        << QString();
     QTest::newRow("new, an unknown key")
         << u"new {dir}/unknown-key.json -o {scratch}/new.sma"_s << none << false << 2
         << QStringList{u"error=Форма «{dir}/unknown-key.json»: colour: такого поля в форме нет"_s}
