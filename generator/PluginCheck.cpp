@@ -24,7 +24,8 @@ template <qsizetype N> constexpr qsizetype length(const char (&)[N])
 constexpr qsizetype pluginDefineLine = length("#define PLUGIN \"\"");
 constexpr qsizetype versionDefineLine = length("#define VERSION \"\"");
 constexpr qsizetype authorDefineLine = length("#define AUTHOR \"\"");
-// register_plugin(PLUGIN, VERSION, AUTHOR) once the three names are replaced by their strings.
+// register_plugin(PLUGIN, VERSION, AUTHOR) as written, and the names replaced by their strings.
+constexpr qsizetype registerPluginCall = length("register_plugin(PLUGIN, VERSION, AUTHOR)");
 constexpr qsizetype registerPluginLine = length("register_plugin(\"\", \"\", \"\")");
 constexpr qsizetype openCommandLine = length("register_clcmd(\"\", \"server_menu\" )");
 constexpr qsizetype menuTitleLine = length("new i_Menu = menu_create(\"\", \"MMENU\" )");
@@ -541,8 +542,15 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
         check.literal(PluginField::Version, -1, input.version, versionDefineLine);
     const Literal author = check.literal(PluginField::Author, -1, input.author, authorDefineLine);
     if (!name.refused && !version.refused && !author.refused) {
-        const qsizetype bytes =
-            registerPluginLine + name.sourceBytes + version.sourceBytes + author.sourceBytes;
+        // The compiler puts the three in one at a time, left to right, and the line must fit
+        // at every step: a line too long there and it never finishes. A name shorter than its
+        // macro makes the line shorter, so the longest may come before the last.
+        const qsizetype afterName = registerPluginCall - length("PLUGIN") + 2 + name.sourceBytes;
+        const qsizetype afterVersion = afterName - length("VERSION") + 2 + version.sourceBytes;
+        const qsizetype afterAuthor = afterVersion - length("AUTHOR") + 2 + author.sourceBytes;
+        Q_ASSERT(afterAuthor ==
+                 registerPluginLine + name.sourceBytes + version.sourceBytes + author.sourceBytes);
+        const qsizetype bytes = std::max({afterName, afterVersion, afterAuthor});
         if (bytes > MaxSourceLineBytes)
             check.refuse(PluginField::PluginName, -1,
                          QStringLiteral("название, версия и автор вместе дают строку "

@@ -28,6 +28,8 @@ private slots:
     void refused();
     void earlierAmxxSurvivesARefusal();
     void timeLimit();
+    void headerLineAtEachStep_data();
+    void headerLineAtEachStep();
     void crashOnAConstantDivision();
     void newCompileStopsTheRunningOne();
     void probe();
@@ -228,6 +230,44 @@ void PluginCompilerTest::timeLimit()
     QVERIFY2(result.failure.contains(u"остановлен"_s), qPrintable(result.failure));
     QCOMPARE(readAll(result.amxxFile), "earlier"_ba);
     QCOMPARE(filesIn(plugins.filePath(u"slow"_s)), (QStringList{u"menu.amxx"_s, u"menu.sma"_s}));
+}
+
+// register_plugin(PLUGIN, VERSION, AUTHOR) takes the three texts one at a time: a short version and
+// author make the line shorter again, but a line one byte too long on the way and the compiler
+// never finishes. The checks say what the compiler does, at each step.
+void PluginCompilerTest::headerLineAtEachStep_data()
+{
+    QTest::addColumn<int>("name");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("author");
+    QTest::addColumn<bool>("compiles");
+    // register_plugin("…", VERSION, AUTHOR): 36 bytes and the name; then 31 and the two.
+    QTest::newRow("the name's step fits") << 4057 << 0 << 0 << true;
+    QTest::newRow("the name's step one byte over") << 4058 << 0 << 0 << false;
+    QTest::newRow("the version's step fits") << 0 << 4062 << 0 << true;
+    QTest::newRow("the version's step one byte over") << 0 << 4063 << 0 << false;
+    // register_plugin("…", "…", "…"): 27 bytes and the three.
+    QTest::newRow("the last step fits") << 1500 << 1500 << 1066 << true;
+}
+
+void PluginCompilerTest::headerLineAtEachStep()
+{
+    QFETCH(int, name);
+    QFETCH(int, version);
+    QFETCH(int, author);
+    QFETCH(bool, compiles);
+    PluginMenuInput input = twoCompilingRows();
+    input.pluginName = QString(name, u'n');
+    input.version = QString(version, u'v');
+    input.author = QString(author, u'a');
+    QCOMPARE(!PluginIsRefused(CheckPluginInput(input)), compiles);
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    const QString pluginFile = pluginIn(u"header"_s, u"menu.sma"_s, input);
+    PluginCompiler compiler;
+    compiler.setTimeLimit(std::chrono::seconds(5));
+    const CompileResult result = compile(compiler, pluginFile);
+    QCOMPARE(result.outcome, compiles ? CompileResult::Compiled : CompileResult::TimedOut);
 }
 
 // The compiler dies on a signal, printing nothing: that is said, and no earlier file is touched.
