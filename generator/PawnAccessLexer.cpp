@@ -172,11 +172,16 @@ AccessToken AccessLexer::name(qsizetype start, TagMode tags)
     if (start > 0 && text[start - 1] == u'-' && token.macro == MacroMark::Negative)
         stopReading(AccessMessage::NegativeMacroAfterMinus, {name.toString()});
     // A name before one colon is a tag, except where the preprocessor puts a macro's text in
-    // its place first.
+    // its place first; a macro that is another name puts that name there, and it is the tag
+    // (CSI_ALL_GUNS:1 is CSW_ALL_GUNS:1, a constant's name as a tag, which only warns).
+    QStringView tag = token.name;
+    MacroMark tagMark = token.macro;
+    for (int alias = 0; tagMark == MacroMark::Alias && alias < 8; ++alias)
+        tagMark = macroMark(QStringView(tag), tag);
     if (tags == TagMode::Tags && at < text.size() && text[at] == u':' &&
-        !(at + 1 < text.size() && text[at + 1] == u':') && token.macro == MacroMark::None) {
+        !(at + 1 < text.size() && text[at + 1] == u':') && tagMark == MacroMark::None) {
         ++at;
-        return AccessToken{TokenKind::Tag, name};
+        return AccessToken{TokenKind::Tag, tag};
     }
     return token;
 }
