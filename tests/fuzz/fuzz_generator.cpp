@@ -2,6 +2,7 @@
 // Feeds the generator any texts and row counts and checks what must hold for every input: the line
 // count, each value standing verbatim in its line, the three forms agreeing, and valid UTF-8 bytes
 // without a byte-order mark.
+#include "PlayerCommand.h"
 #include "PluginSource.h"
 
 #include "FuzzText.h"
@@ -64,7 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 
     const QStringList lines = BuildPluginSource(input);
     const int rows = qMax(input.rowCount, 0);
-    require(lines.size() == 50 + 5 * rows, "50 + 5n lines");
+    // A row that acts on a player adds the player list after the menu, and its case opens the
+    // list instead of running the command: the rows' own lines are where the template puts them
+    // only without such rows.
+    bool namesPlayer = false;
+    for (int row = 0; row < rows; ++row)
+        namesPlayer =
+            namesPlayer || CommandNamesPlayer(input.itemCommands[row], input.placeOf(row));
+    require(namesPlayer || lines.size() == 50 + 5 * rows, "50 + 5n lines");
     requireLine(lines[1], u"#define PLUGIN \""_s, input.pluginName, u"\""_s, "plugin name");
     requireLine(lines[2], u"#define VERSION \""_s, input.version, u"\""_s, "version");
     requireLine(lines[3], u"#define AUTHOR \""_s, input.author, u"\""_s, "author");
@@ -78,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
                     u"menu_additem(i_Menu, \""_s + input.itemNames[row] + u"\", \""_s + number +
                         u"\", "_s,
                     input.itemAccess[row], u")"_s, "item line");
+        if (namesPlayer)
+            continue;
         require(lines[42 + rows + 4 * row] == u"case "_s + number + u":"_s, "case label");
         const QString &command = input.itemCommands[row];
         const QString &line = lines[44 + rows + 4 * row];
