@@ -81,6 +81,9 @@ Rollout::Rollout(const QList<RolloutTarget> &targets, TransportOpener transports
     : QObject(parent), targets(targets), outcomes(targets.size()),
       transports(std::move(transports)), rcon(std::move(rcon))
 {
+    // The workers read the targets while this thread may write one (a key trusted between
+    // steps): the list is this object's own from the start, and the workers only read it.
+    this->targets.detach();
 }
 
 Rollout::~Rollout()
@@ -196,7 +199,7 @@ void Rollout::install(const QString &amxxFile, const QString &compilerVersion, b
     runAll(
         asked,
         [this, compilerVersion](int index, Running &run) {
-            const RolloutTarget &target = targets[index];
+            const RolloutTarget &target = targets.at(index);
             RolloutOutcome &found = run.found;
             emit step(index, QStringLiteral("Спрашиваю игровой сервер…"));
             try {
@@ -222,7 +225,7 @@ void Rollout::install(const QString &amxxFile, const QString &compilerVersion, b
 
 void Rollout::transfer(int index, Running &run, const QString &amxxFile, bool enableDisabled)
 {
-    const RolloutTarget &target = targets[index];
+    const RolloutTarget &target = targets.at(index);
     RolloutOutcome &found = run.found;
     // Refused by its game server, or stopped, before anything was sent.
     if (found.kind != RolloutOutcome::Pending)
@@ -272,7 +275,7 @@ void Rollout::probe(const QList<int> &which)
     for (const int k : which)
         outcomes[k] = RolloutOutcome();
     runAll(which, [this](int index, Running &run) {
-        const RolloutTarget &target = targets[index];
+        const RolloutTarget &target = targets.at(index);
         if (!target.host)
             return;
         emit step(index, QStringLiteral("Подключаюсь к %1…").arg(FileHostAddress(*target.host)));
@@ -298,7 +301,7 @@ void Rollout::restart(const QList<int> &which, const QString &fileName, const QS
     runAll(
         which,
         [this, fileName, title](int index, Running &run) {
-            const RolloutTarget &target = targets[index];
+            const RolloutTarget &target = targets.at(index);
             RolloutOutcome &found = run.found;
             if (!target.gameServer || !found.state)
                 return;
