@@ -165,13 +165,17 @@ Ran CommandLineTest::run(const QStringList &arguments, const QByteArray &input,
     program.setWorkingDirectory(scratch->path());
     program.start(QStringLiteral(ZOLVYR_PROGRAM), arguments);
     Ran ran;
-    if (!program.waitForStarted(30'000))
+    // Why it did not run is said with the failure.
+    if (!program.waitForStarted(30'000)) {
+        ran.errors = u"not started: "_s + program.errorString();
         return ran;
+    }
     program.write(input);
     program.closeWriteChannel();
     if (!program.waitForFinished(180'000)) {
         program.kill();
         program.waitForFinished(10'000);
+        ran.errors = u"did not finish in 180 s"_s;
         return ran;
     }
     ran.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
