@@ -11,18 +11,13 @@
 #include "Console.h"
 #include "FileHost.h"
 #include "FolderInstall.h"
-#include "GameServerCheck.h"
-#include "InstallConsent.h"
 #include "NetworkModule.h"
 #include "PasswordStore.h"
+#include "PawnLiteral.h"
 #include "PluginCompiler.h"
 #include "PluginParse.h"
 #include "PluginsIni.h"
 #include "ProgramSettings.h"
-#include "RconAnswers.h"
-#include "RemoteError.h"
-#include "RemoteInstall.h"
-#include "RemoteSession.h"
 #include "Rollout.h"
 
 #include <QDir>
@@ -359,7 +354,10 @@ int RunInstall(const CommandOptions &options, CommandReport &report)
                            .arg(installed[k].state->status.maxPlayers));
         waitFor(rollout, [&] {
             rollout.restart(restarted, amxxName,
-                            input ? input->pluginName : QFileInfo(file).completeBaseName());
+                            // The name the server lists is the string's value, escapes resolved, as
+                            // the window asks for it.
+                            input ? QString::fromUtf8(PawnLiteralValue(input->pluginName))
+                                  : QFileInfo(file).completeBaseName());
         });
         for (const int k : restarted) {
             const QString line =

@@ -495,9 +495,13 @@ void CommandLineTest::installOverSftpAndRestart()
     const QString settingsFile = settingsOfProgram();
     ProgramSettings(settingsFile).setServers({host.server});
     const QString rcon = u"127.0.0.1:%1"_s.arg(game.port);
+    // A name with an escape: the server lists its value, which the verdict is asked by.
+    PluginMenuInput quoted = windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu"_s}});
+    quoted.pluginName = u"Мое ^\"первое^\" меню"_s;
+    writeFile(scratch->filePath(u"quoted.sma"_s), PluginOutputText(quoted));
     const QStringList install{
-        u"install"_s,  folder.filePath(u"menu.sma"_s), u"--compiler"_s, compiler.compiler,
-        u"--target"_s, FileHostAddress(host.server),   u"--json"_s};
+        u"install"_s,  scratch->filePath(u"quoted.sma"_s), u"--compiler"_s, compiler.compiler,
+        u"--target"_s, FileHostAddress(host.server),       u"--json"_s};
     const QByteArray passwords = TestPassword.toUtf8() + '\n' + game.password + '\n';
 
     // No keyring answers and no password came: nothing is sent.
@@ -515,7 +519,7 @@ void CommandLineTest::installOverSftpAndRestart()
     QVERIFY2(trust > 0, qPrintable(unknown.errors));
     const QString fingerprint = unknown.errors.sliced(trust + 8).section(u'\n', 0, 0).trimmed();
     QVERIFY(!fingerprint.isEmpty());
-    QVERIFY(!QFileInfo::exists(game.amxmodx + u"/plugins/menu.amxx"_s));
+    QVERIFY(!QFileInfo::exists(game.amxmodx + u"/plugins/quoted.amxx"_s));
 
     const Ran installed = run(QStringList(install) << u"--trust"_s << fingerprint
                                                    << u"--password-stdin"_s << u"--rcon"_s << rcon
@@ -524,10 +528,10 @@ void CommandLineTest::installOverSftpAndRestart()
     QVERIFY2(installed.exitCode == 0, qPrintable(installed.errors + installed.output));
     QCOMPARE(installed.document.value(u"running"_s).toBool(), true);
     QCOMPARE(installed.document.value(u"verdict"_s).toString(),
-             u"Работает на сервере: Мой первый плагин! 0.1"_s);
+             u"Работает на сервере: Мое \"первое\" меню 0.1"_s);
     bool listed = false;
     for (const auto &[file, status] : game.plugins())
-        listed = listed || (file.startsWith("menu.amxx") && status == "running");
+        listed = listed || (file.startsWith("quoted.amx") && status == "running");
     QVERIFY(listed);
     // The key proved right, and is kept as one trusted from the window.
     QCOMPARE(ProgramSettings(settingsFile).servers().value(0).trustedKey, fingerprint);
