@@ -6,4 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build-windows.sh
-ctest --test-dir "${BUILD_DIR:-build-windows}" --output-on-failure -j "$(nproc)"
+# Without the kernel's address randomisation for everything the suites start, Wine included: with
+# it, Wine fails to start now and then (tools/windows/wine-test.sh says why).
+setarch "$(uname -m)" -R ctest --test-dir "${BUILD_DIR:-build-windows}" --output-on-failure \
+    -j "$(nproc)"
