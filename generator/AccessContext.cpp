@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AccessContext.h"
 
+#include <algorithm>
+
 // Told apart by their length first: every name of every row passes here.
 Special SpecialName(QStringView name)
 {
@@ -48,4 +50,15 @@ const IncludeFunction *FindFunction(QStringView name)
         if (function.name == name)
             return &function;
     return FindIncludeFunction(name);
+}
+
+bool IsPluginFunction(QStringView name)
+{
+    static const QStringView stocks[] = {
+        u"ShowPlayerMenu",     u"PickedPlayer",  u"MPLAYERS",         u"MPLAYERS_ITEM",
+        u"PutPlayerIn",        u"NameRefused",   u"ClientCommandFor", u"ServerCommandFor",
+        u"AsPlayerCommandFor", u"ExitKeyPressed"};
+    if (name.startsWith(u"MMENU") || name.startsWith(u"ShowSubmenu"))
+        return true;
+    return std::find(std::begin(stocks), std::end(stocks), name) != std::end(stocks);
 }

@@ -32,3 +32,7 @@ bool IsMacro(QStringView name);
 
 // The function the plugin can call by that name: its own or the include files'; nullptr for none.
 const IncludeFunction *FindFunction(QStringView name);
+
+// A function the template writes into the plugin that the include files do not declare
+// (ShowSubmenu2, MMENU3, ShowPlayerMenu, …); FindFunction knows three of them.
+bool IsPluginFunction(QStringView name);

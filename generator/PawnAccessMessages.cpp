@@ -203,6 +203,8 @@ Wording wording(AccessMessage kind)
     case M::LongExpression:
         return {u"в правах длинное выражение, которое считается, когда игрок открывает меню; на "
                 u"таком компилятору может не хватить места (table overflow)"};
+    case M::PluginFunction:
+        return {u"в коде вызов функции самого плагина"};
     case M::FifthArgument:
         return {u"после запятой — пятый аргумент menu_additem, функция обратного вызова пункта; "
                 u"права — только то, что до запятой"};

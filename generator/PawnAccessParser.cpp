@@ -18,18 +18,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-// The words the compiler reads as its own, never as a name (the AMX Mod X 1.10 compiler's list).
-bool isReservedWord(QStringView name)
-{
-    static const QStringList words = {
-        u"assert"_s,   u"break"_s,   u"case"_s,   u"char"_s,   u"const"_s,  u"continue"_s,
-        u"default"_s,  u"defined"_s, u"do"_s,     u"else"_s,   u"enum"_s,   u"exit"_s,
-        u"for"_s,      u"forward"_s, u"goto"_s,   u"if"_s,     u"native"_s, u"new"_s,
-        u"operator"_s, u"public"_s,  u"return"_s, u"sizeof"_s, u"sleep"_s,  u"state"_s,
-        u"static"_s,   u"stock"_s,   u"switch"_s, u"tagof"_s,  u"while"_s};
-    return words.contains(name);
-}
-
 // An operand's value, when known, and what else the compiler holds against it: whether it is a
 // constant the compiler works out itself; a strong tag (Float: and the platform's enumerations),
 // which an untagged argument warns of; Float, whose operators the include files define, and any
@@ -159,9 +147,75 @@ bool compares(QStringView op)
 class AccessParser
 {
 public:
-    AccessParser(QStringView code, QStringView typed, bool startsInString)
-        : lexer(code, typed, startsInString), typed(typed)
+    AccessParser(QStringView code, QStringView typed, bool startsInString,
+                 const CodeScope *scope = nullptr)
+        : lexer(code, typed, startsInString), typed(typed), scope(scope)
     {
+    }
+
+    // The rest of a call of `function` whose first `given` arguments are read, and nothing
+    // after its bracket.
+    AccessVerdict runRestOfCall(const IncludeFunction &function, int given, bool declaration)
+    {
+        try {
+            next();
+            arguments(function, function.name, given, true);
+            switch (token.kind) {
+            case TokenKind::End:
+                break;
+            case TokenKind::Comma:
+                // In a declaration another variable follows; in a statement the comma
+                // operator's next expression, which is read only for what the compiler refuses.
+                if (declaration)
+                    return AccessVerdict::Unsure;
+                next();
+                assignment();
+                if (token.kind != TokenKind::End)
+                    stopNotExpression(typed);
+                return AccessVerdict::Unsure;
+            case TokenKind::Name:
+            case TokenKind::Number:
+            case TokenKind::Float:
+            case TokenKind::Character:
+            case TokenKind::String:
+            case TokenKind::Tag:
+            case TokenKind::Open:
+            case TokenKind::Close:
+            case TokenKind::CloseSquare:
+            case TokenKind::CloseBrace:
+                // A value or a bracket right after the call: the compiler expects a ; there.
+                stopNotExpression(typed);
+            default:
+                // An operator goes on with the call's value; a comma with another variable.
+                return AccessVerdict::Unsure;
+            }
+        } catch (const AccessStop &stop) {
+            return AccessMessageVerdict(stop.note.kind);
+        }
+        return AccessVerdict::Compiles;
+    }
+
+    // One statement that is an expression, and nothing after it.
+    AccessVerdict runStatement()
+    {
+        try {
+            next();
+            // The function may end here, with its value or without.
+            if (token.kind == TokenKind::Name && token.text == u"return") {
+                next();
+                if (token.kind == TokenKind::End)
+                    return AccessVerdict::Compiles;
+            } else if (token.kind == TokenKind::Name && IsPawnReservedWord(token.text) &&
+                       SpecialName(token.text) == Special::None) {
+                return AccessVerdict::Unsure;
+            }
+            assignment();
+            if (token.kind != TokenKind::End)
+                stopNotExpression(typed);
+        } catch (const AccessStop &stop) {
+            return AccessMessageVerdict(stop.note.kind);
+        }
+        return AccessVerdict::Compiles;
     }
 
     AccessReading run()
@@ -612,6 +666,17 @@ private:
     Q_NEVER_INLINE Operand name(const AccessToken &current)
     {
         const QStringView typed = current.text;
+        if (scope) {
+            if (scope->values.contains(typed)) {
+                ++codeUnits;
+                return variableOperand();
+            }
+            // What an array of the function's own holds, this reading does not follow.
+            if (scope->arrays.contains(typed))
+                stopReading(AccessMessage::ArrayElement);
+            if (SpecialName(typed) == Special::Local)
+                refuseUnknownName(typed);
+        }
         switch (SpecialName(typed)) {
         case Special::Local:
             ++codeUnits;
@@ -765,7 +830,7 @@ private:
         if (token.kind != TokenKind::Name || token.text == u"_")
             refuseNoSymbol(u"defined");
         const QStringView symbol = token.text;
-        if (isReservedWord(symbol))
+        if (IsPawnReservedWord(symbol))
             stopReading(AccessMessage::ReservedWordAfterDefined, {symbol.toString()});
         const bool known = IsLocalVariable(symbol) || token.macro != MacroMark::None ||
                            symbol == u"__DATE__" || symbol == u"__TIME__" ||
@@ -939,17 +1004,53 @@ private:
         if (codeUnits > MaxCodeUnits)
             stopReading(AccessMessage::LongExpression);
         const IncludeFunction *function = FindFunction(name);
+        if (!function && scope && IsPluginFunction(name))
+            stopReading(AccessMessage::PluginFunction);
         if (!function)
             stopReading(AccessMessage::UnknownFunction, {name.toString()});
         if (function->kind == IncludeFunction::Forward)
             stopReading(AccessMessage::ForwardCalled, {name.toString()});
-        const QList<IncludeParameter> &parameters = function->parameters;
+        next();
+        const qsizetype positional = arguments(*function, name, 0, false);
+        if (function->resultTag == u"[]")
+            return arrayOperand(false, true);
+        if (function->resultTag == u"Float")
+            return floatOperand();
+        // read_flags("cd") is the one call worth a value here: the flags as letters.
+        if (name == u"read_flags" && positional == 1 && !givenString.isEmpty()) {
+            if (const std::optional<qint32> value =
+                    ReadFlagsValue(givenString.sliced(1, givenString.size() - 2))) {
+                // Known here, but worked out only when the plugin runs: no constant.
+                Operand flags = knownOperand(*value);
+                flags.constant = false;
+                return flags;
+            }
+        }
+        return unknownOperand(function->resultTag != u"_" && function->resultTag[0].isUpper());
+    }
+
+    // The arguments of a call from `token` to past its closing bracket, the first `positional`
+    // of them read already (and `token` then past the last of them, `afterArgument`). The
+    // positional arguments given, or -1 where any is named.
+    qsizetype arguments(const IncludeFunction &function, QStringView name, qsizetype positional,
+                        bool afterArgument)
+    {
+        const QList<IncludeParameter> &parameters = function.parameters;
         const bool rest = !parameters.isEmpty() && parameters.back().kind == IncludeParameter::Rest;
         QVarLengthArray<bool, 16> given(parameters.size(), false);
-        qsizetype positional = 0;
+        for (qsizetype i = 0; i < std::min(positional, parameters.size()); ++i)
+            given[i] = true;
         bool named = false;
-        next();
+        if (afterArgument && token.kind == TokenKind::Comma) {
+            next();
+            if (token.kind == TokenKind::Close)
+                stopNotExpression(typed);
+        } else if (afterArgument && token.kind != TokenKind::Close) {
+            stopNotExpression(typed);
+        }
         while (token.kind != TokenKind::Close) {
+            if (token.kind == TokenKind::End)
+                stopNotExpression(typed);
             qsizetype index = positional;
             if (token.kind == TokenKind::Dot) {
                 next();
@@ -975,7 +1076,7 @@ private:
                 stopReading(AccessMessage::PositionalAfterNamed);
             } else if (index >= parameters.size()) {
                 if (!rest)
-                    refuseArgumentCount(*function);
+                    refuseArgumentCount(function);
                 index = parameters.size() - 1;
             }
             argument(parameters[index], name, int(index) + 1);
@@ -996,22 +1097,8 @@ private:
         for (qsizetype i = 0; i < parameters.size(); ++i)
             if (!given[i] && !parameters[i].hasDefault &&
                 parameters[i].kind != IncludeParameter::Rest)
-                refuseArgumentCount(*function);
-        if (function->resultTag == u"[]")
-            return arrayOperand(false, true);
-        if (function->resultTag == u"Float")
-            return floatOperand();
-        // read_flags("cd") is the one call worth a value here: the flags as letters.
-        if (name == u"read_flags" && positional == 1 && !named && !givenString.isEmpty()) {
-            if (const std::optional<qint32> value =
-                    ReadFlagsValue(givenString.sliced(1, givenString.size() - 2))) {
-                // Known here, but worked out only when the plugin runs: no constant.
-                Operand flags = knownOperand(*value);
-                flags.constant = false;
-                return flags;
-            }
-        }
-        return unknownOperand(function->resultTag != u"_" && function->resultTag[0].isUpper());
+                refuseArgumentCount(function);
+        return named ? -1 : positional;
     }
 
     // The compiler took 2,000 brackets or signs inside one another; somewhat more, and what it
@@ -1031,6 +1118,8 @@ private:
     AccessLexer lexer;
     // As typed, which the messages quote.
     QStringView typed;
+    // The variables of code elsewhere than the access text's place; null there.
+    const CodeScope *scope = nullptr;
     AccessToken token;
     TagMode tags = TagMode::Tags;
     AccessNote warning;
@@ -1042,9 +1131,32 @@ private:
 
 } // namespace
 
+// The words the compiler reads as its own, never as a name (the AMX Mod X 1.10 compiler's list).
+bool IsPawnReservedWord(QStringView name)
+{
+    static const QStringList words = {
+        u"assert"_s,   u"break"_s,   u"case"_s,   u"char"_s,   u"const"_s,  u"continue"_s,
+        u"default"_s,  u"defined"_s, u"do"_s,     u"else"_s,   u"enum"_s,   u"exit"_s,
+        u"for"_s,      u"forward"_s, u"goto"_s,   u"if"_s,     u"native"_s, u"new"_s,
+        u"operator"_s, u"public"_s,  u"return"_s, u"sizeof"_s, u"sleep"_s,  u"state"_s,
+        u"static"_s,   u"stock"_s,   u"switch"_s, u"tagof"_s,  u"while"_s};
+    return words.contains(name);
+}
+
 AccessReading ParseAccess(QStringView code, QStringView typed, bool startsInString)
 {
     return AccessParser(code, typed, startsInString).run();
+}
+
+AccessVerdict ParseRestOfCall(QStringView code, const IncludeFunction &function, int given,
+                              const CodeScope &scope, bool declaration)
+{
+    return AccessParser(code, code, false, &scope).runRestOfCall(function, given, declaration);
+}
+
+AccessVerdict ParseStatement(QStringView code, const CodeScope &scope)
+{
+    return AccessParser(code, code, false, &scope).runStatement();
 }
 
 std::optional<qint32> ReadFlagsValue(QStringView letters)

@@ -216,8 +216,43 @@ qsizetype PlainLiteralBytes(QStringView text, bool *marks)
     return plainLiteralBytes<true>(text, marks);
 }
 
+QString JoinedLines(QStringView text)
+{
+    const auto isBlank = [](QChar c) { return c != u'\0' && c <= u' '; };
+    QString joined;
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
+        QStringView line = text.sliced(start, end - start);
+        while (!line.isEmpty() && isBlank(line.back()))
+            line.chop(1);
+        if (!line.endsWith(u'\\')) {
+            if (!joined.isNull())
+                joined.append(text.sliced(start, end + 1 - start));
+            continue;
+        }
+        if (joined.isNull())
+            joined = text.first(start).toString();
+        joined.append(line.chopped(1));
+        // The next line's leading blanks are dropped.
+        while (end + 1 < text.size() && isBlank(text[end + 1]) && text[end + 1] != u'\n')
+            ++end;
+    }
+    if (!joined.isNull())
+        joined.append(text.sliced(start));
+    return joined;
+}
+
 PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
 {
+    // A line the compiler joins is read as one, from the start.
+    if (text.contains(u'\n')) {
+        if (QString joined = JoinedLines(text); !joined.isNull()) {
+            PawnLiteral result = ScanPawnLiteral(joined, value);
+            result.joinedLines = true;
+            result.joinedText = std::move(joined);
+            return result;
+        }
+    }
     PawnLiteral result;
     bool ended = false; // a byte of code 0 was met: the server keeps nothing after it
     char lastKept = 0;
@@ -231,6 +266,7 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
     };
     const auto refuse = [&](PawnLiteral::Fault fault, QStringView typed) {
         result.fault = fault;
+        result.faultAt = typed.data() - text.data();
         result.faultText = typed.toString();
     };
 

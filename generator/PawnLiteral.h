@@ -34,9 +34,20 @@ struct PawnLiteral {
     QString controlText;
     // The kept bytes end in a backslash, which the game reads as the start of a colour code.
     bool endsInBackslash = false;
+    // A backslash ended a line of the text, blanks aside: the compiler joined the next line to
+    // it, less its leading blanks, and the string goes on there. What the rest of this says is of
+    // the joined text; `joinedText` is it.
+    bool joinedLines = false;
+    QString joinedText;
+    // Where the fault is, in the text scanned (the joined one where lines were joined).
+    qsizetype faultAt = -1;
 
     bool refused() const { return fault != NoFault; }
 };
+
+// The text as the compiler reads it where a backslash ends a line, blanks aside: the next line
+// joined to it, less its leading blanks. Null where no line is joined.
+QString JoinedLines(QStringView text);
 
 // Scans `text` as the inside of a string literal. With `value` given, the kept bytes are stored
 // there too; a refused text stores the bytes up to the fault.

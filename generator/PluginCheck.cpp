@@ -6,6 +6,7 @@
 #include "PawnAccess.h"
 #include "PawnLiteral.h"
 #include "PlayerCommand.h"
+#include "TextAsCode.h"
 
 #include <QVarLengthArray>
 
@@ -51,11 +52,14 @@ bool isMenuText(PluginField field)
            field == PluginField::ExitName;
 }
 
+const QString rawQuoteRefusal =
+    QStringLiteral("кавычка \" закончит строку плагина; кавычку в тексте пишут как ^\"");
+
 QString literalRefusal(const PawnLiteral &literal)
 {
     switch (literal.fault) {
     case PawnLiteral::RawQuote:
-        return QStringLiteral("кавычка \" закончит строку плагина; кавычку в тексте пишут как ^\"");
+        return rawQuoteRefusal;
     case PawnLiteral::TrailingCaret:
         return QStringLiteral("^ в конце экранирует закрывающую кавычку, и строка не закончится; "
                               "знак ^ пишут как ^^");
@@ -73,6 +77,30 @@ QString literalRefusal(const PawnLiteral &literal)
         break;
     }
     return QString();
+}
+
+// What the field's text is for, as a warning says what it will be instead.
+QString shownAs(PluginField field)
+{
+    switch (field) {
+    case PluginField::PluginName:
+        return QStringLiteral("название плагина будет");
+    case PluginField::Version:
+        return QStringLiteral("версия будет");
+    case PluginField::Author:
+        return QStringLiteral("автор будет");
+    case PluginField::OpenCommand:
+        return QStringLiteral("меню будет открывать команда");
+    case PluginField::ItemCommand:
+        return QStringLiteral("команда будет");
+    default:
+        return QStringLiteral("в меню будет");
+    }
+}
+
+QString quoted(QStringView text)
+{
+    return QStringLiteral("«%1»").arg(text.left(60));
 }
 
 QString lineTooLong(qsizetype bytes)
@@ -125,7 +153,27 @@ struct Literal {
     bool endsInBackslash = false;
     // Nothing in it is special to the compiler: its value is the text as typed.
     bool plain = false;
+    // A quote of the text's own ends the string, and the compiler reads what follows as code:
+    // whether it takes it depends on the text's place (Checker::code).
+    bool ownQuote = false;
+    // Then the text after that quote, whether a ^ stands before it, and the value before it.
+    QString code;
+    bool quoteAfterCaret = false;
+    QString shown;
+    // The code is read of lines a backslash joined, and holds a // comment: the compiler refuses
+    // one that a backslash continues, and where the comment began is no longer known.
+    bool commentJoined = false;
 };
+
+// A text kept as it is written, of `bytes` bytes.
+Literal plainLiteral(qsizetype bytes, QStringView text)
+{
+    Literal plain;
+    plain.sourceBytes = plain.valueBytes = bytes;
+    plain.endsInBackslash = !text.isEmpty() && text.back() == u'\\';
+    plain.plain = true;
+    return plain;
+}
 
 class Checker
 {
@@ -134,15 +182,19 @@ public:
 
     void refuse(PluginField field, qint32 row, const QString &message)
     {
-        problems.append(PluginProblem{field, row, true, message, false, menu});
+        problems.append(PluginProblem{field, row, true, message, false, menu, false});
     }
     void warn(PluginField field, qint32 row, const QString &message)
     {
-        problems.append(PluginProblem{field, row, false, message, false, menu});
+        problems.append(PluginProblem{field, row, false, message, false, menu, false});
+    }
+    void warnNotAsTyped(PluginField field, qint32 row, const QString &message)
+    {
+        problems.append(PluginProblem{field, row, false, message, false, menu, true});
     }
     void beUnsure(PluginField field, qint32 row, const QString &message)
     {
-        problems.append(PluginProblem{field, row, false, message, true, menu});
+        problems.append(PluginProblem{field, row, false, message, true, menu, false});
     }
 
     // The menu whose texts are checked now: -1 for the top menu, else its submenu's index.
@@ -151,15 +203,57 @@ public:
     // A text between quotes; `around` is the template's part of its source line. Most texts hold
     // nothing special and fit their line, and this runs for every row after every keystroke.
     // `marks`, where given, is set unless the text is known to hold no `;` and no `%`.
+    // `codeAllowed`: a quote of the text's own is left to code() rather than refused.
     Literal literal(PluginField field, qint32 row, QStringView text, qsizetype around,
-                    bool *marks = nullptr)
+                    bool *marks = nullptr, bool codeAllowed = false)
     {
         const qsizetype plain = marks ? PlainLiteralBytes(text, marks) : PlainLiteralBytes(text);
         if (marks && plain < 0)
             *marks = true;
         if (plain >= 0 && (around < 0 || around + plain <= MaxSourceLineBytes))
-            return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\', true};
-        return unusualLiteral(field, row, text, around, plain);
+            return plainLiteral(plain, text);
+        return unusualLiteral(field, row, text, around, plain, codeAllowed);
+    }
+
+    // A text whose own quote ended its string, judged at each place the template writes it
+    // (none: a place this reading does not follow):
+    // refused where the compiler refuses any, unsure where it cannot be told, else a warning
+    // that says what the game will show and that the rest has become code.
+    void code(PluginField field, qint32 row, const Literal &text,
+              std::initializer_list<TextInCode> places)
+    {
+        // No place given: one this reading does not follow.
+        AccessVerdict verdict = places.size() == 0 || text.commentJoined ? AccessVerdict::Unsure
+                                                                         : AccessVerdict::Compiles;
+        for (const TextInCode &place :
+             text.commentJoined ? std::initializer_list<TextInCode>{} : places) {
+            const AccessVerdict here = JudgeTextAsCode(text.code, text.quoteAfterCaret, place);
+            if (here == AccessVerdict::Refused || verdict == AccessVerdict::Compiles)
+                verdict = here;
+            if (verdict == AccessVerdict::Refused)
+                break;
+        }
+        const QString code = quoted(text.code.trimmed());
+        switch (verdict) {
+        case AccessVerdict::Refused:
+            refuse(field, row, rawQuoteRefusal);
+            break;
+        case AccessVerdict::Unsure:
+            beUnsure(field, row,
+                     QStringLiteral("кавычка \" закончит строку плагина, и %1 станет кодом Pawn: "
+                                    "примет ли его компилятор, проверит только он сам; кавычку "
+                                    "в тексте пишут как ^\"")
+                         .arg(code));
+            break;
+        case AccessVerdict::Compiles:
+            warnNotAsTyped(
+                field, row,
+                QStringLiteral("кавычка \" закончит строку плагина, и %1 станет кодом Pawn: "
+                               "компилятор примет плагин, но %2 %3; кавычку в тексте пишут как "
+                               "^\"")
+                    .arg(code, shownAs(field), quoted(text.shown)));
+            break;
+        }
     }
 
     // The bytes of a text's value, its problems told elsewhere.
@@ -171,19 +265,40 @@ public:
 
 private:
     Q_NEVER_INLINE Literal unusualLiteral(PluginField field, qint32 row, QStringView text,
-                                          qsizetype around, qsizetype plain)
+                                          qsizetype around, qsizetype plain, bool codeAllowed)
     {
         if (plain >= 0) {
             refuse(field, row, lineTooLong(around + plain));
-            return Literal{plain, plain, false, !text.isEmpty() && text.back() == u'\\', true};
+            return plainLiteral(plain, text);
         }
         const PawnLiteral scan = ScanPawnLiteral(text);
-        const Literal summary{scan.sourceBytes, scan.valueBytes, scan.refused(),
-                              scan.endsInBackslash};
+        Literal summary;
+        summary.sourceBytes = scan.sourceBytes;
+        summary.valueBytes = scan.valueBytes;
+        summary.refused = scan.refused();
+        summary.endsInBackslash = scan.endsInBackslash;
+        if (scan.fault == PawnLiteral::RawQuote && codeAllowed) {
+            const QStringView scanned = scan.joinedLines ? QStringView(scan.joinedText) : text;
+            summary.refused = false;
+            summary.ownQuote = true;
+            summary.code = scanned.sliced(scan.faultAt + 1).toString();
+            summary.quoteAfterCaret = scan.faultAt > 0 && scanned[scan.faultAt - 1] == u'^';
+            summary.shown = QString::fromUtf8(PawnLiteralValue(text));
+            summary.commentJoined = scan.joinedLines && summary.code.contains(u"//");
+            return summary;
+        }
         if (scan.refused()) {
             refuse(field, row, literalRefusal(scan));
             return summary;
         }
+        if (scan.joinedLines)
+            warnNotAsTyped(
+                field, row,
+                QStringLiteral("\\ в конце строки склеит её со следующей: %1 %2; перевод "
+                               "строки в тексте не пишут%3")
+                    .arg(shownAs(field), quoted(QString::fromUtf8(PawnLiteralValue(text))),
+                         isMenuText(field) ? QStringLiteral(", новую строку в меню даёт ^n")
+                                           : QString()));
         if (around >= 0 && around + scan.sourceBytes > MaxSourceLineBytes)
             refuse(field, row, lineTooLong(around + scan.sourceBytes));
         if (!scan.endingEscape.isEmpty())
@@ -386,6 +501,19 @@ qsizetype commandLineAround(CommandPlace place, const QString &command, const Co
            words.argumentCount * asPlayerArgument - (command.size() - kept);
 }
 
+// Whether the plugin has a player list: a row of one of its menus acts on a player.
+bool namesPlayers(const PluginMenuInput &plugin)
+{
+    const auto any = [](const PluginMenuInput &menu) {
+        for (qint32 row = 0; row < MenuItemCount(menu); ++row)
+            if (menu.opensOf(row) < 0 &&
+                CommandNamesPlayer(menu.itemCommands[row], menu.placeOf(row)))
+                return true;
+        return false;
+    };
+    return any(plugin) || std::any_of(plugin.submenus.begin(), plugin.submenus.end(), any);
+}
+
 using PageNameBytes = QVarLengthArray<qsizetype, MenuItemsPerPage>;
 
 // Whether a page whose names are all in `pageNames` fits what the game shows.
@@ -420,7 +548,10 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
 {
     const qint32 rows = MenuItemCount(input);
     const qint32 pages = MenuPageCount(input);
-    const Literal title = check.literal(PluginField::MenuTitle, -1, input.menuTitle, menuTitleLine);
+    const Literal title =
+        check.literal(PluginField::MenuTitle, -1, input.menuTitle, menuTitleLine, nullptr, true);
+    if (title.ownQuote)
+        check.code(PluginField::MenuTitle, -1, title, {MenuTitlePlace()});
     // The page number widens the title line; the last page's is the widest.
     const qsizetype maxTitleBytes =
         pages > 1 ? MenuPieceBytes - 8 - 2 * DecimalDigits(pages) : MenuPieceBytes - 6;
@@ -443,7 +574,14 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
             *bytes = check.quietLiteralBytes(*text);
             continue;
         }
-        const Literal label = check.literal(field, -1, *text, labelLine);
+        const Literal label = check.literal(field, -1, *text, labelLine, nullptr, true);
+        if (label.ownQuote) {
+            // The top menu's labels are the player list's too.
+            if (!top && namesPlayers(input))
+                check.code(field, -1, label, {LabelPlace(), PlayerListLabelPlace()});
+            else
+                check.code(field, -1, label, {LabelPlace()});
+        }
         *bytes = label.valueBytes;
         if (!label.refused && label.valueBytes > MenuPieceBytes - 8)
             check.warn(field, -1,
@@ -463,7 +601,17 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
         const QString &access = input.itemAccess[row];
         const qsizetype number = DecimalDigits(qint64(row) + 1);
 
-        const Literal item = check.literal(PluginField::ItemName, row, itemName, -1);
+        const Literal item = check.literal(PluginField::ItemName, row, itemName, -1, nullptr, true);
+        if (item.ownQuote) {
+            const QString number = QString::number(row + 1);
+            // A row that acts on a player titles its player list with its name.
+            if (!(anyOpens && input.opensOf(row) >= 0) &&
+                CommandNamesPlayer(input.itemCommands[row], input.placeOf(row)))
+                check.code(PluginField::ItemName, row, item,
+                           {ItemNamePlace(number, access), PlayerListTitlePlace()});
+            else
+                check.code(PluginField::ItemName, row, item, {ItemNamePlace(number, access)});
+        }
         if (!item.refused) {
             const qsizetype line = longestItemLine(itemLine + item.sourceBytes + number, access);
             if (line > MaxSourceLineBytes)
@@ -513,10 +661,20 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
         bool namesPlayer = longCommand && CommandNamesPlayer(command, place);
         const Literal commandText =
             check.literal(PluginField::ItemCommand, row, command,
-                          commandLineAround(place, command, words, namesPlayer), &marks);
+                          commandLineAround(place, command, words, namesPlayer), &marks,
+                          place != CommandPlace::AsPlayerOnServer);
         if (!longCommand)
             namesPlayer = marks && (commandText.plain ? PlainCommandNamesPlayer(command, place)
                                                       : CommandNamesPlayer(command, place));
+        if (commandText.ownQuote) {
+            const bool atPlayer = place == CommandPlace::Player;
+            check.code(PluginField::ItemCommand, row, commandText,
+                       {namesPlayer
+                            ? (atPlayer ? PickedPlayerCommandPlace() : PickedServerCommandPlace())
+                            : (atPlayer ? PlayerCommandPlace() : ServerCommandPlace())});
+            checkPageLength(check, title.valueBytes, labels, row, rows, pages, pageNames);
+            continue;
+        }
         // The common row, a plain command at the player's that the game runs, costs a look at
         // its first letter.
         if (!commandText.refused &&
@@ -531,16 +689,43 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
 
 } // namespace
 
+// The header's texts whose own quote ended their macro's string. A macro's text is put into
+// register_plugin, where the others' follow it; those are followed only when they are plain.
+void checkHeaderCode(Checker &check, const PluginMenuInput &input,
+                     const std::array<Literal, 3> &header)
+{
+    const std::array<PluginField, 3> fields{PluginField::PluginName, PluginField::Version,
+                                            PluginField::Author};
+    const std::array<const QString *, 3> texts{&input.pluginName, &input.version, &input.author};
+    for (int k = 0; k < 3; ++k) {
+        if (!header[k].ownQuote)
+            continue;
+        QString after;
+        bool plainAfter = true;
+        for (int later = k + 1; later < 3; ++later) {
+            plainAfter = plainAfter && header[later].plain;
+            after += QStringLiteral(", \"") + *texts[later] + u'"';
+        }
+        after += u')';
+        if (plainAfter)
+            check.code(fields[k], -1, header[k], {HeaderMacroPlace(k + 1, after)});
+        else
+            check.code(fields[k], -1, header[k], {});
+    }
+}
+
 QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
 {
     QList<PluginProblem> problems;
     Checker check(problems);
 
-    const Literal name =
-        check.literal(PluginField::PluginName, -1, input.pluginName, pluginDefineLine);
+    const Literal name = check.literal(PluginField::PluginName, -1, input.pluginName,
+                                       pluginDefineLine, nullptr, true);
     const Literal version =
-        check.literal(PluginField::Version, -1, input.version, versionDefineLine);
-    const Literal author = check.literal(PluginField::Author, -1, input.author, authorDefineLine);
+        check.literal(PluginField::Version, -1, input.version, versionDefineLine, nullptr, true);
+    const Literal author =
+        check.literal(PluginField::Author, -1, input.author, authorDefineLine, nullptr, true);
+    checkHeaderCode(check, input, {name, version, author});
     if (!name.refused && !version.refused && !author.refused) {
         // The compiler puts the three in one at a time, left to right, and the line must fit
         // at every step: a line too long there and it never finishes. A name shorter than its
@@ -559,7 +744,10 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
                              .arg(bytes)
                              .arg(MaxSourceLineBytes));
     }
-    check.literal(PluginField::OpenCommand, -1, input.openCommand, openCommandLine);
+    if (const Literal open = check.literal(PluginField::OpenCommand, -1, input.openCommand,
+                                           openCommandLine, nullptr, true);
+        open.ownQuote)
+        check.code(PluginField::OpenCommand, -1, open, {OpenCommandPlace()});
     checkMenu(check, input, nullptr, input.submenus.size());
     for (qsizetype k = 0; k < input.submenus.size(); ++k) {
         check.menu = qint32(k);

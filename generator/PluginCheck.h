@@ -42,6 +42,10 @@ struct PluginProblem {
     // The menu whose text it is: -1 for the top menu and the header fields, else the index of a
     // submenu; `field` and `row` are then the submenu's.
     qint32 menu = -1;
+    // A warning that the game gets another text than the one typed: a quote of the text's own
+    // turned the rest into code, or a backslash joined two lines. The form marks it in the
+    // text's cell.
+    bool notAsTyped = false;
 
     friend bool operator==(const PluginProblem &, const PluginProblem &) = default;
 };

@@ -110,10 +110,10 @@ void CommandLineTest::initTestCase()
     // The checks refuse a raw quote; the compiler refuses this one too.
     PluginMenuInput refused = windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kick\"menu"_s}});
     writeFile(folder.filePath(u"refused.sma"_s), PluginOutputText(refused));
-    // A quote that closes the string and comments the rest out: the checks refuse it, the
-    // compiler takes it, and its word is the verdict.
+    // A quote that closes the string and passes an array of the handler's own: the checks
+    // cannot tell, the compiler takes it, and its word is the verdict.
     PluginMenuInput compiles =
-        windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu\"); //"_s}});
+        windowDefaults({{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kickmenu\", s_Data); //"_s}});
     writeFile(folder.filePath(u"compiles.sma"_s), PluginOutputText(compiles));
     // Edited by hand: not the form's, and broken for the compiler.
     QByteArray edited = PluginOutputText(good);
@@ -127,7 +127,7 @@ void CommandLineTest::initTestCase()
               formJson().replace("amx_kickmenu", "amx_kick\\\"menu"));
     writeFile(folder.filePath(u"broken.json"_s), "{\"pluginName\": ");
     writeFile(folder.filePath(u"compiles.json"_s),
-              formJson().replace("amx_kickmenu", "amx_kickmenu\\\"); //"));
+              formJson().replace("amx_kickmenu", "amx_kickmenu\\\", s_Data); //"));
 }
 
 void CommandLineTest::init()
@@ -215,7 +215,7 @@ void CommandLineTest::commandWords_data()
     QTest::newRow("check, the compiler overrules the checks")
         << u"check {dir}/compiles.sma --compiler {compiler}"_s << none << true << 0
         << QStringList{u"verdict=compiles"_s, u"verdictBy=compiler"_s,
-                       u"problems/0/severity=refused"_s}
+                       u"problems/0/severity=unsure"_s}
         << QString();
     QTest::newRow("check, the compiler's no")
         << u"check {dir}/refused.sma --compiler {compiler}"_s << none << true << 1
@@ -267,7 +267,7 @@ void CommandLineTest::commandWords_data()
         << u"new {dir}/compiles.json -o {scratch}/new.sma --compiler {compiler}"_s << none << true
         << 0
         << QStringList{u"file={scratch}/new.sma"_s, u"verdictBy=compiler"_s,
-                       u"problems/0/severity=refused"_s}
+                       u"problems/0/severity=unsure"_s}
         << QString();
     QTest::newRow("new, an unknown key")
         << u"new {dir}/unknown-key.json -o {scratch}/new.sma"_s << none << false << 2

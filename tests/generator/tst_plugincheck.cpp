@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The checks against what the plugin compiler did with the whole plugin when one value was
 // changed, and against what the game shows.
+#include "FieldInput.h"
 #include "MenuPage.h"
 #include "PawnLiteral.h"
 #include "PluginCheck.h"
@@ -114,6 +115,8 @@ private slots:
     void quotedText();
     void menuTextWarnings_data();
     void menuTextWarnings();
+    void textTurnsIntoCode_data();
+    void textTurnsIntoCode();
     void sourceLineLimit_data();
     void sourceLineLimit();
     void accessLinesLimit_data();
@@ -522,6 +525,72 @@ void TestPluginCheck::menuTextWarnings()
     }
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.first().message.contains(hint), qPrintable(problems.first().message));
+}
+
+// A quote of the text's own ends the template's string, a backslash at a line's end joins the
+// lines: what the compiler does with the rest decides, at every place the text is written, and
+// the warning says what the game gets instead. The compiler's own verdicts on such texts are
+// text-corpus.txt's.
+void TestPluginCheck::textTurnsIntoCode_data()
+{
+    QTest::addColumn<QString>("field"); // as FieldInput.h names them
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("hint"); // what the message says
+
+    const auto row = [](const char *tag, const char *field, const QString &text,
+                        const char *verdict, const QString &hint) {
+        QTest::newRow(tag) << QString::fromLatin1(field) << text << QString::fromLatin1(verdict)
+                           << hint;
+    };
+    row("closed and commented out", "name", u"Меню\"); //"_s, "warning", u"в меню будет «Меню»"_s);
+    row("an argument of its own", "command", u"say\", 1 ) // hi"_s, "warning",
+        u"команда будет «say»"_s);
+    row("another call", "server", u"sv_restart 1\"); server_cmd(\"quit\"); //"_s, "warning",
+        u"«); server_cmd(\"quit\"); //» станет кодом Pawn"_s);
+    row("escapes in what is shown", "title", u"^^Меню\", \"MMENU\"); //"_s, "warning",
+        u"в меню будет «^Меню»"_s);
+    row("a macro's text", "plugin", u"Плагин\" // x"_s, "warning",
+        u"название плагина будет «Плагин»"_s);
+    row("the open command", "open", u"say /menu\", \"server_menu\"); //"_s, "warning",
+        u"меню будет открывать команда «say /menu»"_s);
+    row("a quote in the middle", "command", u"say \"hello world\""_s, "refused", u"^\""_s);
+    row("a call without its last argument", "title", u"Меню\"); //"_s, "refused", u"^\""_s);
+    row("an empty statement", "name", u"x\");;"_s, "refused", u"^\""_s);
+    row("a variable of another function", "command", u"x\"); server_print(\"%d\", i_Menu); //"_s,
+        "refused", u"^\""_s);
+    // The name of a row that acts on a player titles its player list too, in the handler,
+    // where the menu's variable is not.
+    row("both places of a player's row", "playername", u"x\"); menu_display(id, i_Menu, 0); //"_s,
+        "refused", u"^\""_s);
+    row("one place of a row", "name", u"x\"); menu_display(id, i_Menu, 0); //"_s, "warning",
+        u"в меню будет «x»"_s);
+    row("the access after the name", "name", u"x\", \"9\") //"_s, "warning",
+        u"«, \"9\") //» станет кодом Pawn"_s);
+    row("a ^ before the quote", "name", u"x^^\"); //"_s, "unsure", u"проверит только он сам"_s);
+    row("a comment never closed", "command", u"x\" /* open"_s, "unsure",
+        u"проверит только он сам"_s);
+    row("a line joined", "name", u"Сменить карту\\\n   на de_dust2"_s, "warning",
+        u"в меню будет «Сменить картуна de_dust2»; перевод строки в тексте не пишут, новую "
+        u"строку в меню даёт ^n"_s);
+    row("a command joined", "command", u"amx_cvar mp_timelimit \\  \n 30"_s, "warning",
+        u"команда будет «amx_cvar mp_timelimit 30»"_s);
+    row("an empty line after the backslash", "name", u"a\\\n\nb"_s, "refused", u"^n"_s);
+    row("a line break without a backslash", "name", u"a\nb"_s, "refused", u"^n"_s);
+}
+
+void TestPluginCheck::textTurnsIntoCode()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, verdict);
+    QFETCH(QString, hint);
+
+    const QList<PluginProblem> problems = CheckPluginInput(*inputWith(field, text));
+    QVERIFY2(problems.size() == 1, qPrintable(describe(problems)));
+    const PluginProblem &problem = problems.first();
+    QCOMPARE(problem.refused ? u"refused"_s : problem.unsure ? u"unsure"_s : u"warning"_s, verdict);
+    QVERIFY2(problem.message.contains(hint), qPrintable(problem.message));
 }
 
 // A source line of 4093 bytes compiles, one more does not; the lines are measured in the plugin

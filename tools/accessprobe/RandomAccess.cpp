@@ -99,6 +99,52 @@ QString RandomAccess::next()
     return text;
 }
 
+QString RandomAccess::textAsCode()
+{
+    static const QStringList words{
+        u"Кикнуть"_s,      u"amx_kick"_s, u"say hi"_s, u"Бан на 5 минут"_s,
+        u"sv_restart 1"_s, u"menu"_s,     u"a b"_s,    u"x"_s};
+    const QString text = pick(words);
+    const auto ending = [this] {
+        switch (below(4)) {
+        case 0:
+            return u" //"_s + (chance(50) ? u" hi"_s : QString());
+        case 1:
+            return u";"_s;
+        case 2:
+            return u"; //"_s;
+        default:
+            return QString();
+        }
+    };
+    switch (below(12)) {
+    case 0:
+        return text + u"\\\n"_s + (chance(50) ? u"   "_s : QString()) + pick(words);
+    case 1:
+        return text + u" \\  \n"_s + pick(words) + (chance(30) ? u"\n"_s + pick(words) : QString());
+    case 2:
+        return text + u"\")"_s + ending();
+    case 3:
+        return text + u"\", "_s + expression(1) + blank() + u")"_s + ending();
+    case 4:
+        return text + u"\"); "_s + call(1) + ending();
+    case 5:
+        return text + u"\""_s + soup();
+    case 6:
+        return text + u"\" "_s + pick(words);
+    case 7:
+        return u"\""_s + text + u"\""_s;
+    case 8:
+        return text + u"\", \""_s + pick(words);
+    case 9:
+        return text + u"\""_s + blank() + u")"_s + blank() + ending();
+    case 10:
+        return text + u"\\\n\")"_s + ending();
+    default:
+        return text + u"\""_s + expression(1) + u"\""_s;
+    }
+}
+
 QString RandomAccess::blank()
 {
     switch (below(40)) {

@@ -16,6 +16,9 @@ public:
     RandomAccess(const QString &includeTable, quint32 seed);
 
     QString next();
+    // A text for a string of the plugin that holds a quote of its own, or a line a backslash
+    // joins to the next: words, then code of the kinds above, or a comment, or a bracket.
+    QString textAsCode();
 
 private:
     QString expression(int depth);

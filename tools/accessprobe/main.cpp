@@ -8,11 +8,15 @@
 // access-probe COMPILER -: the texts are the lines of the standard input instead, \n, \r, \t
 // and \\ standing for a line break, a carriage return, a TAB and a backslash, and every one is
 // printed (AGREE for the rest).
+// --field FIELD, first: the texts go elsewhere than the access, and the random ones are texts
+// with a quote of their own or a line joined by a backslash (RandomAccess::textAsCode): FIELD is
+// name, command, server (a command in the server's console), title, open, plugin, version,
+// author, label (key 9's), playername and playercommand (a row that acts on a player).
+#include "FieldInput.h"
 #include "PluginCheck.h"
 #include "PluginCompiler.h"
 #include "PluginSource.h"
 #include "RandomAccess.h"
-#include "WindowDefaults.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,31 +33,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-QString visible(QString text)
-{
-    return text.replace(u'\\', u"\\\\"_s)
-        .replace(u'\n', u"\\n"_s)
-        .replace(u'\r', u"\\r"_s)
-        .replace(u'\t', u"\\t"_s);
-}
-
-QString unescaped(QStringView line)
-{
-    QString text;
-    for (qsizetype at = 0; at < line.size(); ++at) {
-        if (line[at] != u'\\' || at + 1 == line.size()) {
-            text += line[at];
-            continue;
-        }
-        const QChar escaped = line[++at];
-        text += escaped == u'n'   ? u'\n'
-                : escaped == u'r' ? u'\r'
-                : escaped == u't' ? u'\t'
-                                  : escaped;
-    }
-    return text;
-}
-
 struct Probe {
     QString text;
     bool refused = false;
@@ -66,7 +45,16 @@ struct Probe {
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    QString field = u"access"_s;
+    if (arguments.size() > 2 && arguments[1] == u"--field") {
+        field = arguments[2];
+        arguments.remove(1, 2);
+    }
+    if (!inputWith(field, QString())) {
+        QTextStream(stderr) << "access-probe: no field " << field << '\n';
+        return 2;
+    }
     if (arguments.size() < 2) {
         QTextStream(stderr) << "access-probe COMPILER [COUNT [SEED]]\n";
         return 2;
@@ -93,12 +81,13 @@ int main(int argc, char *argv[])
     QList<Probe> probes;
     QSet<QString> seen;
     for (int tries = 0; probes.size() < count && tries < count * 20; ++tries) {
-        const QString text = given ? givenTexts.value(tries) : make.next();
+        const QString text = given                ? givenTexts.value(tries)
+                             : field == u"access" ? make.next()
+                                                  : make.textAsCode();
         if (seen.contains(text))
             continue;
         seen.insert(text);
-        PluginMenuInput input = windowDefaults({{u"Кикнуть"_s, text, u"amx_kick"_s}});
-        const QList<PluginProblem> problems = CheckPluginInput(input);
+        const QList<PluginProblem> problems = CheckPluginInput(*inputWith(field, text));
         Probe probe{text, PluginIsRefused(problems), PluginIsUnsure(problems), {}};
         if (!problems.isEmpty())
             probe.message = problems.constFirst().message;
@@ -116,8 +105,7 @@ int main(int argc, char *argv[])
             return;
         const QString file = plugins.filePath(u"text%1.sma"_s.arg(started));
         QFile sma(file);
-        const PluginMenuInput input =
-            windowDefaults({{u"Кикнуть"_s, probes[started].text, u"amx_kick"_s}});
+        const PluginMenuInput input = *inputWith(field, probes[started].text);
         if (!sma.open(QIODevice::WriteOnly) || sma.write(PluginOutputText(input)) < 0)
             qFatal("cannot write %s", qPrintable(file));
         sma.close();
