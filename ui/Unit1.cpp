@@ -1146,30 +1146,32 @@ void TForm1::checkForm()
     History1->follow(snapshot(input, bytes));
 }
 
-// What the compiler refuses is red, in the column it is in; of the warnings, only those about
-// what a command will do on the player's game or the server are marked, amber, in the command
-// column: no other window says them while the form is edited. The rest are the preview's.
+// What the compiler refuses is red, in the column it is in; of the warnings, those about what a
+// command will do on the player's game or the server are marked, amber, in the command column,
+// and those that say the game gets another text than the one typed in the text's column: no
+// other window says them while the form is edited. The rest are the preview's.
 void TForm1::markCells(const QList<PluginProblem> &problems, bool anyPlaced)
 {
     QListWidget *const lists[] = {ListBox1, ListBox2, ListBox3};
     QList<QString> reasons[3];
-    QList<bool> refusedCommands;
+    QList<bool> refusedCells[3];
     bool anyMarked = false;
     for (const PluginProblem &problem : problems) {
         const int column = problem.field == PluginField::ItemName      ? 0
                            : problem.field == PluginField::ItemAccess  ? 1
                            : problem.field == PluginField::ItemCommand ? 2
                                                                        : -1;
-        if (column < 0 || problem.row >= lists[column]->count() || (!problem.refused && column < 2))
+        if (column < 0 || problem.row >= lists[column]->count() ||
+            (!problem.refused && !problem.notAsTyped && column < 2))
             continue;
         QList<QString> &columnReasons = reasons[column];
         if (columnReasons.isEmpty())
             columnReasons.resize(lists[column]->count());
         QString &reason = columnReasons[problem.row];
         reason = reason.isEmpty() ? problem.message : reason + u'\n' + problem.message;
-        if (column == 2 && problem.refused) {
-            refusedCommands.resize(lists[2]->count());
-            refusedCommands[problem.row] = true;
+        if (problem.refused) {
+            refusedCells[column].resize(lists[column]->count());
+            refusedCells[column][problem.row] = true;
         }
         anyMarked = true;
     }
@@ -1189,7 +1191,7 @@ void TForm1::markCells(const QList<PluginProblem> &problems, bool anyPlaced)
             if (item->toolTip() == tip)
                 continue;
             item->setToolTip(tip);
-            const bool refused = column < 2 || refusedCommands.value(row);
+            const bool refused = refusedCells[column].value(row);
             item->setData(Qt::ForegroundRole, reason.isEmpty() ? QVariant()
                                               : refused        ? refusedText
                                                                : warnedText);

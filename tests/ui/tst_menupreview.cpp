@@ -54,6 +54,7 @@ private slots:
     void clickOnProblemSelectsItsRow();
     void messagesShownWhole();
     void refusedCellsAreRed();
+    void textThatTurnsIntoCode();
     void commandPlacesInTheForm();
     void unsureWithoutACompiler();
     void theCompilerHasTheLastWord();
@@ -423,6 +424,24 @@ void MenuPreviewTest::messagesShownWhole()
         }
     }
     QVERIFY(problems->topLevelItem(0)->text(2).contains(u"ADMIN_KICK|ADMIN_BAN"_s));
+}
+
+// A quote of the name's own that closes the call and comments the rest out compiles: the cell
+// is amber, not red, and the preview shows what the game shows, the name up to the quote, and
+// the command as the server sends it.
+void MenuPreviewTest::textThatTurnsIntoCode()
+{
+    driver->addRow(u"Меню\"); //"_s, u"0"_s, u"say hi\", 1 ) //"_s);
+    MenuPreview *preview = openPreview();
+    for (int column : {0, 2}) {
+        QCOMPARE(driver->list(column)->item(0)->foreground().color(), QColor(170, 100, 0));
+        QVERIFY(driver->list(column)->item(0)->toolTip().contains(u"станет кодом Pawn"_s));
+    }
+    QVERIFY2(hud(preview)->page().contains(u"\\r1.\\w Меню\n"_s.toUtf8()),
+             hud(preview)->page().constData());
+    press(preview, 1);
+    QCOMPARE(part<QLabel>(preview, "action")->text(),
+             u"Клавиша 1: «Меню» выполнит в консоли игрока: say hi"_s);
 }
 
 void MenuPreviewTest::refusedCellsAreRed()
