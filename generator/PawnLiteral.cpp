@@ -244,15 +244,7 @@ QString JoinedLines(QStringView text)
 
 PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
 {
-    // A line the compiler joins is read as one, from the start.
-    if (text.contains(u'\n')) {
-        if (QString joined = JoinedLines(text); !joined.isNull()) {
-            PawnLiteral result = ScanPawnLiteral(joined, value);
-            result.joinedLines = true;
-            result.joinedText = std::move(joined);
-            return result;
-        }
-    }
+    const qsizetype valueStart = value ? value->size() : 0;
     PawnLiteral result;
     bool ended = false; // a byte of code 0 was met: the server keeps nothing after it
     char lastKept = 0;
@@ -304,6 +296,17 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
         if (c == u'"') {
             refuse(PawnLiteral::RawQuote, text.sliced(start, 1));
             return result;
+        }
+        if (c == u'\n') {
+            // A line the compiler joins is read as one, from the start.
+            if (QString joined = JoinedLines(text); !joined.isNull()) {
+                if (value)
+                    value->truncate(valueStart);
+                PawnLiteral joinedResult = ScanPawnLiteral(joined, value);
+                joinedResult.joinedLines = true;
+                joinedResult.joinedText = std::move(joined);
+                return joinedResult;
+            }
         }
         if (c == u'\r' || c == u'\n') {
             refuse(PawnLiteral::LineBreak, text.sliced(start, 1));

@@ -145,6 +145,17 @@ qsizetype longestItemLine(qsizetype around, QStringView access)
     return std::max(longest, before + Utf8Length(access.sliced(start)) + 1);
 }
 
+// A text whose own quote ends its string: the text after that quote, whether a ^ stands before
+// it, and the value before it.
+struct OwnQuote {
+    QString code;
+    bool afterCaret = false;
+    QString shown;
+    // The code is read of lines a backslash joined, and holds a // comment: the compiler refuses
+    // one that a backslash continues, and where the comment began is no longer known.
+    bool commentJoined = false;
+};
+
 // What the checks need of a text between quotes.
 struct Literal {
     qsizetype sourceBytes = 0;
@@ -154,15 +165,11 @@ struct Literal {
     // Nothing in it is special to the compiler: its value is the text as typed.
     bool plain = false;
     // A quote of the text's own ends the string, and the compiler reads what follows as code:
-    // whether it takes it depends on the text's place (Checker::code).
-    bool ownQuote = false;
-    // Then the text after that quote, whether a ^ stands before it, and the value before it.
-    QString code;
-    bool quoteAfterCaret = false;
-    QString shown;
-    // The code is read of lines a backslash joined, and holds a // comment: the compiler refuses
-    // one that a backslash continues, and where the comment began is no longer known.
-    bool commentJoined = false;
+    // whether it takes it depends on the text's place (Checker::code). The checker keeps what
+    // the quote is followed by; -1 for most texts.
+    qint32 ownQuote = -1;
+
+    bool hasOwnQuote() const { return ownQuote >= 0; }
 };
 
 // A text kept as it is written, of `bytes` bytes.
@@ -223,17 +230,18 @@ public:
               std::initializer_list<TextInCode> places)
     {
         // No place given: one this reading does not follow.
-        AccessVerdict verdict = places.size() == 0 || text.commentJoined ? AccessVerdict::Unsure
-                                                                         : AccessVerdict::Compiles;
+        const OwnQuote &quote = quotes[text.ownQuote];
+        AccessVerdict verdict = places.size() == 0 || quote.commentJoined ? AccessVerdict::Unsure
+                                                                          : AccessVerdict::Compiles;
         for (const TextInCode &place :
-             text.commentJoined ? std::initializer_list<TextInCode>{} : places) {
-            const AccessVerdict here = JudgeTextAsCode(text.code, text.quoteAfterCaret, place);
+             quote.commentJoined ? std::initializer_list<TextInCode>{} : places) {
+            const AccessVerdict here = JudgeTextAsCode(quote.code, quote.afterCaret, place);
             if (here == AccessVerdict::Refused || verdict == AccessVerdict::Compiles)
                 verdict = here;
             if (verdict == AccessVerdict::Refused)
                 break;
         }
-        const QString code = quoted(text.code.trimmed());
+        const QString code = quoted(quote.code.trimmed());
         switch (verdict) {
         case AccessVerdict::Refused:
             refuse(field, row, rawQuoteRefusal);
@@ -251,7 +259,7 @@ public:
                 QStringLiteral("кавычка \" закончит строку плагина, и %1 станет кодом Pawn: "
                                "компилятор примет плагин, но %2 %3; кавычку в тексте пишут как "
                                "^\"")
-                    .arg(code, shownAs(field), quoted(text.shown)));
+                    .arg(code, shownAs(field), quoted(quote.shown)));
             break;
         }
     }
@@ -280,11 +288,12 @@ private:
         if (scan.fault == PawnLiteral::RawQuote && codeAllowed) {
             const QStringView scanned = scan.joinedLines ? QStringView(scan.joinedText) : text;
             summary.refused = false;
-            summary.ownQuote = true;
-            summary.code = scanned.sliced(scan.faultAt + 1).toString();
-            summary.quoteAfterCaret = scan.faultAt > 0 && scanned[scan.faultAt - 1] == u'^';
-            summary.shown = QString::fromUtf8(PawnLiteralValue(text));
-            summary.commentJoined = scan.joinedLines && summary.code.contains(u"//");
+            OwnQuote &quote = quotes.emplace_back();
+            quote.code = scanned.sliced(scan.faultAt + 1).toString();
+            quote.afterCaret = scan.faultAt > 0 && scanned[scan.faultAt - 1] == u'^';
+            quote.shown = QString::fromUtf8(PawnLiteralValue(text));
+            quote.commentJoined = scan.joinedLines && quote.code.contains(u"//");
+            summary.ownQuote = qint32(quotes.size() - 1);
             return summary;
         }
         if (scan.refused()) {
@@ -317,6 +326,8 @@ private:
     }
 
     QList<PluginProblem> &problems;
+    // What follows each text's own quote, for code().
+    QList<OwnQuote> quotes;
 };
 
 const QString offerAsPlayer =
@@ -550,7 +561,7 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
     const qint32 pages = MenuPageCount(input);
     const Literal title =
         check.literal(PluginField::MenuTitle, -1, input.menuTitle, menuTitleLine, nullptr, true);
-    if (title.ownQuote)
+    if (title.hasOwnQuote())
         check.code(PluginField::MenuTitle, -1, title, {MenuTitlePlace()});
     // The page number widens the title line; the last page's is the widest.
     const qsizetype maxTitleBytes =
@@ -575,7 +586,7 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
             continue;
         }
         const Literal label = check.literal(field, -1, *text, labelLine, nullptr, true);
-        if (label.ownQuote) {
+        if (label.hasOwnQuote()) {
             // The top menu's labels are the player list's too.
             if (!top && namesPlayers(input))
                 check.code(field, -1, label, {LabelPlace(), PlayerListLabelPlace()});
@@ -602,7 +613,7 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
         const qsizetype number = DecimalDigits(qint64(row) + 1);
 
         const Literal item = check.literal(PluginField::ItemName, row, itemName, -1, nullptr, true);
-        if (item.ownQuote) {
+        if (item.hasOwnQuote()) {
             const QString number = QString::number(row + 1);
             // A row that acts on a player titles its player list with its name.
             if (!(anyOpens && input.opensOf(row) >= 0) &&
@@ -666,7 +677,7 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
         if (!longCommand)
             namesPlayer = marks && (commandText.plain ? PlainCommandNamesPlayer(command, place)
                                                       : CommandNamesPlayer(command, place));
-        if (commandText.ownQuote) {
+        if (commandText.hasOwnQuote()) {
             const bool atPlayer = place == CommandPlace::Player;
             check.code(PluginField::ItemCommand, row, commandText,
                        {namesPlayer
@@ -698,7 +709,7 @@ void checkHeaderCode(Checker &check, const PluginMenuInput &input,
                                             PluginField::Author};
     const std::array<const QString *, 3> texts{&input.pluginName, &input.version, &input.author};
     for (int k = 0; k < 3; ++k) {
-        if (!header[k].ownQuote)
+        if (!header[k].hasOwnQuote())
             continue;
         QString after;
         bool plainAfter = true;
@@ -746,7 +757,7 @@ QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
     }
     if (const Literal open = check.literal(PluginField::OpenCommand, -1, input.openCommand,
                                            openCommandLine, nullptr, true);
-        open.ownQuote)
+        open.hasOwnQuote())
         check.code(PluginField::OpenCommand, -1, open, {OpenCommandPlace()});
     checkMenu(check, input, nullptr, input.submenus.size());
     for (qsizetype k = 0; k < input.submenus.size(); ++k) {
