@@ -293,12 +293,9 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
         }
         const qsizetype start = at;
         const char16_t c = text[at].unicode();
-        if (c == u'"') {
-            refuse(PawnLiteral::RawQuote, text.sliced(start, 1));
-            return result;
-        }
-        if (c == u'\n') {
-            // A line the compiler joins is read as one, from the start.
+        // A line the compiler joins is read as one, from the start: where the text holds a
+        // line break, the first one met, or a quote that makes the rest code.
+        if (c == u'\n' || (c == u'"' && text.indexOf(u'\n', at) >= 0)) {
             if (QString joined = JoinedLines(text); !joined.isNull()) {
                 if (value)
                     value->truncate(valueStart);
@@ -307,6 +304,10 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
                 joinedResult.joinedText = std::move(joined);
                 return joinedResult;
             }
+        }
+        if (c == u'"') {
+            refuse(PawnLiteral::RawQuote, text.sliced(start, 1));
+            return result;
         }
         if (c == u'\r' || c == u'\n') {
             refuse(PawnLiteral::LineBreak, text.sliced(start, 1));

@@ -103,6 +103,18 @@ QString quoted(QStringView text)
     return QStringLiteral("«%1»").arg(text.left(60));
 }
 
+// Whether a line of the text that a backslash continues holds //.
+bool continuedLineHoldsComment(QStringView text)
+{
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
+        const QStringView line = text.sliced(start, end - start);
+        if (line.trimmed().endsWith(u'\\') && line.contains(u"//"))
+            return true;
+    }
+    return false;
+}
+
 QString lineTooLong(qsizetype bytes)
 {
     return QStringLiteral("строка плагина выйдет длиной %1 байт, а компилятор читает не больше "
@@ -151,8 +163,8 @@ struct OwnQuote {
     QString code;
     bool afterCaret = false;
     QString shown;
-    // The code is read of lines a backslash joined, and holds a // comment: the compiler refuses
-    // one that a backslash continues, and where the comment began is no longer known.
+    // A line that a backslash joins to the next holds //: the compiler refuses a comment that
+    // goes on that way, and in the joined text where the comment began is no longer known.
     bool commentJoined = false;
 };
 
@@ -292,7 +304,7 @@ private:
             quote.code = scanned.sliced(scan.faultAt + 1).toString();
             quote.afterCaret = scan.faultAt > 0 && scanned[scan.faultAt - 1] == u'^';
             quote.shown = QString::fromUtf8(PawnLiteralValue(text));
-            quote.commentJoined = scan.joinedLines && quote.code.contains(u"//");
+            quote.commentJoined = scan.joinedLines && continuedLineHoldsComment(text);
             summary.ownQuote = qint32(quotes.size() - 1);
             return summary;
         }

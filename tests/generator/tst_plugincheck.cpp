@@ -570,6 +570,10 @@ void TestPluginCheck::textTurnsIntoCode_data()
     row("a ^ before the quote", "name", u"x^^\"); //"_s, "unsure", u"проверит только он сам"_s);
     row("a comment never closed", "command", u"x\" /* open"_s, "unsure",
         u"проверит только он сам"_s);
+    row("a comment that a backslash continues", "plugin", u"say hi\"//\\\n!="_s, "unsure",
+        u"проверит только он сам"_s);
+    row("a comment after the lines joined", "name", u"x\\\n\") //"_s, "warning",
+        u"в меню будет «x»"_s);
     row("a line joined", "name", u"Сменить карту\\\n   на de_dust2"_s, "warning",
         u"в меню будет «Сменить картуна de_dust2»; перевод строки в тексте не пишут, новую "
         u"строку в меню даёт ^n"_s);
