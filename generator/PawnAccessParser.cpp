@@ -185,8 +185,15 @@ public:
             case TokenKind::CloseBrace:
                 // A value or a bracket right after the call: the compiler expects a ; there.
                 stopNotExpression(typed);
+            case TokenKind::Operator:
+                // An operator goes on with the call's value, and what follows it is read only
+                // for what the compiler refuses.
+                next();
+                assignment();
+                if (token.kind != TokenKind::End)
+                    stopNotExpression(typed);
+                return AccessVerdict::Unsure;
             default:
-                // An operator goes on with the call's value; a comma with another variable.
                 return AccessVerdict::Unsure;
             }
         } catch (const AccessStop &stop) {

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace
@@ -101,6 +102,18 @@ QString shownAs(PluginField field)
 QString quoted(QStringView text)
 {
     return QStringLiteral("«%1»").arg(text.left(60));
+}
+
+bool holdsCommentEnd(const PluginMenuInput &menu)
+{
+    const auto any = [](const QStringList &texts) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const QString &text) { return text.contains(u"*/"); });
+    };
+    return any({menu.pluginName, menu.version, menu.author, menu.menuTitle, menu.openCommand,
+                menu.nextName, menu.backName, menu.exitName}) ||
+           any(menu.itemNames) || any(menu.itemAccess) || any(menu.itemCommands) ||
+           std::any_of(menu.submenus.begin(), menu.submenus.end(), holdsCommentEnd);
 }
 
 // Whether a line of the text that a backslash continues holds //.
@@ -197,7 +210,10 @@ Literal plainLiteral(qsizetype bytes, QStringView text)
 class Checker
 {
 public:
-    explicit Checker(QList<PluginProblem> &problems) : problems(problems) {}
+    Checker(QList<PluginProblem> &problems, const PluginMenuInput &plugin)
+        : problems(problems), plugin(plugin)
+    {
+    }
 
     void refuse(PluginField field, qint32 row, const QString &message)
     {
@@ -247,7 +263,9 @@ public:
                                                                           : AccessVerdict::Compiles;
         for (const TextInCode &place :
              quote.commentJoined ? std::initializer_list<TextInCode>{} : places) {
-            const AccessVerdict here = JudgeTextAsCode(quote.code, quote.afterCaret, place);
+            TextInCode where = place;
+            where.commentMayClose = commentEndInPlugin();
+            const AccessVerdict here = JudgeTextAsCode(quote.code, quote.afterCaret, where);
             if (here == AccessVerdict::Refused || verdict == AccessVerdict::Compiles)
                 verdict = here;
             if (verdict == AccessVerdict::Refused)
@@ -337,9 +355,19 @@ private:
         return summary;
     }
 
+    // Whether a text of the plugin holds */, which may close a comment that a text opens.
+    bool commentEndInPlugin()
+    {
+        if (!commentEnd)
+            commentEnd = holdsCommentEnd(plugin);
+        return *commentEnd;
+    }
+
     QList<PluginProblem> &problems;
+    const PluginMenuInput &plugin;
     // What follows each text's own quote, for code().
     QList<OwnQuote> quotes;
+    std::optional<bool> commentEnd;
 };
 
 const QString offerAsPlayer =
@@ -740,7 +768,7 @@ void checkHeaderCode(Checker &check, const PluginMenuInput &input,
 QList<PluginProblem> CheckPluginInput(const PluginMenuInput &input)
 {
     QList<PluginProblem> problems;
-    Checker check(problems);
+    Checker check(problems, input);
 
     const Literal name = check.literal(PluginField::PluginName, -1, input.pluginName,
                                        pluginDefineLine, nullptr, true);

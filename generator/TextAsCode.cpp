@@ -179,8 +179,19 @@ AccessVerdict codeVerdict(const QString &typed, const TextInCode &place)
             (typed[i] == u'\r' && (i + 1 == typed.size() || typed[i + 1] != u'\n')))
             return AccessVerdict::Unsure;
     std::optional<QString> code = withoutComments(typed);
+    // A comment never closed takes the rest of the plugin with it, unless a text further on
+    // closes it.
     if (!code)
-        return AccessVerdict::Unsure;
+        return place.commentMayClose ? AccessVerdict::Unsure : AccessVerdict::Refused;
+    // After a string argument only a comma or the call's bracket may come: a name, a number, a
+    // string or a character right after it is refused, whatever the preprocessor makes of it.
+    for (const QChar c : *code) {
+        if (c <= u' ')
+            continue;
+        if (c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'"' || c == u'\'')
+            return AccessVerdict::Refused;
+        break;
+    }
     // register_plugin goes on after the macro's text.
     if (place.macro)
         *code += place.after;

@@ -27,6 +27,8 @@ struct TextInCode {
     bool macro = false;
     // The call gives a variable declared by `new` its value (the menu's title).
     bool declaration = false;
+    // Some text of the form holds */, which may close a comment the text opens.
+    bool commentMayClose = true;
 };
 
 // The places of the template's texts.

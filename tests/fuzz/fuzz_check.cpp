@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds the checks and the menu pages any texts, and access texts made of the pieces expressions
-// are made of, and checks what must hold for every input: every problem in a row that is written,
-// a refused access both reported and counted as open to all, nothing both refused and unsure, each
-// page within what the server sends and as long as counted without building it, and its keys those
-// of its lines.
+// are made of (also after a quote of a text's own), and checks what must hold for every input:
+// every problem in a row that is written, a refused access both reported and counted as open to
+// all, nothing both refused and unsure, each page within what the server sends and as long as
+// counted without building it, and its keys those of its lines.
 #include "MenuPage.h"
 #include "PawnAccess.h"
 #include "PawnLiteral.h"
@@ -112,26 +112,35 @@ QString accessText(FuzzedDataProvider &data)
     return text;
 }
 
+// A text with a quote of its own, after which the compiler reads code: what follows it made of
+// the same pieces.
+QString anyTextOrCode(FuzzedDataProvider &data)
+{
+    if (data.ConsumeIntegralInRange(0, 3) > 0)
+        return anyText(data);
+    return anyText(data) + u'"' + accessText(data);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     FuzzedDataProvider data(bytes, size);
     PluginMenuInput input;
-    input.pluginName = anyText(data);
-    input.version = anyText(data);
-    input.author = anyText(data);
-    input.menuTitle = anyText(data);
-    input.openCommand = anyText(data);
+    input.pluginName = anyTextOrCode(data);
+    input.version = anyTextOrCode(data);
+    input.author = anyTextOrCode(data);
+    input.menuTitle = anyTextOrCode(data);
+    input.openCommand = anyTextOrCode(data);
     const int columnLength = data.ConsumeIntegralInRange(0, 24);
     for (int row = 0; row < columnLength; ++row) {
-        input.itemNames << anyText(data);
+        input.itemNames << anyTextOrCode(data);
         input.itemAccess << (data.ConsumeBool() ? accessText(data) : anyText(data));
-        input.itemCommands << anyText(data);
+        input.itemCommands << anyTextOrCode(data);
         input.itemPlaces << CommandPlace(data.ConsumeIntegralInRange(0, 2));
     }
     if (data.ConsumeBool()) {
-        input.nextName = anyText(data);
+        input.nextName = anyTextOrCode(data);
         input.backName = anyText(data);
         input.exitName = anyText(data);
     }

@@ -117,6 +117,7 @@ private slots:
     void menuTextWarnings();
     void textTurnsIntoCode_data();
     void textTurnsIntoCode();
+    void commentClosedByAnotherText();
     void sourceLineLimit_data();
     void sourceLineLimit();
     void accessLinesLimit_data();
@@ -568,8 +569,7 @@ void TestPluginCheck::textTurnsIntoCode_data()
     row("the access after the name", "name", u"x\", \"9\") //"_s, "warning",
         u"«, \"9\") //» станет кодом Pawn"_s);
     row("a ^ before the quote", "name", u"x^^\"); //"_s, "unsure", u"проверит только он сам"_s);
-    row("a comment never closed", "command", u"x\" /* open"_s, "unsure",
-        u"проверит только он сам"_s);
+    row("a comment never closed", "command", u"x\" /* open"_s, "refused", u"^\""_s);
     row("a comment that a backslash continues", "plugin", u"say hi\"//\\\n!="_s, "unsure",
         u"проверит только он сам"_s);
     row("a comment after the lines joined", "name", u"x\\\n\") //"_s, "warning",
@@ -581,6 +581,17 @@ void TestPluginCheck::textTurnsIntoCode_data()
         u"команда будет «amx_cvar mp_timelimit 30»"_s);
     row("an empty line after the backslash", "name", u"a\\\n\nb"_s, "refused", u"^n"_s);
     row("a line break without a backslash", "name", u"a\nb"_s, "refused", u"^n"_s);
+}
+
+// A comment a text opens and never closes takes the rest of the plugin, unless another text
+// closes it: only the compiler can tell then.
+void TestPluginCheck::commentClosedByAnotherText()
+{
+    PluginMenuInput input = cleanPlugin();
+    input.itemCommands[0] = u"x\" /* open"_s;
+    QVERIFY(PluginIsRefused(CheckPluginInput(input)));
+    input.exitName = u"*/"_s;
+    QVERIFY(PluginIsUnsure(CheckPluginInput(input)));
 }
 
 void TestPluginCheck::textTurnsIntoCode()
