@@ -216,7 +216,7 @@ qsizetype PlainLiteralBytes(QStringView text, bool *marks)
     return plainLiteralBytes<true>(text, marks);
 }
 
-QString JoinedLines(QStringView text)
+QString JoinedLines(QStringView text, QList<qsizetype> *joins)
 {
     const auto isBlank = [](QChar c) { return c != u'\0' && c <= u' '; };
     QString joined;
@@ -233,6 +233,8 @@ QString JoinedLines(QStringView text)
         if (joined.isNull())
             joined = text.first(start).toString();
         joined.append(line.chopped(1));
+        if (joins)
+            joins->append(joined.size());
         // The next line's leading blanks are dropped.
         while (end + 1 < text.size() && isBlank(text[end + 1]) && text[end + 1] != u'\n')
             ++end;
@@ -296,12 +298,14 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
         // A line the compiler joins is read as one, from the start: where the text holds a
         // line break, the first one met, or a quote that makes the rest code.
         if (c == u'\n' || (c == u'"' && text.indexOf(u'\n', at) >= 0)) {
-            if (QString joined = JoinedLines(text); !joined.isNull()) {
+            QList<qsizetype> joins;
+            if (QString joined = JoinedLines(text, &joins); !joined.isNull()) {
                 if (value)
                     value->truncate(valueStart);
                 PawnLiteral joinedResult = ScanPawnLiteral(joined, value);
                 joinedResult.joinedLines = true;
                 joinedResult.joinedText = std::move(joined);
+                joinedResult.joins = std::move(joins);
                 return joinedResult;
             }
         }

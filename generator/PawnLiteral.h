@@ -8,6 +8,7 @@
 // the first character of code 0, where the server's copy of the string ends.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -39,6 +40,8 @@ struct PawnLiteral {
     // the joined text; `joinedText` is it.
     bool joinedLines = false;
     QString joinedText;
+    // Where in `joinedText` each joined line goes on.
+    QList<qsizetype> joins;
     // Where the fault is, in the text scanned (the joined one where lines were joined).
     qsizetype faultAt = -1;
 
@@ -46,8 +49,9 @@ struct PawnLiteral {
 };
 
 // The text as the compiler reads it where a backslash ends a line, blanks aside: the next line
-// joined to it, less its leading blanks. Null where no line is joined.
-QString JoinedLines(QStringView text);
+// joined to it, less its leading blanks. Null where no line is joined. `joins`, where given,
+// gets where in the joined text each joined line goes on.
+QString JoinedLines(QStringView text, QList<qsizetype> *joins = nullptr);
 
 // Scans `text` as the inside of a string literal. With `value` given, the kept bytes are stored
 // there too; a refused text stores the bytes up to the fault.

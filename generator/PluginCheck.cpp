@@ -104,28 +104,20 @@ QString quoted(QStringView text)
     return QStringLiteral("«%1»").arg(text.left(60));
 }
 
-bool holdsCommentEnd(const PluginMenuInput &menu)
+qint32 countCommentEnds(const PluginMenuInput &menu)
 {
-    const auto any = [](const QStringList &texts) {
-        return std::any_of(texts.begin(), texts.end(),
-                           [](const QString &text) { return text.contains(u"*/"); });
+    const auto count = [](const QStringList &texts) {
+        qint32 ends = 0;
+        for (const QString &text : texts)
+            ends += qint32(text.count(u"*/"));
+        return ends;
     };
-    return any({menu.pluginName, menu.version, menu.author, menu.menuTitle, menu.openCommand,
-                menu.nextName, menu.backName, menu.exitName}) ||
-           any(menu.itemNames) || any(menu.itemAccess) || any(menu.itemCommands) ||
-           std::any_of(menu.submenus.begin(), menu.submenus.end(), holdsCommentEnd);
-}
-
-// Whether a line of the text that a backslash continues holds //.
-bool continuedLineHoldsComment(QStringView text)
-{
-    qsizetype start = 0;
-    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
-        const QStringView line = text.sliced(start, end - start);
-        if (line.trimmed().endsWith(u'\\') && line.contains(u"//"))
-            return true;
-    }
-    return false;
+    qint32 ends = count({menu.pluginName, menu.version, menu.author, menu.menuTitle,
+                         menu.openCommand, menu.nextName, menu.backName, menu.exitName}) +
+                  count(menu.itemNames) + count(menu.itemAccess) + count(menu.itemCommands);
+    for (const PluginMenuInput &submenu : menu.submenus)
+        ends += countCommentEnds(submenu);
+    return ends;
 }
 
 QString lineTooLong(qsizetype bytes)
@@ -176,9 +168,8 @@ struct OwnQuote {
     QString code;
     bool afterCaret = false;
     QString shown;
-    // A line that a backslash joins to the next holds //: the compiler refuses a comment that
-    // goes on that way, and in the joined text where the comment began is no longer known.
-    bool commentJoined = false;
+    // How many */ the text holds, of those in the plugin.
+    qint32 commentEnds = 0;
 };
 
 // What the checks need of a text between quotes.
@@ -259,12 +250,12 @@ public:
     {
         // No place given: one this reading does not follow.
         const OwnQuote &quote = quotes[text.ownQuote];
-        AccessVerdict verdict = places.size() == 0 || quote.commentJoined ? AccessVerdict::Unsure
-                                                                          : AccessVerdict::Compiles;
-        for (const TextInCode &place :
-             quote.commentJoined ? std::initializer_list<TextInCode>{} : places) {
+        AccessVerdict verdict =
+            places.size() == 0 ? AccessVerdict::Unsure : AccessVerdict::Compiles;
+        for (const TextInCode &place : places) {
             TextInCode where = place;
-            where.commentMayClose = commentEndInPlugin();
+            // Another text may close a comment this one opens.
+            where.commentMayClose = commentEndsInPlugin() > quote.commentEnds;
             const AccessVerdict here = JudgeTextAsCode(quote.code, quote.afterCaret, where);
             if (here == AccessVerdict::Refused || verdict == AccessVerdict::Compiles)
                 verdict = here;
@@ -320,9 +311,13 @@ private:
             summary.refused = false;
             OwnQuote &quote = quotes.emplace_back();
             quote.code = scanned.sliced(scan.faultAt + 1).toString();
+            // Where the compiler joined lines in the code, it leaves a BEL: a blank to it, and
+            // the mark of a // comment that a backslash continues, which it refuses.
+            for (qsizetype k = scan.joins.size() - 1; k >= 0 && scan.joins[k] > scan.faultAt; --k)
+                quote.code.insert(scan.joins[k] - scan.faultAt - 1, u'\a');
             quote.afterCaret = scan.faultAt > 0 && scanned[scan.faultAt - 1] == u'^';
             quote.shown = QString::fromUtf8(PawnLiteralValue(text));
-            quote.commentJoined = scan.joinedLines && continuedLineHoldsComment(text);
+            quote.commentEnds = qint32(text.count(u"*/"));
             summary.ownQuote = qint32(quotes.size() - 1);
             return summary;
         }
@@ -355,19 +350,19 @@ private:
         return summary;
     }
 
-    // Whether a text of the plugin holds */, which may close a comment that a text opens.
-    bool commentEndInPlugin()
+    // How many */ the plugin's texts hold, which may close a comment that a text opens.
+    qint32 commentEndsInPlugin()
     {
-        if (!commentEnd)
-            commentEnd = holdsCommentEnd(plugin);
-        return *commentEnd;
+        if (!commentEnds)
+            commentEnds = countCommentEnds(plugin);
+        return *commentEnds;
     }
 
     QList<PluginProblem> &problems;
     const PluginMenuInput &plugin;
     // What follows each text's own quote, for code().
     QList<OwnQuote> quotes;
-    std::optional<bool> commentEnd;
+    std::optional<qint32> commentEnds;
 };
 
 const QString offerAsPlayer =

@@ -4,7 +4,7 @@
 #include "AccessContext.h"
 #include "PawnAccessText.h"
 
-#include <optional>
+#include <QVarLengthArray>
 
 namespace
 {
@@ -51,11 +51,21 @@ bool isBlank(QStringView code)
 // The code as the compiler reads it once its comment remover and its preprocessor have passed:
 // a comment outside quotes becomes blanks, and // ends its line; the include guards' empty
 // macros are gone. The remover knows strings and characters only by their quotes and a ^ right
-// before the open one, and starts every line outside them. Nothing where a /* is never closed
-// (what comes of it depends on the lines below).
-std::optional<QString> withoutComments(QStringView code)
+// before the open one, and starts every line outside them. A BEL marks where the compiler joined
+// a line a backslash ended: nothing in a string, a blank elsewhere, and in a // comment a
+// continuation that the compiler refuses.
+struct Stripped {
+    QString code;
+    // A /* never closed: what comes of it depends on the lines below.
+    bool openComment = false;
+    // A // comment that a backslash continues.
+    bool continuedComment = false;
+};
+
+Stripped withoutComments(QStringView code)
 {
-    QString kept;
+    Stripped stripped;
+    QString &kept = stripped.code;
     kept.reserve(code.size());
     char16_t quote = 0;
     // The preprocessor puts no macro's text in place of the name after defined.
@@ -76,6 +86,8 @@ std::optional<QString> withoutComments(QStringView code)
         const char16_t after = i + 1 < code.size() ? code[i + 1].unicode() : 0;
         if (c == u'\n') {
             quote = 0;
+        } else if (quote == u'"' && c == u'\a') {
+            continue;
         } else if (quote) {
             if (c == u'^' && after == quote) {
                 kept += code.sliced(i, 2);
@@ -87,16 +99,20 @@ std::optional<QString> withoutComments(QStringView code)
         } else if (c == u'"' || c == u'\'') {
             quote = c;
         } else if (c == u'/' && after == u'/') {
-            const qsizetype end = code.indexOf(u'\n', i);
+            qsizetype end = code.indexOf(u'\n', i);
             if (end < 0)
-                break;
+                end = code.size();
+            if (code.sliced(i, end - i).contains(u'\a'))
+                stripped.continuedComment = true;
             kept += QString(end - i, u' ');
             i = end - 1;
             continue;
         } else if (c == u'/' && after == u'*') {
             const qsizetype end = code.indexOf(u"*/", i + 2);
-            if (end < 0)
-                return std::nullopt;
+            if (end < 0) {
+                stripped.openComment = true;
+                return stripped;
+            }
             for (; i < end + 2; ++i)
                 kept += code[i] == u'\n' ? u'\n' : u' ';
             --i;
@@ -104,7 +120,7 @@ std::optional<QString> withoutComments(QStringView code)
         }
         kept += code[i];
     }
-    return kept;
+    return stripped;
 }
 
 // A statement of the code, and whether a ; ends it (else a line's end, or the code's).
@@ -130,12 +146,13 @@ bool endsInString(QStringView line)
 }
 
 // The statements of the code, which starts inside the call's brackets: split at each ; outside
-// quotes, and at each line's end outside brackets, where a statement that is whole ends.
+// quotes, and at each line's end outside brackets, where a statement that is whole ends. Empty
+// where a bracket closes none that is open, which the compiler always refuses.
 QList<Statement> statements(QStringView code)
 {
     QList<Statement> parts;
     char16_t quote = 0;
-    int depth = 1;
+    QVarLengthArray<char16_t, 16> open{u')'};
     qsizetype start = 0;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const char16_t c = code[i].unicode();
@@ -149,10 +166,12 @@ QList<Statement> statements(QStringView code)
         } else if (c == u'"' || c == u'\'') {
             quote = c;
         } else if (c == u'(' || c == u'[' || c == u'{') {
-            ++depth;
+            open.append(c == u'(' ? u')' : c == u'[' ? u']' : u'}');
         } else if (c == u')' || c == u']' || c == u'}') {
-            --depth;
-        } else if (c == u';' || (c == u'\n' && depth <= 0)) {
+            if (open.isEmpty() || open.back() != c)
+                return {};
+            open.pop_back();
+        } else if (c == u';' || (c == u'\n' && open.isEmpty())) {
             parts.append({code.sliced(start, i - start), c == u';'});
             start = i + 1;
         }
@@ -178,11 +197,14 @@ AccessVerdict codeVerdict(const QString &typed, const TextInCode &place)
         if (typed[i] == u'\0' ||
             (typed[i] == u'\r' && (i + 1 == typed.size() || typed[i + 1] != u'\n')))
             return AccessVerdict::Unsure;
-    std::optional<QString> code = withoutComments(typed);
+    Stripped stripped = withoutComments(typed);
+    if (stripped.continuedComment)
+        return AccessVerdict::Refused;
     // A comment never closed takes the rest of the plugin with it, unless a text further on
     // closes it.
-    if (!code)
+    if (stripped.openComment)
         return place.commentMayClose ? AccessVerdict::Unsure : AccessVerdict::Refused;
+    QString *const code = &stripped.code;
     // After a string argument only a comma or the call's bracket may come: a name, a number, a
     // string or a character right after it is refused, whatever the preprocessor makes of it.
     for (const QChar c : *code) {
@@ -197,6 +219,8 @@ AccessVerdict codeVerdict(const QString &typed, const TextInCode &place)
         *code += place.after;
 
     const QList<Statement> parts = statements(*code);
+    if (parts.isEmpty())
+        return AccessVerdict::Refused;
     AccessVerdict verdict = ParseRestOfCall(parts[0].code, *place.function, place.argument,
                                             *place.scope, place.declaration);
     for (qsizetype i = 1; i < parts.size() && verdict != AccessVerdict::Refused; ++i) {
@@ -215,9 +239,12 @@ AccessVerdict codeVerdict(const QString &typed, const TextInCode &place)
 // something, which this reading does not follow; anything else the compiler refuses there.
 AccessVerdict linesOutsideFunctions(const QString &typed)
 {
-    const std::optional<QString> code = withoutComments(typed);
-    if (!code)
+    const Stripped stripped = withoutComments(typed);
+    if (stripped.continuedComment)
+        return AccessVerdict::Refused;
+    if (stripped.openComment)
         return AccessVerdict::Unsure;
+    const QString *const code = &stripped.code;
     // The last line ends in the template's quote: where that opens a string, the string never
     // ends, unless a directive's text holds it, which only its use would read.
     const QStringView last = QStringView(*code).sliced(code->lastIndexOf(u'\n') + 1);

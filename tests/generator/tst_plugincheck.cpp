@@ -570,8 +570,12 @@ void TestPluginCheck::textTurnsIntoCode_data()
         u"«, \"9\") //» станет кодом Pawn"_s);
     row("a ^ before the quote", "name", u"x^^\"); //"_s, "unsure", u"проверит только он сам"_s);
     row("a comment never closed", "command", u"x\" /* open"_s, "refused", u"^\""_s);
-    row("a comment that a backslash continues", "plugin", u"say hi\"//\\\n!="_s, "unsure",
-        u"проверит только он сам"_s);
+    row("a comment that a backslash continues", "plugin", u"say hi\"//\\\n!="_s, "refused",
+        u"^\""_s);
+    row("a backslash in a comment that ends no line", "command", u"x\"); // a\\b"_s, "warning",
+        u"команда будет «x»"_s);
+    row("a bracket that closes none", "command", u"x\")) //"_s, "refused", u"^\""_s);
+    row("a comment closed in the same text", "name", u"x\" /*/ ); //"_s, "refused", u"^\""_s);
     row("a comment after the lines joined", "name", u"x\\\n\") //"_s, "warning",
         u"в меню будет «x»"_s);
     row("a line joined", "name", u"Сменить карту\\\n   на de_dust2"_s, "warning",
