@@ -839,11 +839,15 @@ private:
         const QStringView symbol = token.text;
         if (IsPawnReservedWord(symbol))
             stopReading(AccessMessage::ReservedWordAfterDefined, {symbol.toString()});
+        // The compiler reads the plugin twice: in its first pass the menu's handler, further
+        // down, is not defined yet, in its second it is, and each pass refuses what it sees.
+        if (symbol == u"MMENU")
+            stopReading(AccessMessage::DefinedFurtherDown, {symbol.toString()});
         const bool known = IsLocalVariable(symbol) || token.macro != MacroMark::None ||
                            symbol == u"__DATE__" || symbol == u"__TIME__" ||
                            symbol == u"__FILE__" ||
                            (FindAccessName(symbol) && !IsEnumField(symbol)) ||
-                           (FindFunction(symbol) && symbol != u"MMENU") || IsIncludeArray(symbol);
+                           FindFunction(symbol) || IsIncludeArray(symbol);
         next();
         closeBrackets(brackets);
         Operand truth = knownOperand(known ? 1 : 0);
