@@ -203,9 +203,6 @@ Wording wording(AccessMessage kind)
     case M::LongExpression:
         return {u"в правах длинное выражение, которое считается, когда игрок открывает меню; на "
                 u"таком компилятору может не хватить места (table overflow)"};
-    case M::DefinedFurtherDown:
-        return {u"в правах defined %1: функция идёт в плагине ниже, и в двух проходах "
-                u"компилятора значение разное"};
     case M::PluginFunction:
         return {u"в коде вызов функции самого плагина"};
     case M::FifthArgument:

@@ -92,8 +92,7 @@ enum class AccessMessage : quint8 {
     ArrayLiteralOwnSize, // the number, the function
     ArrayOwnSize,        // the number, the function
     LongExpression,
-    PluginFunction,     // a function of the plugin's own, outside the access text
-    DefinedFurtherDown, // the function
+    PluginFunction, // a function of the plugin's own, outside the access text
 
     // Compiles, but probably not what was meant.
     FifthArgument,

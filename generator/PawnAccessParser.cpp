@@ -148,8 +148,8 @@ class AccessParser
 {
 public:
     AccessParser(QStringView code, QStringView typed, bool startsInString,
-                 const CodeScope *scope = nullptr)
-        : lexer(code, typed, startsInString), typed(typed), scope(scope)
+                 const CodeScope *scope = nullptr, bool firstPass = false)
+        : lexer(code, typed, startsInString), typed(typed), scope(scope), firstPass(firstPass)
     {
     }
 
@@ -839,15 +839,11 @@ private:
         const QStringView symbol = token.text;
         if (IsPawnReservedWord(symbol))
             stopReading(AccessMessage::ReservedWordAfterDefined, {symbol.toString()});
-        // The compiler reads the plugin twice: in its first pass the menu's handler, further
-        // down, is not defined yet, in its second it is, and each pass refuses what it sees.
-        if (symbol == u"MMENU")
-            stopReading(AccessMessage::DefinedFurtherDown, {symbol.toString()});
-        const bool known = IsLocalVariable(symbol) || token.macro != MacroMark::None ||
-                           symbol == u"__DATE__" || symbol == u"__TIME__" ||
-                           symbol == u"__FILE__" ||
-                           (FindAccessName(symbol) && !IsEnumField(symbol)) ||
-                           FindFunction(symbol) || IsIncludeArray(symbol);
+        const bool known =
+            IsLocalVariable(symbol) || token.macro != MacroMark::None || symbol == u"__DATE__" ||
+            symbol == u"__TIME__" || symbol == u"__FILE__" ||
+            (FindAccessName(symbol) && !IsEnumField(symbol)) ||
+            (FindFunction(symbol) && (symbol != u"MMENU" || !firstPass)) || IsIncludeArray(symbol);
         next();
         closeBrackets(brackets);
         Operand truth = knownOperand(known ? 1 : 0);
@@ -1131,6 +1127,9 @@ private:
     QStringView typed;
     // The variables of code elsewhere than the access text's place; null there.
     const CodeScope *scope = nullptr;
+    // The compiler's first pass over the plugin, in which the menu's handler, further down, is
+    // not defined yet.
+    bool firstPass = false;
     AccessToken token;
     TagMode tags = TagMode::Tags;
     AccessNote warning;
@@ -1156,7 +1155,17 @@ bool IsPawnReservedWord(QStringView name)
 
 AccessReading ParseAccess(QStringView code, QStringView typed, bool startsInString)
 {
-    return AccessParser(code, typed, startsInString).run();
+    AccessReading reading = AccessParser(code, typed, startsInString).run();
+    // The compiler reads the plugin twice, and the plugin's last pass is what it takes; but in
+    // the first, where defined MMENU is still false, it refuses a constant divided by zero too.
+    if (!code.contains(u"MMENU") || !code.contains(u"defined") ||
+        AccessMessageVerdict(reading.note.kind) == AccessVerdict::Refused)
+        return reading;
+    AccessReading first = AccessParser(code, typed, startsInString, nullptr, true).run();
+    if (first.note.kind == AccessMessage::DivisionByZero ||
+        first.note.kind == AccessMessage::SmallestByMinusOne)
+        return first;
+    return reading;
 }
 
 AccessVerdict ParseRestOfCall(QStringView code, const IncludeFunction &function, int given,
