@@ -58,32 +58,45 @@ std::optional<qint32> joinedFlags(QStringView text)
     return pieces > 1 ? std::optional<qint32>(qint32(flags)) : std::nullopt;
 }
 
+} // namespace
+
 // The whole reader, through a cache of what it found in the texts it read last: the checks read
 // the whole form after every keystroke, and every row but the one typed in is as it was. A slot
 // per hash, a thread's own, so it stays bounded and needs no lock.
-PawnAccess readWhole(QStringView text, bool nameEndsInCaret)
-{
+struct PawnAccessCache {
     struct Slot {
         QString text;
         bool nameEndsInCaret = false;
         PawnAccess access;
     };
     static constexpr size_t Slots = 4096;
-    thread_local std::unique_ptr<Slot[]> cached;
-    if (!cached)
-        cached = std::make_unique<Slot[]>(Slots);
-    Slot &slot = cached[qHash(text, size_t(nameEndsInCaret)) & (Slots - 1)];
-    if (slot.nameEndsInCaret == nameEndsInCaret && !slot.text.isNull() && slot.text == text)
+    std::unique_ptr<Slot[]> entries = std::make_unique<Slot[]>(Slots);
+
+    PawnAccess read(QStringView text, bool nameEndsInCaret)
+    {
+        Slot &slot = entries[qHash(text, size_t(nameEndsInCaret)) & (Slots - 1)];
+        if (slot.nameEndsInCaret == nameEndsInCaret && !slot.text.isNull() && slot.text == text)
+            return slot.access;
+        slot.access = readStages(text, nameEndsInCaret);
+        slot.text = text.toString();
+        slot.nameEndsInCaret = nameEndsInCaret;
         return slot.access;
-    slot.access = readStages(text, nameEndsInCaret);
-    slot.text = text.toString();
-    slot.nameEndsInCaret = nameEndsInCaret;
-    return slot.access;
+    }
+};
+
+PawnAccessCache &ThreadPawnAccessCache()
+{
+    thread_local PawnAccessCache cache;
+    return cache;
 }
 
-} // namespace
-
 PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
+{
+    PawnAccessCache *cache = nullptr;
+    return EvaluatePawnAccess(text, nameEndsInCaret, cache);
+}
+
+PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret, PawnAccessCache *&cache)
 {
     // The usual texts, one flag or a small number or the add strip's default, need no descent;
     // this runs for every row after every keystroke.
@@ -118,7 +131,9 @@ PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret)
     }
     if (text == u"Права")
         return accessOf({AccessMessage::AddStripDefault, {}});
-    return readWhole(text, nameEndsInCaret);
+    if (!cache)
+        cache = &ThreadPawnAccessCache();
+    return cache->read(text, nameEndsInCaret);
 }
 
 qint32 AccessFlagsFromLetters(QStringView letters)

@@ -41,6 +41,13 @@ struct PawnAccess {
 // left in place and read as code.
 PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret = false);
 
+// What the reader found in the texts it read last, the calling thread's own. Fetched once, it
+// spares the checks of a whole form a look-up of the thread's storage per row: `cache` is set
+// the first time a text needs the whole reader, and handed in again for the next rows.
+struct PawnAccessCache;
+PawnAccessCache &ThreadPawnAccessCache();
+PawnAccess EvaluatePawnAccess(QStringView text, bool nameEndsInCaret, PawnAccessCache *&cache);
+
 // The flags of a users.ini-style letter string, as the server's read_flags() reads them: letter
 // a is bit 0, b bit 1, and so on; any other character is ignored.
 qint32 AccessFlagsFromLetters(QStringView letters);

@@ -844,6 +844,7 @@ private:
             symbol == u"__TIME__" || symbol == u"__FILE__" ||
             (FindAccessName(symbol) && !IsEnumField(symbol)) ||
             (FindFunction(symbol) && (symbol != u"MMENU" || !firstPass)) || IsIncludeArray(symbol);
+        askedForHandler = askedForHandler || symbol == u"MMENU";
         next();
         closeBrackets(brackets);
         Operand truth = knownOperand(known ? 1 : 0);
@@ -1130,6 +1131,12 @@ private:
     // The compiler's first pass over the plugin, in which the menu's handler, further down, is
     // not defined yet.
     bool firstPass = false;
+
+public:
+    // The text asked whether the menu's handler is defined, which the passes answer apart.
+    bool askedForHandler = false;
+
+private:
     AccessToken token;
     TagMode tags = TagMode::Tags;
     AccessNote warning;
@@ -1155,11 +1162,11 @@ bool IsPawnReservedWord(QStringView name)
 
 AccessReading ParseAccess(QStringView code, QStringView typed, bool startsInString)
 {
-    AccessReading reading = AccessParser(code, typed, startsInString).run();
+    AccessParser last(code, typed, startsInString);
+    AccessReading reading = last.run();
     // The compiler reads the plugin twice, and the plugin's last pass is what it takes; but in
     // the first, where defined MMENU is still false, it refuses a constant divided by zero too.
-    if (!code.contains(u"MMENU") || !code.contains(u"defined") ||
-        AccessMessageVerdict(reading.note.kind) == AccessVerdict::Refused)
+    if (!last.askedForHandler || AccessMessageVerdict(reading.note.kind) == AccessVerdict::Refused)
         return reading;
     AccessReading first = AccessParser(code, typed, startsInString, nullptr, true).run();
     if (first.note.kind == AccessMessage::DivisionByZero ||

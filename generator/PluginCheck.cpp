@@ -363,6 +363,10 @@ private:
     // What follows each text's own quote, for code().
     QList<OwnQuote> quotes;
     std::optional<qint32> commentEnds;
+
+public:
+    // The access reader's cache, fetched once per check of the form where a row needs it.
+    PawnAccessCache *accessCache = nullptr;
 };
 
 const QString offerAsPlayer =
@@ -675,8 +679,8 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
                                .arg(item.valueBytes));
         }
 
-        const PawnAccess verdict =
-            EvaluatePawnAccess(access, !itemName.isEmpty() && itemName.back() == u'^');
+        const PawnAccess verdict = EvaluatePawnAccess(
+            access, !itemName.isEmpty() && itemName.back() == u'^', check.accessCache);
         if (verdict.refused)
             check.refuse(PluginField::ItemAccess, row, verdict.message);
         else if (verdict.unsure)
