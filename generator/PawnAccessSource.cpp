@@ -91,14 +91,7 @@ AccessSource ReadAccessSource(QStringView typed, bool startsInString)
             quote = c;
             afterDefined = false;
         } else if (isNameStart(c)) {
-            // A name as the preprocessor reads it, from its first letter on: an empty macro
-            // (an include guard) is replaced by nothing, so >_x_included>> is >>>.
-            const qsizetype end = nameEnd(typed, i);
-            const QStringView name = typed.sliced(i, end - i);
-            if (afterDefined || !isEmptyMacro(name))
-                code += name;
-            afterDefined = name == u"defined";
-            i = end - 1;
+            i = takeName(typed, i, afterDefined, code) - 1;
             continue;
         } else if (c == u'/' && after == u'/') {
             const qsizetype end = typed.indexOf(u'\n', i);

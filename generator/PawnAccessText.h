@@ -46,6 +46,19 @@ inline bool isEmptyMacro(QStringView name)
     return macro && macro->body == IncludeMacro::Empty;
 }
 
+// A name as the preprocessor reads it, from its first letter at `at`: an empty macro (an include
+// guard) is replaced by nothing, so >_x_included>> is >>>, but not after defined. Appends what
+// stands in its place to `code` and returns where the name ends.
+inline qsizetype takeName(QStringView text, qsizetype at, bool &afterDefined, QString &code)
+{
+    const qsizetype end = nameEnd(text, at);
+    const QStringView name = text.sliced(at, end - at);
+    if (afterDefined || !isEmptyMacro(name))
+        code += name;
+    afterDefined = name == u"defined";
+    return end;
+}
+
 // Whether the preprocessor finds an empty macro in the text (strings aside, which is only
 // more careful).
 inline bool hasEmptyMacro(QStringView text)

@@ -72,12 +72,7 @@ Stripped withoutComments(QStringView code)
     bool afterDefined = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         if (!quote && isNameStart(code[i].unicode())) {
-            const qsizetype end = nameEnd(code, i);
-            const QStringView name = code.sliced(i, end - i);
-            if (afterDefined || !isEmptyMacro(name))
-                kept += name;
-            afterDefined = name == u"defined";
-            i = end - 1;
+            i = takeName(code, i, afterDefined, kept) - 1;
             continue;
         }
         if (code[i] > u' ' && code[i] != u'(')
