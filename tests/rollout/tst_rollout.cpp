@@ -229,7 +229,8 @@ void RolloutTest::everyTargetItsOwnOutcome()
     rollout.restart(healthy, u"menu.amxx"_s, u"Мой первый плагин!"_s);
     QVERIFY(finished.wait(Healthy * MapChangeLimitMs / Rollout::AtOnce + MapChangeLimitMs));
     for (int k = 0; k < Healthy; ++k) {
-        QCOMPARE(rollout.outcome(k).kind, RolloutOutcome::Running);
+        QVERIFY2(rollout.outcome(k).kind == RolloutOutcome::Running,
+                 qPrintable(u"%1: %2"_s.arg(k).arg(rollout.outcome(k).text)));
         QCOMPARE(rollout.outcome(k).text, u"Работает на сервере: Мой первый плагин! 0.1"_s);
         bool listed = false;
         for (const auto &[file, status] : games[k]->plugins())
