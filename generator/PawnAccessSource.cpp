@@ -77,19 +77,15 @@ AccessSource ReadAccessSource(QStringView typed, bool startsInString)
             i = next - 1;
             continue;
         }
-        if (c == u'\n') {
-            quote = 0; // the remover starts every line outside a string
-        } else if (quote) {
-            if (c == u'^' && after == quote) {
-                code += typed.sliced(i, 2);
-                ++i;
-                continue;
-            }
-            if (c == quote)
-                quote = 0;
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-            afterDefined = false;
+        const char16_t before = quote;
+        if (const qsizetype taken = removerQuoteStep(typed, i, quote); taken > 1) {
+            code += typed.sliced(i, taken);
+            i += taken - 1;
+            continue;
+        }
+        if (before || quote || c == u'\n') {
+            if (!before && quote)
+                afterDefined = false;
         } else if (isNameStart(c)) {
             i = takeName(typed, i, afterDefined, code) - 1;
             continue;

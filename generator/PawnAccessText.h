@@ -46,6 +46,26 @@ inline bool isEmptyMacro(QStringView name)
     return macro && macro->body == IncludeMacro::Empty;
 }
 
+// What the compiler's comment remover makes of the character at `at` for its quotes: it knows a
+// string or a character only by its quotes and a ^ right before the open one, and starts every
+// line outside them. `quote` is the open one, 0 outside; the return is how many characters go as
+// one (2 for ^ and the open quote).
+inline qsizetype removerQuoteStep(QStringView text, qsizetype at, char16_t &quote)
+{
+    const char16_t c = text[at].unicode();
+    if (c == u'\n') {
+        quote = 0;
+    } else if (quote) {
+        if (c == u'^' && at + 1 < text.size() && text[at + 1] == quote)
+            return 2;
+        if (c == quote)
+            quote = 0;
+    } else if (c == u'"' || c == u'\'') {
+        quote = c;
+    }
+    return 1;
+}
+
 // A name as the preprocessor reads it, from its first letter at `at`: an empty macro (an include
 // guard) is replaced by nothing, so >_x_included>> is >>>, but not after defined. Appends what
 // stands in its place to `code` and returns where the name ends.

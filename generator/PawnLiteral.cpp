@@ -303,7 +303,6 @@ PawnLiteral ScanPawnLiteral(QStringView text, QByteArray *value)
                 if (value)
                     value->truncate(valueStart);
                 PawnLiteral joinedResult = ScanPawnLiteral(joined, value);
-                joinedResult.joinedLines = true;
                 joinedResult.joinedText = std::move(joined);
                 joinedResult.joins = std::move(joins);
                 return joinedResult;

@@ -37,8 +37,7 @@ struct PawnLiteral {
     bool endsInBackslash = false;
     // A backslash ended a line of the text, blanks aside: the compiler joined the next line to
     // it, less its leading blanks, and the string goes on there. What the rest of this says is of
-    // the joined text; `joinedText` is it.
-    bool joinedLines = false;
+    // the joined text, which is `joinedText`; null where no line is joined.
     QString joinedText;
     // Where in `joinedText` each joined line goes on.
     QList<qsizetype> joins;
@@ -46,6 +45,7 @@ struct PawnLiteral {
     qsizetype faultAt = -1;
 
     bool refused() const { return fault != NoFault; }
+    bool joined() const { return !joinedText.isNull(); }
 };
 
 // The text as the compiler reads it where a backslash ends a line, blanks aside: the next line

@@ -252,11 +252,11 @@ public:
         const OwnQuote &quote = quotes[text.ownQuote];
         AccessVerdict verdict =
             places.size() == 0 ? AccessVerdict::Unsure : AccessVerdict::Compiles;
+        // Another text may close a comment this one opens.
+        const bool commentMayClose = commentEndsInPlugin() > quote.commentEnds;
         for (const TextInCode &place : places) {
-            TextInCode where = place;
-            // Another text may close a comment this one opens.
-            where.commentMayClose = commentEndsInPlugin() > quote.commentEnds;
-            const AccessVerdict here = JudgeTextAsCode(quote.code, quote.afterCaret, where);
+            const AccessVerdict here =
+                JudgeTextAsCode(quote.code, quote.afterCaret, place, commentMayClose);
             if (here == AccessVerdict::Refused || verdict == AccessVerdict::Compiles)
                 verdict = here;
             if (verdict == AccessVerdict::Refused)
@@ -307,7 +307,7 @@ private:
         summary.refused = scan.refused();
         summary.endsInBackslash = scan.endsInBackslash;
         if (scan.fault == PawnLiteral::RawQuote && codeAllowed) {
-            const QStringView scanned = scan.joinedLines ? QStringView(scan.joinedText) : text;
+            const QStringView scanned = scan.joined() ? QStringView(scan.joinedText) : text;
             summary.refused = false;
             OwnQuote &quote = quotes.emplace_back();
             quote.code = scanned.sliced(scan.faultAt + 1).toString();
@@ -325,7 +325,7 @@ private:
             refuse(field, row, literalRefusal(scan));
             return summary;
         }
-        if (scan.joinedLines)
+        if (scan.joined())
             warnNotAsTyped(
                 field, row,
                 QStringLiteral("\\ в конце строки склеит её со следующей: %1 %2; перевод "

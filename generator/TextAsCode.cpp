@@ -79,20 +79,16 @@ Stripped withoutComments(QStringView code)
             afterDefined = false;
         const char16_t c = code[i].unicode();
         const char16_t after = i + 1 < code.size() ? code[i + 1].unicode() : 0;
-        if (c == u'\n') {
-            quote = 0;
-        } else if (quote == u'"' && c == u'\a') {
+        if (quote == u'"' && c == u'\a')
             continue;
-        } else if (quote) {
-            if (c == u'^' && after == quote) {
-                kept += code.sliced(i, 2);
-                ++i;
-                continue;
-            }
-            if (c == quote)
-                quote = 0;
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
+        const char16_t before = quote;
+        if (const qsizetype taken = removerQuoteStep(code, i, quote); taken > 1) {
+            kept += code.sliced(i, taken);
+            i += taken - 1;
+            continue;
+        }
+        if (before || quote || c == u'\n') {
+            // In quotes, or their edge, or a line's end: kept as it is.
         } else if (c == u'/' && after == u'/') {
             qsizetype end = code.indexOf(u'\n', i);
             if (end < 0)
@@ -186,7 +182,7 @@ AccessVerdict worst(AccessVerdict one, AccessVerdict other)
 
 // `typed`: what the compiler reads after the text's own quote to the end of the template's
 // line; a macro's to the end of its own line.
-AccessVerdict codeVerdict(const QString &typed, const TextInCode &place)
+AccessVerdict codeVerdict(const QString &typed, const TextInCode &place, bool commentMayClose)
 {
     for (qsizetype i = 0; i < typed.size(); ++i)
         if (typed[i] == u'\0' ||
@@ -198,7 +194,7 @@ AccessVerdict codeVerdict(const QString &typed, const TextInCode &place)
     // A comment never closed takes the rest of the plugin with it, unless a text further on
     // closes it.
     if (stripped.openComment)
-        return place.commentMayClose ? AccessVerdict::Unsure : AccessVerdict::Refused;
+        return commentMayClose ? AccessVerdict::Unsure : AccessVerdict::Refused;
     QString *const code = &stripped.code;
     // After a string argument only a comma or the call's bracket may come: a name, a number, a
     // string or a character right after it is refused, whatever the preprocessor makes of it.
@@ -324,17 +320,18 @@ TextInCode PickedServerCommandPlace()
     return {&serverCommandFor, 3, QStringLiteral(")"), &playerHandler, false};
 }
 
-AccessVerdict JudgeTextAsCode(QStringView rest, bool quoteAfterCaret, const TextInCode &place)
+AccessVerdict JudgeTextAsCode(QStringView rest, bool quoteAfterCaret, const TextInCode &place,
+                              bool commentMayClose)
 {
     // Past what this reading follows: a comment remover that sees the string go on.
     if (quoteAfterCaret)
         return AccessVerdict::Unsure;
     if (!place.macro)
-        return codeVerdict(rest.toString() + u'"' + place.after, place);
+        return codeVerdict(rest.toString() + u'"' + place.after, place, commentMayClose);
     // A macro's text ends with its line; the lines after it stand outside every function.
     const qsizetype lineEnd = rest.indexOf(u'\n');
     if (lineEnd < 0)
-        return codeVerdict(rest.toString() + u'"', place);
-    return worst(codeVerdict(rest.first(lineEnd).toString(), place),
+        return codeVerdict(rest.toString() + u'"', place, commentMayClose);
+    return worst(codeVerdict(rest.first(lineEnd).toString(), place, commentMayClose),
                  linesOutsideFunctions(rest.sliced(lineEnd + 1).toString() + u'"'));
 }

@@ -27,8 +27,6 @@ struct TextInCode {
     bool macro = false;
     // The call gives a variable declared by `new` its value (the menu's title).
     bool declaration = false;
-    // Some text of the form holds */, which may close a comment the text opens.
-    bool commentMayClose = true;
 };
 
 // The places of the template's texts.
@@ -48,5 +46,8 @@ TextInCode PickedPlayerCommandPlace();
 TextInCode PickedServerCommandPlace();
 
 // `rest`: the text after its own quote; `quoteAfterCaret`: a ^ stands right before that quote,
-// which the compiler's comment remover takes for an escape, so that it sees the string go on.
-AccessVerdict JudgeTextAsCode(QStringView rest, bool quoteAfterCaret, const TextInCode &place);
+// which the compiler's comment remover takes for an escape, so that it sees the string go on;
+// `commentMayClose`: another text of the plugin holds */, which may close a comment this one
+// opens.
+AccessVerdict JudgeTextAsCode(QStringView rest, bool quoteAfterCaret, const TextInCode &place,
+                              bool commentMayClose);
