@@ -83,6 +83,7 @@ private slots:
     void installIntoManyFolders();
     void installOverSftpAndRestart();
     void noDisplayNoSessionBus();
+    void librariesOfTheWorkingFolderNotLoaded();
 
 private:
     Ran run(const QStringList &arguments, const QByteArray &input = QByteArray(),
@@ -562,6 +563,18 @@ void CommandLineTest::noDisplayNoSessionBus()
     QCOMPARE(ran.document.value(u"verdict"_s).toString(), u"compiles"_s);
     for (const QString &library : {u"libQt6Gui"_s, u"libQt6Widgets"_s, u"libX11"_s})
         QVERIFY2(!ran.errors.contains(library), qPrintable(library));
+}
+
+// A script runs the program in whatever folder it is in, one with files from anywhere: the
+// program's libraries are the system's or its own, never ones of that name lying there.
+void CommandLineTest::librariesOfTheWorkingFolderNotLoaded()
+{
+    for (const QString &name : {u"libc.so.6"_s, u"libstdc++.so.6"_s, u"libQt6Core.so.6"_s,
+                                u"Qt6Core.dll"_s, u"libstdc++-6.dll"_s})
+        writeFile(scratch->filePath(name), "not a library\n");
+    const Ran ran = run({u"check"_s, folder.filePath(u"menu.sma"_s), u"--json"_s});
+    QVERIFY2(ran.exitCode == 0, qPrintable(ran.errors));
+    QCOMPARE(ran.document.value(u"verdict"_s).toString(), u"compiles"_s);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)
