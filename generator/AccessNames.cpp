@@ -6,7 +6,7 @@
 #include <QVarLengthArray>
 
 #include <cstring>
-#include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -99,81 +99,103 @@ constexpr std::pair<const char16_t *, qint32> includeValues[] = {
 #include "IncludeValues.inc"
 };
 
-// An open-addressing table of the known names: a typed access is looked up once per row after
-// every keystroke, so the lookup is a few multiplications and one comparison.
+// An open-addressing table of the known names, made by the compiler: a typed access is looked up
+// once per row after every keystroke, so the lookup is a few multiplications and one comparison,
+// and a program that checks one file and ends does not spend its start building the table.
 class NameTable
 {
 public:
-    NameTable()
+    consteval NameTable()
     {
         for (const KnownName &known : knownNames)
-            slotFor(QStringView(known.name)) =
-                Entry{QStringView(known.name), {known.tagged, false, std::nullopt}};
+            entryFor(known.name) = Entry{QStringView(known.name), {known.tagged, false, {}}};
         for (int i = 0; i < int(std::size(knownValues)); ++i) {
-            Entry &entry = slotFor(QStringView(knownValues[i].first));
+            Entry &entry = entryFor(knownValues[i].first);
             entry.name = QStringView(knownValues[i].first);
             entry.info.value = knownValues[i].second;
             entry.info.accessFlag = i < accessFlagCount;
         }
-        slotFor(QStringView(lineConstant)) = Entry{QStringView(lineConstant), {}};
+        entryFor(lineConstant) = Entry{QStringView(lineConstant), {}};
         // Only names the compiler takes as an access get a value; the others stay unknown.
         for (const auto &[name, value] : includeValues)
-            if (Entry &entry = slotFor(QStringView(name)); entry.name == QStringView(name))
-                entry.info.value = value;
+            if (const quint16 at = indexes[slotOf(name)])
+                entries[at - 1].info.value = value;
     }
 
     const AccessName *find(QStringView name) const
     {
         for (size_t slot = hash(name);; slot = (slot + 1) & (Slots - 1)) {
-            const Entry &entry = entries[slot];
-            if (entry.name.isNull())
+            const quint16 at = indexes[slot];
+            if (!at)
                 return nullptr;
-            if (entry.name == name)
-                return &entry.info;
+            if (entries[at - 1].name == name)
+                return &entries[at - 1].info;
         }
     }
 
 private:
     static constexpr size_t Slots = 4096; // over four times the names, so probes stay short
+    static constexpr size_t MostEntries = std::size(knownNames) + std::size(knownValues) + 1;
+    static_assert(MostEntries < Slots / 3);
     struct Entry {
         QStringView name;
         AccessName info;
     };
 
     // Four characters to a step: names are short, but looked up once per row.
-    static size_t hash(QStringView name)
+    static constexpr size_t hash(QStringView name)
     {
         quint64 h = quint64(name.size());
         qsizetype at = 0;
         for (; at + 4 <= name.size(); at += 4) {
-            quint64 chunk;
-            std::memcpy(&chunk, name.utf16() + at, sizeof chunk);
+            quint64 chunk = 0;
+            if (std::is_constant_evaluated()) {
+                for (int i = 3; i >= 0; --i)
+                    chunk = chunk << 16 | name.utf16()[at + i];
+            } else {
+                std::memcpy(&chunk, name.utf16() + at, sizeof chunk);
+            }
             h = (h ^ chunk) * 0x9E3779B97F4A7C15u;
         }
         for (; at < name.size(); ++at)
-            h = (h ^ name[at].unicode()) * 0x9E3779B97F4A7C15u;
+            h = (h ^ name.utf16()[at]) * 0x9E3779B97F4A7C15u;
         return size_t(h >> 40) & (Slots - 1);
     }
 
-    Entry &slotFor(QStringView name)
+    static constexpr bool same(QStringView a, const char16_t *b)
     {
-        size_t slot = hash(name);
-        while (!entries[slot].name.isNull() && entries[slot].name != name)
-            slot = (slot + 1) & (Slots - 1);
-        return entries[slot];
+        qsizetype i = 0;
+        for (; i < a.size() && b[i]; ++i)
+            if (a.utf16()[i] != b[i])
+                return false;
+        return i == a.size() && !b[i];
     }
 
-    Entry entries[Slots];
-};
-static_assert(std::size(knownNames) < 1024);
+    // The slot that holds `name`, or the empty one where it would go.
+    constexpr size_t slotOf(const char16_t *name) const
+    {
+        size_t slot = hash(QStringView(name));
+        while (indexes[slot] && !same(entries[indexes[slot] - 1].name, name))
+            slot = (slot + 1) & (Slots - 1);
+        return slot;
+    }
 
-const NameTable &nameTable()
-{
-    // On the heap: a static one of its size, all zeros, would lie in the Windows executable's
-    // initialised data, 128 KiB of the program's file.
-    static const std::unique_ptr<const NameTable> table = std::make_unique<NameTable>();
-    return *table;
-}
+    constexpr Entry &entryFor(const char16_t *name)
+    {
+        const size_t slot = slotOf(name);
+        if (!indexes[slot])
+            indexes[slot] = quint16(++used);
+        return entries[indexes[slot] - 1];
+    }
+
+    quint16 indexes[Slots] = {};
+    Entry entries[MostEntries] = {};
+    size_t used = 0;
+};
+
+// In read-only data: its slots hold indexes into the names, so the whole is not much more than the
+// names it holds (the Windows program's file carries it).
+constexpr NameTable nameTable;
 
 // Letters added, dropped, changed or swapped to turn one name into the other.
 int typingDistance(QStringView a, QStringView b)
@@ -199,7 +221,7 @@ int typingDistance(QStringView a, QStringView b)
 
 const AccessName *FindAccessName(QStringView name)
 {
-    return nameTable().find(name);
+    return nameTable.find(name);
 }
 
 QString LikelyAccessFlag(QStringView name)
