@@ -38,6 +38,54 @@ qsizetype findNear(QByteArrayView hay, QByteArrayView needle, qsizetype from)
     return -1;
 }
 
+// A value's text. Values are mostly ASCII and Cyrillic, one and two bytes of UTF-8, which are
+// widened here: a menu's thousands of short values would spend more on the general decoder's
+// set-up than on themselves. Anything else is the general decoder's.
+QString decoded(QByteArrayView utf8)
+{
+    QString text(utf8.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const uchar *>(utf8.data());
+    const auto *const end = in + utf8.size();
+    while (in < end) {
+        if (*in < 0x80) {
+            *out++ = *in++;
+        } else if (*in >= 0xC2 && *in < 0xE0 && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+            *out++ = char16_t((in[0] & 0x1F) << 6 | (in[1] & 0x3F));
+            in += 2;
+        } else {
+            return QString::fromUtf8(utf8);
+        }
+    }
+    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+    return text;
+}
+
+// The values most recently read in a column, each decoded once: a menu's rows mostly share a few
+// access values, and a shared text costs neither a copy nor its own memory.
+class RecentValues
+{
+public:
+    QString operator()(QByteArrayView bytes)
+    {
+        for (const Value &value : values)
+            if (value.bytes == bytes && !value.text.isNull())
+                return value.text;
+        Value &replaced = values[next];
+        next = (next + 1) % std::size(values);
+        replaced = Value{bytes, decoded(bytes)};
+        return replaced.text;
+    }
+
+private:
+    struct Value {
+        QByteArrayView bytes;
+        QString text;
+    };
+    Value values[4];
+    size_t next = 0;
+};
+
 class Reader
 {
 public:
@@ -46,24 +94,30 @@ public:
     {
     }
 
-    bool expect(QByteArrayView literal)
+    bool expect(QByteArrayView literal) { return takeIfNext(literal) || (ok = false); }
+    // Steps over `literal` where it comes next; where it does not, false, and nothing is read.
+    bool takeIfNext(QByteArrayView literal)
     {
         if (!lookingAt(literal))
-            return ok = false;
+            return false;
         pos += literal.size();
         return true;
     }
     bool lookingAt(QByteArrayView literal) const
     {
-        return ok && bytes.sliced(pos).startsWith(literal);
+        return ok && bytes.size() - pos >= literal.size() &&
+               (literal.isEmpty() ||
+                std::memcmp(bytes.data() + pos, literal.data(), size_t(literal.size())) == 0);
     }
     // The value up to `after`, which is taken too. Where `after` is not found, the value ends with
     // its own line and the text after it is expected there, so that reading stops at the first
     // line that differs from the template, not at the value before it.
-    QString until(QByteArrayView after)
+    QString until(QByteArrayView after) { return decoded(untilBytes(after)); }
+    // The same, the value's bytes as they stand in the file.
+    QByteArrayView untilBytes(QByteArrayView after)
     {
         if (!ok)
-            return QString();
+            return QByteArrayView();
         qsizetype end = spanLines ? bytes.indexOf(after, pos) : -1;
         QByteArrayView taken = after;
         if (end < 0) {
@@ -71,16 +125,17 @@ public:
             taken = after.first(ownLineEnd < 0 ? after.size() : ownLineEnd + nl.size());
             // Searched for in the value's own line only, unless values may span lines: a short
             // search is also a fast one.
-            const qsizetype lineEnd = bytes.indexOf('\n', pos);
-            const QByteArrayView within =
-                spanLines || lineEnd < 0 ? bytes : bytes.first(lineEnd + 1);
+            const auto *lineEnd = static_cast<const char *>(
+                spanLines ? nullptr
+                          : std::memchr(bytes.data() + pos, '\n', size_t(bytes.size() - pos)));
+            const QByteArrayView within = lineEnd ? bytes.first(lineEnd + 1 - bytes.data()) : bytes;
             end = findNear(within, taken, pos);
         }
         if (end < 0) {
             ok = false;
-            return QString();
+            return QByteArrayView();
         }
-        const QString value = QString::fromUtf8(bytes.sliced(pos, end - pos));
+        const QByteArrayView value = bytes.sliced(pos, end - pos);
         pos = end + taken.size();
         expect(after.sliced(taken.size()));
         return value;
@@ -272,11 +327,13 @@ void readMenuRows(Reader &in, PluginMenuInput &input, qint32 menu, const RowText
 {
     const QByteArray &nl = in.nl;
     Numbered nameEnd("\", \"", "\", "), caseStart("case ", texts.caseEnd);
-    for (qint32 row = 1; in.lookingAt("menu_additem(i_Menu, \""); ++row) {
-        in.expect("menu_additem(i_Menu, \"");
+    RecentValues access;
+    for (qint32 row = 1; in.takeIfNext("menu_additem(i_Menu, \""); ++row) {
         input.itemNames << in.until(nameEnd(row));
-        input.itemAccess << in.until(texts.accessEnd);
+        const QByteArrayView accessBytes = in.untilBytes(texts.accessEnd);
+        input.itemAccess << (in.good() ? access(accessBytes) : QString());
     }
+
     input.rowCount = qint32(input.itemNames.size());
     in.expect(nl + "menu_setprop(i_Menu, MPROP_NEXTNAME, \"");
     input.nextName = in.until("\")" + nl + "menu_setprop(i_Menu, MPROP_BACKNAME, \"");

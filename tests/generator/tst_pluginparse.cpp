@@ -147,6 +147,8 @@ void PluginParseTest::readsBack_data()
     QTest::newRow("empty") << everywhere(QString(), 3);
     QTest::newRow("Cyrillic") << everywhere(u"Кикнуть игрока «Вася»"_s, 2);
     QTest::newRow("outside the Basic Multilingual Plane") << everywhere(u"😀 𝄞 𠀀"_s, 2);
+    QTest::newRow("one, two and three bytes of UTF-8 in one value")
+        << everywhere(u"Кик ½ € ß ӿ ߿ ࠀ"_s, 2);
     QTest::newRow("template lines inside values")
         << everywhere(u"#include amxmodx\", \"server_menu\" ) case 1: }"_s, 2);
     QTest::newRow("line breaks inside values") << everywhere(u"a\r\nb\nc\rd"_s, 2);
