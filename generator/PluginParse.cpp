@@ -7,7 +7,12 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <functional>
 
@@ -48,7 +53,14 @@ QString decoded(QByteArrayView utf8)
     const auto *in = reinterpret_cast<const uchar *>(utf8.data());
     const auto *const end = in + utf8.size();
     while (in < end) {
-        if (*in < 0x80) {
+        // Eight ASCII bytes at once, as commands mostly are.
+        quint64 eight;
+        if (end - in >= 8 && (std::memcpy(&eight, in, 8), !(eight & 0x8080808080808080u))) {
+            for (int k = 0; k < 8; ++k)
+                out[k] = in[k];
+            in += 8;
+            out += 8;
+        } else if (*in < 0x80) {
             *out++ = *in++;
         } else if (*in >= 0xC2 && *in < 0xE0 && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
             *out++ = char16_t((in[0] & 0x1F) << 6 | (in[1] & 0x3F));
@@ -57,7 +69,9 @@ QString decoded(QByteArrayView utf8)
             return QString::fromUtf8(utf8);
         }
     }
-    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+    if (const qsizetype length = out - reinterpret_cast<const char16_t *>(text.constData());
+        length != text.size())
+        text.truncate(length);
     return text;
 }
 
@@ -121,15 +135,14 @@ public:
         qsizetype end = spanLines ? bytes.indexOf(after, pos) : -1;
         QByteArrayView taken = after;
         if (end < 0) {
-            const qsizetype ownLineEnd = findNear(after, nl, 0);
-            taken = after.first(ownLineEnd < 0 ? after.size() : ownLineEnd + nl.size());
+            // The template's text as far as its own line goes; every line end in it is this
+            // file's, so its first LF ends that line.
+            const auto *ownLineEnd = static_cast<const char *>(
+                after.isEmpty() ? nullptr : std::memchr(after.data(), '\n', size_t(after.size())));
+            taken = ownLineEnd ? after.first(ownLineEnd + 1 - after.data()) : after;
             // Searched for in the value's own line only, unless values may span lines: a short
             // search is also a fast one.
-            const auto *lineEnd = static_cast<const char *>(
-                spanLines ? nullptr
-                          : std::memchr(bytes.data() + pos, '\n', size_t(bytes.size() - pos)));
-            const QByteArrayView within = lineEnd ? bytes.first(lineEnd + 1 - bytes.data()) : bytes;
-            end = findNear(within, taken, pos);
+            end = spanLines ? findNear(bytes, taken, pos) : findInLine(taken);
         }
         if (end < 0) {
             ok = false;
@@ -139,6 +152,46 @@ public:
         pos = end + taken.size();
         expect(after.sliced(taken.size()));
         return value;
+    }
+    // Where `text` next stands from here on within this line (it may end with the line's LF), or
+    // -1. A byte at a time: the value before it is mostly a few bytes long, less than the set-up
+    // of a search for the line's end and then for the text would take.
+    qsizetype findInLine(QByteArrayView text) const
+    {
+        if (text.isEmpty())
+            return pos;
+        const char *const data = bytes.data();
+        const char first = text.front();
+        const size_t rest = size_t(text.size() - 1);
+        const qsizetype last = bytes.size() - text.size();
+        qsizetype at = pos;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, for the text's first byte and the line's end.
+        const __m128i firsts = _mm_set1_epi8(first);
+        const __m128i lineEnds = _mm_set1_epi8('\n');
+        for (; at + 16 <= bytes.size(); at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+            for (auto seen = unsigned(_mm_movemask_epi8(
+                     _mm_or_si128(_mm_cmpeq_epi8(v, firsts), _mm_cmpeq_epi8(v, lineEnds))));
+                 seen; seen &= seen - 1) {
+                const qsizetype candidate = at + std::countr_zero(seen);
+                if (candidate > last)
+                    return -1;
+                if (data[candidate] == first &&
+                    std::memcmp(data + candidate + 1, text.data() + 1, rest) == 0)
+                    return candidate;
+                if (data[candidate] == '\n')
+                    return -1;
+            }
+        }
+#endif
+        for (; at <= last; ++at) {
+            if (data[at] == first && std::memcmp(data + at + 1, text.data() + 1, rest) == 0)
+                return at;
+            if (data[at] == '\n')
+                return -1;
+        }
+        return -1;
     }
     // Steps over everything up to `marker`, which is taken too: a part of the file that holds
     // no value of its own, which writing it again checks.
@@ -152,7 +205,10 @@ public:
         pos = end + marker.size();
     }
     // Whether the file has followed the template so far.
-    bool good() const { return ok; }
+    bool good() const
+    {
+        return ok;
+    }
     // The template's lines with this file's line ends.
     QByteArray lines(std::initializer_list<QByteArrayView> pieces) const
     {
@@ -235,18 +291,23 @@ const FixedParts &fixedParts(const QByteArray &nl)
 class Numbered
 {
 public:
-    Numbered(QByteArrayView before, QByteArrayView after) : before(before), after(after) {}
+    Numbered(QByteArrayView before, QByteArrayView after)
+        : digits(text + before.size()), after(after)
+    {
+        Q_ASSERT(before.size() + 12 + after.size() <= qsizetype(sizeof text));
+        std::memcpy(text, before.data(), size_t(before.size()));
+    }
     QByteArrayView operator()(qint32 row)
     {
-        char *out = std::copy(before.begin(), before.end(), text);
-        out = std::to_chars(out, out + 12, row).ptr;
-        out = std::copy(after.begin(), after.end(), out);
-        return QByteArrayView(text, out);
+        char *const out = std::to_chars(digits, digits + 12, row).ptr;
+        std::memcpy(out, after.data(), size_t(after.size()));
+        return QByteArrayView(text, out + after.size());
     }
 
 private:
-    QByteArrayView before, after;
     char text[64];
+    char *const digits;
+    QByteArrayView after;
 };
 
 // The words of an amxclient_cmd line as one command again; writing it splits it the same way,
