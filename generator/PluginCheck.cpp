@@ -646,6 +646,9 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
 
     PageNameBytes pageNames;
     const bool anyOpens = !input.itemOpens.isEmpty();
+    // Rows mostly share their access with the row before: its verdict is read once.
+    PawnAccess verdict;
+    bool verdictCaret = false;
     for (qint32 row = 0; row < rows; ++row) {
         const QString &itemName = input.itemNames[row];
         const QString &access = input.itemAccess[row];
@@ -679,8 +682,11 @@ void checkMenu(Checker &check, const PluginMenuInput &input, const PluginMenuInp
                                .arg(item.valueBytes));
         }
 
-        const PawnAccess verdict = EvaluatePawnAccess(
-            access, !itemName.isEmpty() && itemName.back() == u'^', check.accessCache);
+        const bool caret = !itemName.isEmpty() && itemName.back() == u'^';
+        if (row == 0 || caret != verdictCaret || access != input.itemAccess[row - 1]) {
+            verdict = EvaluatePawnAccess(access, caret, check.accessCache);
+            verdictCaret = caret;
+        }
         if (verdict.refused)
             check.refuse(PluginField::ItemAccess, row, verdict.message);
         else if (verdict.unsure)
