@@ -723,6 +723,17 @@ void TestPluginCheck::verdictsReadAgainKeepTheirRow()
     QVERIFY(problemsOf(input, PluginField::ItemAccess).isEmpty());
     input.itemAccess[0] = u"ADMIN_KICK /* для админов */ / 0"_s;
     QVERIFY(PluginIsRefused(problemsOf(input, PluginField::ItemAccess)));
+
+    // Rows one after another with the same access: each is judged with its own name.
+    const QString shared = u"ADMIN_KICK /* для админов */"_s;
+    input = windowDefaults({{u"Кик"_s, shared, u"amx_kick"_s},
+                            {u"Бан^"_s, shared, u"amx_ban"_s},
+                            {u"Мут"_s, shared, u"amx_mute"_s}});
+    QList<qint32> refusedRows;
+    for (const PluginProblem &problem : problemsOf(input, PluginField::ItemAccess))
+        if (problem.refused)
+            refusedRows << problem.row;
+    QCOMPARE(refusedRows, QList<qint32>{1});
 }
 
 // The three header fields meet in register_plugin once their names are replaced, so their sum
