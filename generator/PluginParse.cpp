@@ -539,11 +539,10 @@ PluginMenuInput ParsePluginSource(const QByteArray &bytes)
     qsizetype differingLine = 0;
     for (const bool valuesSpanLines : {false, true}) {
         const PluginMenuInput input = readInput(bytes, nl, valuesSpanLines);
-        const QByteArray written = withLineEnds(PluginOutputText(input), nl);
-        if (written == bytes)
+        if (PluginOutputMatches(input, bytes, nl))
             return input;
         if (!valuesSpanLines)
-            differingLine = firstDifferingLine(bytes, written);
+            differingLine = firstDifferingLine(bytes, withLineEnds(PluginOutputText(input), nl));
     }
     if (!isUtf8(bytes))
         throw PluginError(

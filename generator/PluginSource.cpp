@@ -521,10 +521,33 @@ qsizetype playerMenuBytes(const PluginMenuInput &in)
     return bound.bytes;
 }
 
-// Encodes each piece straight into one buffer, so no intermediate UTF-16 text exists.
+// `text` in UTF-8 at `out`, which has room for three bytes a character; where it ends.
 // A plugin is mostly short pieces, where a call into Qt's encoder costs more than the piece, so
 // characters of the Basic Multilingual Plane are encoded here; from the first surrogate on, the
 // piece goes to the encoder, which pairs surrogates and replaces lone ones.
+char *putUtf8(char *out, QStringView text, QStringEncoder &encoder)
+{
+    const char16_t *unit = text.utf16();
+    const char16_t *const end = unit + text.size();
+    for (; unit != end; ++unit) {
+        const char16_t c = *unit;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            return encoder.appendToBuffer(out, QStringView(unit, end));
+        }
+    }
+    return out;
+}
+
+// Encodes each piece straight into one buffer, so no intermediate UTF-16 text exists.
 // Utf8BoundSink sized the buffer for these very pieces beforehand, so no piece checks for room.
 class Utf8Sink
 {
@@ -540,30 +563,7 @@ public:
         std::memcpy(cursor, ascii, N - 1);
         cursor += N - 1;
     }
-    void put(QStringView text)
-    {
-        // Locals, not members: every byte stored through a char pointer could otherwise alias them.
-        char *out = cursor;
-        const char16_t *unit = text.utf16();
-        const char16_t *const end = unit + text.size();
-        for (; unit != end; ++unit) {
-            const char16_t c = *unit;
-            if (c < 0x80) {
-                *out++ = char(c);
-            } else if (c < 0x800) {
-                *out++ = char(0xC0 | (c >> 6));
-                *out++ = char(0x80 | (c & 0x3F));
-            } else if (!QChar::isSurrogate(c)) {
-                *out++ = char(0xE0 | (c >> 12));
-                *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                *out++ = char(0x80 | (c & 0x3F));
-            } else {
-                out = encoder.appendToBuffer(out, QStringView(unit, end));
-                break;
-            }
-        }
-        cursor = out;
-    }
+    void put(QStringView text) { cursor = putUtf8(cursor, text, encoder); }
     void put(RowNumber number) { cursor = std::to_chars(cursor, limit, number.value).ptr; }
     void endLine() { put("\r\n"); }
     // Where the row's command line starts.
@@ -608,6 +608,103 @@ private:
     char *limit;
     // What Utf8BoundSink counted and what was added to it since.
     qsizetype needed;
+};
+
+// Writes as Utf8Sink does, but into a few kilobytes that are compared with the file's bytes once
+// they are full and used again, so that reading a file back makes no copy of it. Only a text
+// and a line's end look for room: they leave room for all the template's own pieces up to the
+// next of them.
+class Utf8MatchSink
+{
+public:
+    explicit Utf8MatchSink(QByteArrayView file)
+        : file(file), buffer(Chunk + Slack, Qt::Uninitialized), start(buffer.data()), cursor(start),
+          limit(start + buffer.size())
+    {
+    }
+
+    template <qsizetype N> Q_ALWAYS_INLINE void put(const char (&ascii)[N])
+    {
+        static_assert(N < Slack / 4);
+        std::memcpy(cursor, ascii, N - 1);
+        cursor += N - 1;
+    }
+    Q_ALWAYS_INLINE void put(QStringView text)
+    {
+        room(3 * text.size() + Slack);
+        cursor = putUtf8(cursor, text, encoder);
+    }
+    Q_ALWAYS_INLINE void put(RowNumber number)
+    {
+        cursor = std::to_chars(cursor, limit, number.value).ptr;
+    }
+    // A command line that may be taken back stays until it is told.
+    Q_ALWAYS_INLINE void endLine()
+    {
+        put("\r\n");
+        if (cursor - start >= Chunk && !commandPending)
+            compareWritten();
+        else
+            room(Slack);
+    }
+    qsizetype mark()
+    {
+        commandPending = true;
+        return cursor - start;
+    }
+    Q_ALWAYS_INLINE bool tookBackPlayerCommand(qsizetype from, const PluginMenuInput &in,
+                                               qint32 row)
+    {
+        commandPending = false;
+        if (!CommandMayNamePlayer(in.itemCommands[row]) || !rowActsOnPlayer(in, row))
+            return false;
+        cursor = start + from;
+        return true;
+    }
+    void makeRoom(qsizetype) {}
+
+    bool matches()
+    {
+        compareWritten();
+        return same && compared == file.size();
+    }
+
+private:
+    static constexpr qsizetype Chunk = 8192;
+    // More than the template's pieces between two texts or line ends.
+    static constexpr qsizetype Slack = 1024;
+
+    Q_ALWAYS_INLINE void room(qsizetype bytes)
+    {
+        if (limit - cursor < bytes)
+            grow(bytes);
+    }
+    Q_NEVER_INLINE void grow(qsizetype bytes)
+    {
+        const qsizetype used = cursor - start;
+        buffer.resize(std::max(used + bytes, 2 * buffer.size()));
+        start = buffer.data();
+        cursor = start + used;
+        limit = start + buffer.size();
+    }
+    Q_NEVER_INLINE void compareWritten()
+    {
+        const QByteArrayView written(start, cursor);
+        same = same && file.size() - compared >= written.size() &&
+               file.sliced(compared, written.size()) == written;
+        compared += written.size();
+        cursor = start;
+    }
+
+    QByteArrayView file;
+    QStringEncoder encoder = utf8Encoder();
+    QByteArray buffer;
+    char *start;
+    char *cursor;
+    char *limit;
+    qsizetype compared = 0;
+    bool commandPending = false;
+    bool same = true;
 };
 
 QStringView withoutBlanks(QStringView text)
@@ -693,6 +790,18 @@ QByteArray PluginOutputText(const QString &sourceText)
     // The same encoder as the direct path, so that both give the same bytes for the same text.
     QStringEncoder encoder = utf8Encoder();
     return encoder(sourceText);
+}
+
+bool PluginOutputMatches(const PluginMenuInput &input, QByteArrayView bytes, QByteArrayView lineEnd)
+{
+    // A file with LF line ends, rarely met, is written again whole and compared.
+    if (lineEnd != "\r\n") {
+        QByteArray written = PluginOutputText(input);
+        return written.replace("\r\n", lineEnd) == bytes;
+    }
+    Utf8MatchSink sink(bytes);
+    writePluginSource(input, sink);
+    return sink.matches();
 }
 
 QByteArray PluginOutputText(const PluginMenuInput &input)

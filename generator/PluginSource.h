@@ -98,3 +98,7 @@ QString PluginSourceText(const PluginMenuInput &input);
 // What the output box shows and the file holds: the text form in UTF-8.
 QByteArray PluginOutputText(const QString &sourceText);
 QByteArray PluginOutputText(const PluginMenuInput &input);
+// Whether `bytes` is what PluginOutputText(input) writes, with `lineEnd` after every line: CR LF
+// as written, or LF for each CR LF. With CR LF, no copy of the file is made.
+bool PluginOutputMatches(const PluginMenuInput &input, QByteArrayView bytes,
+                         QByteArrayView lineEnd);

@@ -358,6 +358,25 @@ void PluginParseTest::refuses_data()
         tree.first(tree.lastIndexOf("if (ExitKeyPressed())")).count('\n') + 2;
     QTest::newRow("a submenu that goes back elsewhere")
         << editedLine(tree, int(backLine), "server_menu(id)\r") << templateRefusal(int(backLine));
+    // A large file is compared piece by piece as it is written again.
+    QList<QStringList> rows;
+    for (int row = 1; row <= 300; ++row)
+        rows << QStringList{u"Пункт %1"_s.arg(row), u"ADMIN_KICK"_s, u"amx_kick %1"_s.arg(row)};
+    rows[150][2] = u"amx_kick #%userid%"_s;
+    const QByteArray large = PluginOutputText(windowDefaults(rows));
+    const auto lineOf = [&](const QByteArray &text) {
+        return int(large.first(large.indexOf(text)).count('\n') + 1);
+    };
+    QTest::newRow("a large file's last command line changed")
+        << editedLine(large, lineOf("client_cmd(id, \"amx_kick 300\" )"),
+                      "client_cmd(id, \"amx_kick 300\")\r")
+        << templateRefusal(lineOf("client_cmd(id, \"amx_kick 300\" )"));
+    QTest::newRow("a large file's player row shown as a command")
+        << editedLine(large, lineOf("ShowPlayerMenu(id, 151"),
+                      "client_cmd(id, \"amx_kick #%userid%\" )\r")
+        << templateRefusal(lineOf("ShowPlayerMenu(id, 151"));
+    QTest::newRow("a large file, one byte more")
+        << large + ' ' << templateRefusal(lineOf("//Created") + 2);
     QTest::newRow("the console, as written")
         << editedLine(plugin, 51, "server_cmd(\"amx_kickmenu\" )\r") << QString();
 }
