@@ -43,13 +43,12 @@ qsizetype findNear(QByteArrayView hay, QByteArrayView needle, qsizetype from)
     return -1;
 }
 
-// A value's text. Values are mostly ASCII and Cyrillic, one and two bytes of UTF-8, which are
-// widened here: a menu's thousands of short values would spend more on the general decoder's
-// set-up than on themselves. Anything else is the general decoder's.
-QString decoded(QByteArrayView utf8)
+// `utf8` widened to UTF-16 at `out`, which has room for as many units as it has bytes; where
+// it ends, or null where a byte is neither ASCII nor the start of a two-byte character. Values
+// are mostly ASCII and Cyrillic: a menu's thousands of short values would spend more on the
+// general decoder's set-up than on themselves.
+char16_t *widened(QByteArrayView utf8, char16_t *out)
 {
-    QString text(utf8.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const auto *in = reinterpret_cast<const uchar *>(utf8.data());
     const auto *const end = in + utf8.size();
     while (in < end) {
@@ -66,20 +65,57 @@ QString decoded(QByteArrayView utf8)
             *out++ = char16_t((in[0] & 0x1F) << 6 | (in[1] & 0x3F));
             in += 2;
         } else {
-            return QString::fromUtf8(utf8);
+            return nullptr;
         }
     }
-    if (const qsizetype length = out - reinterpret_cast<const char16_t *>(text.constData());
-        length != text.size())
-        text.truncate(length);
-    return text;
+    return out;
 }
+
+// The values' texts, many to a block of memory: each value is a QString that shares its block,
+// as a copy of it would, and points at its own part of it, ended by a NUL as every QString's
+// text is. A menu of thousands of rows then costs a few allocations, not one for every value,
+// and freeing it as many. A block lives as long as any of its values; one changed is one no
+// longer shared, which Qt copies first as for any shared text.
+class ValueTexts
+{
+public:
+    QString operator()(QByteArrayView utf8)
+    {
+        if (free < utf8.size() + 1)
+            newBlock(utf8.size() + 1);
+        char16_t *const end = widened(utf8, cursor);
+        if (!end)
+            return QString::fromUtf8(utf8);
+        *end = u'\0';
+        QString value = block;
+        QStringPrivate &text = value.data_ptr();
+        text.setBegin(cursor);
+        text.size = end - cursor;
+        free -= end + 1 - cursor;
+        cursor = end + 1;
+        return value;
+    }
+
+private:
+    void newBlock(qsizetype least)
+    {
+        block = QString(std::max(least, BlockUnits), Qt::Uninitialized);
+        cursor = reinterpret_cast<char16_t *>(block.data());
+        free = block.size();
+    }
+
+    static constexpr qsizetype BlockUnits = 8192;
+    QString block;
+    char16_t *cursor = nullptr;
+    qsizetype free = 0;
+};
 
 // The values most recently read in a column, each decoded once: a menu's rows mostly share a few
 // access values, and a shared text costs neither a copy nor its own memory.
 class RecentValues
 {
 public:
+    explicit RecentValues(ValueTexts &texts) : texts(texts) {}
     QString operator()(QByteArrayView bytes)
     {
         for (const Value &value : values)
@@ -87,7 +123,7 @@ public:
                 return value.text;
         Value &replaced = values[next];
         next = (next + 1) % std::size(values);
-        replaced = Value{bytes, decoded(bytes)};
+        replaced = Value{bytes, texts(bytes)};
         return replaced.text;
     }
 
@@ -96,6 +132,7 @@ private:
         QByteArrayView bytes;
         QString text;
     };
+    ValueTexts &texts;
     Value values[4];
     size_t next = 0;
 };
@@ -126,7 +163,7 @@ public:
     // The value up to `after`, which is taken too. Where `after` is not found, the value ends with
     // its own line and the text after it is expected there, so that reading stops at the first
     // line that differs from the template, not at the value before it.
-    QString until(QByteArrayView after) { return decoded(untilBytes(after)); }
+    QString until(QByteArrayView after) { return texts(untilBytes(after)); }
     // The same, the value's bytes as they stand in the file.
     QByteArrayView untilBytes(QByteArrayView after)
     {
@@ -219,6 +256,7 @@ public:
     }
 
     const QByteArray nl;
+    ValueTexts texts;
 
 private:
     QByteArrayView bytes;
@@ -388,7 +426,7 @@ void readMenuRows(Reader &in, PluginMenuInput &input, qint32 menu, const RowText
 {
     const QByteArray &nl = in.nl;
     Numbered nameEnd("\", \"", "\", "), caseStart("case ", texts.caseEnd);
-    RecentValues access;
+    RecentValues access(in.texts);
     for (qint32 row = 1; in.takeIfNext("menu_additem(i_Menu, \""); ++row) {
         input.itemNames << in.until(nameEnd(row));
         const QByteArrayView accessBytes = in.untilBytes(texts.accessEnd);
