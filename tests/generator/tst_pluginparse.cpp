@@ -119,6 +119,7 @@ private slots:
     void readsBack_data();
     void readsBack();
     void splitsThatWriteTheSameText();
+    void valuesReadBackAreTextsOfTheirOwn();
     void placesReadBack_data();
     void placesReadBack();
     void treesReadBack_data();
@@ -195,6 +196,30 @@ void PluginParseTest::splitsThatWriteTheSameText()
     const PluginMenuInput read = ParsePluginSource(PluginOutputText(negative));
     QCOMPARE(read.rowCount, 0);
     QCOMPARE(PluginOutputText(read), PluginOutputText(negative));
+}
+
+// The values read share memory; each still behaves as a text of its own: changed, it changes
+// alone, and one kept after the rest are gone keeps its text and can grow.
+void PluginParseTest::valuesReadBackAreTextsOfTheirOwn()
+{
+    const PluginMenuInput written = windowDefaults(
+        {{u"Кик"_s, u"ADMIN_KICK"_s, u"amx_kick"_s}, {u"Бан"_s, u"ADMIN_BAN"_s, u"amx_ban"_s}});
+    PluginMenuInput read = ParsePluginSource(PluginOutputText(written));
+    for (const QString &value : read.itemNames + read.itemCommands)
+        QCOMPARE(value.utf16()[value.size()], u'\0');
+    read.itemNames[0].append(u" игрока"_s);
+    read.itemNames[1].prepend(u'«');
+    QCOMPARE(read.itemNames, (QStringList{u"Кик игрока"_s, u"«Бан"_s}));
+    QCOMPARE(read.itemCommands, written.itemCommands);
+    QCOMPARE(read.itemAccess, written.itemAccess);
+
+    QString kept = ParsePluginSource(PluginOutputText(written)).itemCommands[0];
+    QString other = ParsePluginSource(PluginOutputText(written)).itemCommands[1];
+    kept.append(QString(100, u'x'));
+    kept.prepend(u"say "_s);
+    other[0] = u'A';
+    QCOMPARE(kept, u"say amx_kick"_s + QString(100, u'x'));
+    QCOMPARE(other, u"Amx_ban"_s);
 }
 
 Q_DECLARE_METATYPE(CommandPlace)
