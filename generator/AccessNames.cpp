@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AccessNames.h"
 
+#include "TextPool.h"
+
 #include <QHash>
 
 #include <QVarLengthArray>
@@ -99,6 +101,17 @@ constexpr std::pair<const char16_t *, qint32> includeValues[] = {
 #include "IncludeValues.inc"
 };
 
+// Room for every known name in one pool.
+consteval size_t knownNameUnits()
+{
+    size_t units = PoolUnits(lineConstant);
+    for (const KnownName &known : knownNames)
+        units += PoolUnits(known.name);
+    for (const auto &[name, value] : knownValues)
+        units += PoolUnits(name);
+    return units;
+}
+
 // An open-addressing table of the known names, made by the compiler: a typed access is looked up
 // once per row after every keystroke, so the lookup is a few multiplications and one comparison,
 // and a program that checks one file and ends does not spend its start building the table.
@@ -108,14 +121,13 @@ public:
     consteval NameTable()
     {
         for (const KnownName &known : knownNames)
-            entryFor(known.name) = Entry{QStringView(known.name), {known.tagged, false, {}}};
+            entryFor(known.name).info = {known.tagged, false, {}};
         for (int i = 0; i < int(std::size(knownValues)); ++i) {
             Entry &entry = entryFor(knownValues[i].first);
-            entry.name = QStringView(knownValues[i].first);
             entry.info.value = knownValues[i].second;
             entry.info.accessFlag = i < accessFlagCount;
         }
-        entryFor(lineConstant) = Entry{QStringView(lineConstant), {}};
+        entryFor(lineConstant).info = {};
         // Only names the compiler takes as an access get a value; the others stay unknown.
         for (const auto &[name, value] : includeValues)
             if (const quint16 at = indexes[slotOf(name)])
@@ -128,7 +140,7 @@ public:
             const quint16 at = indexes[slot];
             if (!at)
                 return nullptr;
-            if (entries[at - 1].name == name)
+            if (names.view(entries[at - 1].name) == name)
                 return &entries[at - 1].info;
         }
     }
@@ -138,7 +150,7 @@ private:
     static constexpr size_t MostEntries = std::size(knownNames) + std::size(knownValues) + 1;
     static_assert(MostEntries < Slots / 3);
     struct Entry {
-        QStringView name;
+        PooledText name;
         AccessName info;
     };
 
@@ -162,7 +174,7 @@ private:
         return size_t(h >> 40) & (Slots - 1);
     }
 
-    static constexpr bool same(QStringView a, const char16_t *b)
+    static consteval bool same(QStringView a, const char16_t *b)
     {
         qsizetype i = 0;
         for (; i < a.size() && b[i]; ++i)
@@ -172,29 +184,33 @@ private:
     }
 
     // The slot that holds `name`, or the empty one where it would go.
-    constexpr size_t slotOf(const char16_t *name) const
+    consteval size_t slotOf(const char16_t *name) const
     {
         size_t slot = hash(QStringView(name));
-        while (indexes[slot] && !same(entries[indexes[slot] - 1].name, name))
+        while (indexes[slot] && !same(names.view(entries[indexes[slot] - 1].name), name))
             slot = (slot + 1) & (Slots - 1);
         return slot;
     }
 
-    constexpr Entry &entryFor(const char16_t *name)
+    consteval Entry &entryFor(const char16_t *name)
     {
         const size_t slot = slotOf(name);
-        if (!indexes[slot])
+        if (!indexes[slot]) {
             indexes[slot] = quint16(++used);
+            entries[used - 1].name = names.add(name);
+        }
         return entries[indexes[slot] - 1];
     }
 
     quint16 indexes[Slots] = {};
     Entry entries[MostEntries] = {};
+    TextPool<knownNameUnits()> names;
     size_t used = 0;
 };
 
-// In read-only data: its slots hold indexes into the names, so the whole is not much more than the
-// names it holds (the Windows program's file carries it).
+// In read-only data, with no pointer to relocate: its slots hold indexes into the entries, which
+// name their texts by their place in the pool, so the whole is not much more than the names it
+// holds (the Windows program's file carries it).
 constexpr NameTable nameTable;
 
 // Letters added, dropped, changed or swapped to turn one name into the other.

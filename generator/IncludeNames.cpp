@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "IncludeNames.h"
 
+#include "TextPool.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -21,7 +23,14 @@ constexpr DeclaredFunction declaredFunctions[] = {
 #include "IncludeFunctions.inc"
 };
 
-constexpr IncludeMacro declaredMacros[] = {
+struct DeclaredMacro {
+    const char16_t *name;
+    IncludeMacro::Body body;
+    const char16_t *alias;
+    const char16_t *digits;
+};
+
+constexpr DeclaredMacro declaredMacros[] = {
 #include "IncludeMacros.inc"
 };
 
@@ -39,11 +48,62 @@ constexpr const char16_t *enumFields[] = {
 #include "IncludeFields.inc"
 };
 
-IncludeFunction function(const DeclaredFunction &declared)
+// The tables above as the program keeps them: their texts in one pool, named by place (their
+// pointers would be relocated, and so written, in every process that loads the program).
+struct PooledFunction {
+    PooledText name;
+    IncludeFunction::Kind kind;
+    PooledText resultTag;
+    PooledText parameters;
+};
+struct PooledMacro {
+    PooledText name;
+    IncludeMacro::Body body;
+    PooledText alias;
+    PooledText digits;
+};
+
+consteval std::size_t declaredUnits()
+{
+    std::size_t units = 0;
+    for (const DeclaredFunction &f : declaredFunctions)
+        units += PoolUnits(f.name) + PoolUnits(f.resultTag) + PoolUnits(f.parameters);
+    for (const DeclaredMacro &m : declaredMacros)
+        units += PoolUnits(m.name) + PoolUnits(m.alias) + PoolUnits(m.digits);
+    for (const char16_t *field : enumFields)
+        units += PoolUnits(field);
+    return units;
+}
+
+struct Declared {
+    consteval Declared()
+    {
+        for (std::size_t k = 0; k < std::size(declaredFunctions); ++k) {
+            const DeclaredFunction &f = declaredFunctions[k];
+            functions[k] = {texts.add(f.name), f.kind, texts.add(f.resultTag),
+                            texts.add(f.parameters)};
+        }
+        for (std::size_t k = 0; k < std::size(declaredMacros); ++k) {
+            const DeclaredMacro &m = declaredMacros[k];
+            macros[k] = {texts.add(m.name), m.body, texts.add(m.alias), texts.add(m.digits)};
+        }
+        for (std::size_t k = 0; k < std::size(enumFields); ++k)
+            fields[k] = texts.add(enumFields[k]);
+    }
+
+    TextPool<declaredUnits()> texts;
+    PooledFunction functions[std::size(declaredFunctions)] = {};
+    PooledMacro macros[std::size(declaredMacros)] = {};
+    PooledText fields[std::size(enumFields)] = {};
+};
+
+constexpr Declared declared;
+
+IncludeFunction function(const PooledFunction &pooled)
 {
     IncludeFunction f{
-        QStringView(declared.name), declared.kind, QStringView(declared.resultTag), {}};
-    const QStringView list(declared.parameters);
+        declared.texts.view(pooled.name), pooled.kind, declared.texts.view(pooled.resultTag), {}};
+    const QStringView list = declared.texts.view(pooled.parameters);
     for (QStringView word : list.tokenize(u' ', Qt::SkipEmptyParts)) {
         IncludeParameter parameter;
         if (word.endsWith(u'=')) {
@@ -81,8 +141,8 @@ const IncludeFunction *FindIncludeFunction(QStringView name)
     // Read once, on the first access text that calls a function.
     static const QHash<QStringView, IncludeFunction> functions = [] {
         QHash<QStringView, IncludeFunction> table;
-        for (const DeclaredFunction &declared : declaredFunctions)
-            table.insert(QStringView(declared.name), function(declared));
+        for (const PooledFunction &pooled : declared.functions)
+            table.insert(declared.texts.view(pooled.name), function(pooled));
         return table;
     }();
     const auto found = functions.constFind(name);
@@ -91,21 +151,24 @@ const IncludeFunction *FindIncludeFunction(QStringView name)
 
 const IncludeMacro *FindIncludeMacro(QStringView name)
 {
-    static const QHash<QStringView, const IncludeMacro *> macros = [] {
-        QHash<QStringView, const IncludeMacro *> table;
-        for (const IncludeMacro &macro : declaredMacros)
-            table.insert(QStringView(macro.name), &macro);
+    static const QHash<QStringView, IncludeMacro> macros = [] {
+        QHash<QStringView, IncludeMacro> table;
+        for (const PooledMacro &macro : declared.macros)
+            table.insert(declared.texts.view(macro.name),
+                         {declared.texts.text(macro.name), macro.body,
+                          declared.texts.text(macro.alias), declared.texts.text(macro.digits)});
         return table;
     }();
-    return macros.value(name);
+    const auto found = macros.constFind(name);
+    return found == macros.cend() ? nullptr : &*found;
 }
 
 bool IsEnumField(QStringView name)
 {
     static const QSet<QStringView> fields = [] {
         QSet<QStringView> set;
-        for (const char16_t *field : enumFields)
-            set.insert(QStringView(field));
+        for (const PooledText field : declared.fields)
+            set.insert(declared.texts.view(field));
         return set;
     }();
     return fields.contains(name);
