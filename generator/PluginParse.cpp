@@ -241,6 +241,23 @@ public:
         }
         pos = end + marker.size();
     }
+    // How many lines from here on start with `start`: the rows a menu's lists make room for
+    // once, where growing them row by row would copy them over and over.
+    qsizetype linesStartingWith(QByteArrayView start) const
+    {
+        qsizetype count = 0;
+        const char *line = bytes.data() + pos;
+        const char *const end = bytes.data() + bytes.size();
+        while (ok && end - line >= start.size() &&
+               std::memcmp(line, start.data(), size_t(start.size())) == 0) {
+            ++count;
+            line = static_cast<const char *>(std::memchr(line, '\n', size_t(end - line)));
+            if (!line)
+                break;
+            ++line;
+        }
+        return count;
+    }
     // Whether the file has followed the template so far.
     bool good() const
     {
@@ -427,6 +444,9 @@ void readMenuRows(Reader &in, PluginMenuInput &input, qint32 menu, const RowText
     const QByteArray &nl = in.nl;
     Numbered nameEnd("\", \"", "\", "), caseStart("case ", texts.caseEnd);
     RecentValues access(in.texts);
+    const qsizetype rows = in.linesStartingWith("menu_additem(i_Menu, \"");
+    for (QStringList *column : {&input.itemNames, &input.itemAccess, &input.itemCommands})
+        column->reserve(rows);
     for (qint32 row = 1; in.takeIfNext("menu_additem(i_Menu, \""); ++row) {
         input.itemNames << in.until(nameEnd(row));
         const QByteArrayView accessBytes = in.untilBytes(texts.accessEnd);
