@@ -74,6 +74,11 @@ private:
     bool json;
 };
 
+// Makes Qt's application object, and with it the event loop, where it is not made yet: the words
+// call it before they look for or run the compiler or reach a server. Checking a file needs
+// neither, and making them costs a script's check of a large menu a tenth of its time.
+void NeedApplication();
+
 // The plugin file's bytes; CommandFailure (ExitBadUse) where there is none to read.
 QByteArray ReadPluginFile(const QString &file);
 // The form that wrote `bytes`; CommandFailure (ExitBadUse) where ZOLVYR did not write it.

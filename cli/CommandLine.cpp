@@ -7,7 +7,11 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 
+#include <QScopeGuard>
+
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -141,15 +145,30 @@ bool asksForHelp(const char *argument)
            std::strcmp(argument, "help") == 0;
 }
 
+// Qt's application object, once a word needs it; it ends with the command.
+std::function<void()> makeApplication;
+
 } // namespace
+
+void NeedApplication()
+{
+    if (makeApplication)
+        makeApplication();
+}
 
 int RunCommandLine(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::optional<QCoreApplication> app;
+    makeApplication = [&] {
+        if (!app)
+            app.emplace(argc, argv);
+    };
+    const auto forgetApplication = qScopeGuard([] { makeApplication = nullptr; });
+    UseUserLanguage();
     QCoreApplication::setApplicationName(QStringLiteral("zolvyr"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZOLVYR_VERSION));
     OpenConsole();
-    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList arguments = ProgramArguments(argc, argv);
     const QByteArray first = arguments.value(1).toLocal8Bit();
     if (asksForHelp(first.constData())) {
         Write(Stream::Output, HelpText);

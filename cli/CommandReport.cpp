@@ -173,6 +173,7 @@ PluginMenuInput ReadForm(const QString &file, const QByteArray &bytes)
 
 QString CompilerFor(const CommandOptions &options, const QString &pluginFile)
 {
+    NeedApplication();
     if (options.has(QStringLiteral("--compiler"))) {
         const QString chosen = options.value(QStringLiteral("--compiler"));
         if (!QFileInfo(chosen).isFile())
@@ -193,6 +194,7 @@ QString NoCompilerText()
 CompileResult CompileNow(const QString &compiler, const QString &pluginFile,
                          const QString &amxxFile, bool verdictOnly)
 {
+    NeedApplication();
     PluginCompiler running;
     running.setVerdictOnly(verdictOnly);
     QEventLoop loop;

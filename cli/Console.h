@@ -8,11 +8,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 enum class Stream { Output, Error };
 
 // Called once before anything is written.
 void OpenConsole();
+// The program's arguments as the system gives them, the program's name first.
+QStringList ProgramArguments(int argc, char *argv[]);
+// The system's messages (a file that cannot be read) in the user's language, as Qt's
+// application object would set it up where it is not made.
+void UseUserLanguage();
 void Write(Stream stream, const QString &text);
 // Standard input, whole; bounded at `most` bytes (more is an error: nullopt).
 std::optional<QByteArray> ReadStandardInput(qsizetype most);

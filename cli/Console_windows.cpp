@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 // The program is a window program: started from a console, it has no standard handles of its
 // own unless they were redirected, and takes the console it was started from.
 
@@ -22,6 +24,21 @@ bool usable(HANDLE handle)
 }
 
 } // namespace
+
+QStringList ProgramArguments(int, char *[])
+{
+    // The wide command line: the narrow arguments hold only what the ANSI code page can.
+    int count = 0;
+    LPWSTR *words = CommandLineToArgvW(GetCommandLineW(), &count);
+    QStringList arguments;
+    for (int k = 0; words && k < count; ++k)
+        arguments << QString::fromWCharArray(words[k]);
+    LocalFree(words);
+    return arguments;
+}
+
+// Windows gives its messages in the user's language as they are asked for.
+void UseUserLanguage() {}
 
 void OpenConsole()
 {

@@ -216,6 +216,7 @@ void waitFor(Rollout &rollout, const std::function<void()> &start)
 
 int RunInstall(const CommandOptions &options, CommandReport &report)
 {
+    NeedApplication();
     const QString file = options.files.first();
     const QByteArray bytes = ReadPluginFile(file);
     const QString amxxName = QFileInfo(PluginCompiler::AmxxFileName(file)).fileName();
