@@ -51,8 +51,20 @@ char16_t *widened(QByteArrayView utf8, char16_t *out)
 {
     const auto *in = reinterpret_cast<const uchar *>(utf8.data());
     const auto *const end = in + utf8.size();
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes at once, as commands mostly are, up to the first byte that is not.
+    for (; end - in >= 16; in += 16, out += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        if (_mm_movemask_epi8(bytes))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8),
+                         _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    }
+#endif
     while (in < end) {
-        // Eight ASCII bytes at once, as commands mostly are.
+        // Eight ASCII bytes at once.
         quint64 eight;
         if (end - in >= 8 && (std::memcpy(&eight, in, 8), !(eight & 0x8080808080808080u))) {
             for (int k = 0; k < 8; ++k)

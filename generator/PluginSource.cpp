@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginSource.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "PlayerCommand.h"
 
 #include <QStringEncoder>
@@ -529,6 +533,16 @@ char *putUtf8(char *out, QStringView text, QStringEncoder &encoder)
 {
     const char16_t *unit = text.utf16();
     const char16_t *const end = unit + text.size();
+#if defined(__SSE2__)
+    // Eight ASCII characters at a time, as commands mostly are, up to the first that is not.
+    for (; end - unit >= 8; unit += 8, out += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit));
+        const __m128i high = _mm_and_si128(units, _mm_set1_epi16(short(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+    }
+#endif
     for (; unit != end; ++unit) {
         const char16_t c = *unit;
         if (c < 0x80) {
