@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PluginParse.h"
 #include "PluginSource.h"
 #include "WindowDefaults.h"
 
@@ -369,6 +370,17 @@ void PluginSourceTest::utf8Width()
         output.contains("\"\xD0\x92\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB5\xD0\xB4\")")); // Вперед, once
     if (QStringView(character).isValidUtf16())
         QCOMPARE(QString::fromUtf8(output), PluginSourceText(input));
+
+    // The same after runs of ASCII, which are written several characters at a time, and read
+    // back the same way.
+    for (const qsizetype ascii : {7, 8, 16, 23}) {
+        const QString run = QString(ascii, u'a');
+        input.author = run + character + run;
+        const QByteArray written = PluginOutputText(input);
+        QVERIFY(written.contains("#define AUTHOR \"" + run.toLatin1() + bytes + run.toLatin1() +
+                                 "\"\r\n"));
+        QCOMPARE(PluginOutputText(ParsePluginSource(written)), written);
+    }
 }
 
 QTEST_GUILESS_MAIN(PluginSourceTest)
