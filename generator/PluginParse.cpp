@@ -473,6 +473,11 @@ void readMenuRows(Reader &in, PluginMenuInput &input, qint32 menu, const RowText
     readMiddle();
     for (qint32 row = 1; row <= input.rowCount; ++row) {
         in.expect(caseStart(row));
+        // The usual row first: a command at the player's.
+        if (in.takeIfNext("client_cmd(id, \"")) {
+            input.itemCommands << in.until(texts.commandEnd);
+            continue;
+        }
         CommandPlace place = CommandPlace::Player;
         if (in.lookingAt("ShowPlayerMenu(id, ")) {
             // Its command comes with the player list, after the menus' handlers.
