@@ -174,20 +174,11 @@ private:
         return size_t(h >> 40) & (Slots - 1);
     }
 
-    static consteval bool same(QStringView a, const char16_t *b)
-    {
-        qsizetype i = 0;
-        for (; i < a.size() && b[i]; ++i)
-            if (a.utf16()[i] != b[i])
-                return false;
-        return i == a.size() && !b[i];
-    }
-
     // The slot that holds `name`, or the empty one where it would go.
     consteval size_t slotOf(const char16_t *name) const
     {
         size_t slot = hash(QStringView(name));
-        while (indexes[slot] && !same(names.view(entries[indexes[slot] - 1].name), name))
+        while (indexes[slot] && !names.holds(entries[indexes[slot] - 1].name, name))
             slot = (slot + 1) & (Slots - 1);
         return slot;
     }

@@ -42,6 +42,17 @@ public:
         units[used++] = u'\0';
         return place;
     }
+    // Whether the place holds `text`; for the compiler's own use, where a view into the pool
+    // being made cannot be had.
+    consteval bool holds(PooledText place, const char16_t *text) const
+    {
+        if (place.at == PooledText::Null)
+            return !text;
+        for (quint32 k = 0; k < place.size; ++k)
+            if (units[place.at + k] != text[k])
+                return false;
+        return !text[place.size];
+    }
     constexpr QStringView view(PooledText place) const
     {
         return place.at == PooledText::Null ? QStringView()
