@@ -149,6 +149,16 @@ private:
     size_t next = 0;
 };
 
+// Whether the `size` bytes at `a` and `b` are the same: the texts after values are short,
+// shorter than a call into the library's comparison takes.
+inline bool sameBytes(const char *a, const char *b, size_t size)
+{
+    for (size_t k = 0; k < size; ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
+}
+
 class Reader
 {
 public:
@@ -179,16 +189,22 @@ public:
     // The same, the value's bytes as they stand in the file.
     QByteArrayView untilBytes(QByteArrayView after)
     {
+        // The template's text as far as its own line goes; every line end in it is this file's,
+        // so its first LF ends that line.
+        const auto *ownLineEnd = static_cast<const char *>(
+            after.isEmpty() ? nullptr : std::memchr(after.data(), '\n', size_t(after.size())));
+        return untilBytes(after, ownLineEnd ? ownLineEnd + 1 - after.data() : after.size());
+    }
+    // The same, where the caller knows how many bytes of `after` are on the value's line: a
+    // row's texts, read thousands of times.
+    QByteArrayView untilBytes(QByteArrayView after, qsizetype onItsLine)
+    {
         if (!ok)
             return QByteArrayView();
         qsizetype end = spanLines ? bytes.indexOf(after, pos) : -1;
         QByteArrayView taken = after;
         if (end < 0) {
-            // The template's text as far as its own line goes; every line end in it is this
-            // file's, so its first LF ends that line.
-            const auto *ownLineEnd = static_cast<const char *>(
-                after.isEmpty() ? nullptr : std::memchr(after.data(), '\n', size_t(after.size())));
-            taken = ownLineEnd ? after.first(ownLineEnd + 1 - after.data()) : after;
+            taken = after.first(onItsLine);
             // Searched for in the value's own line only, unless values may span lines: a short
             // search is also a fast one.
             end = spanLines ? findNear(bytes, taken, pos) : findInLine(taken);
@@ -227,7 +243,7 @@ public:
                 if (candidate > last)
                     return -1;
                 if (data[candidate] == first &&
-                    std::memcmp(data + candidate + 1, text.data() + 1, rest) == 0)
+                    sameBytes(data + candidate + 1, text.data() + 1, rest))
                     return candidate;
                 if (data[candidate] == '\n')
                     return -1;
@@ -235,7 +251,7 @@ public:
         }
 #endif
         for (; at <= last; ++at) {
-            if (data[at] == first && std::memcmp(data + at + 1, text.data() + 1, rest) == 0)
+            if (data[at] == first && sameBytes(data + at + 1, text.data() + 1, rest))
                 return at;
             if (data[at] == '\n')
                 return -1;
@@ -436,10 +452,12 @@ void readPlayerCommand(Reader &in, const PlayerRow &at, PluginMenuInput &plugin)
 struct RowTexts {
     explicit RowTexts(const QByteArray &nl)
         : accessEnd(")" + nl), caseEnd(":" + nl + '{' + nl), commandEnd("\" )" + nl + '}' + nl),
-          submenuEnd("(id)" + nl + '}' + nl)
+          submenuEnd("(id)" + nl + '}' + nl), commandOnItsLine(3 + nl.size())
     {
     }
     const QByteArray accessEnd, caseEnd, commandEnd, submenuEnd;
+    // How much of commandEnd is on the command's line.
+    const qsizetype commandOnItsLine;
 };
 
 // Until its command is read with the player list, a row that acts on a player holds one that
@@ -460,8 +478,10 @@ void readMenuRows(Reader &in, PluginMenuInput &input, qint32 menu, const RowText
     for (QStringList *column : {&input.itemNames, &input.itemAccess, &input.itemCommands})
         column->reserve(rows);
     for (qint32 row = 1; in.takeIfNext("menu_additem(i_Menu, \""); ++row) {
-        input.itemNames << in.until(nameEnd(row));
-        const QByteArrayView accessBytes = in.untilBytes(texts.accessEnd);
+        // Neither text after the name or the access holds a line end before its last byte.
+        const QByteArrayView afterName = nameEnd(row);
+        input.itemNames << in.texts(in.untilBytes(afterName, afterName.size()));
+        const QByteArrayView accessBytes = in.untilBytes(texts.accessEnd, texts.accessEnd.size());
         input.itemAccess << (in.good() ? access(accessBytes) : QString());
     }
 
@@ -475,7 +495,7 @@ void readMenuRows(Reader &in, PluginMenuInput &input, qint32 menu, const RowText
         in.expect(caseStart(row));
         // The usual row first: a command at the player's.
         if (in.takeIfNext("client_cmd(id, \"")) {
-            input.itemCommands << in.until(texts.commandEnd);
+            input.itemCommands << in.texts(in.untilBytes(texts.commandEnd, texts.commandOnItsLine));
             continue;
         }
         CommandPlace place = CommandPlace::Player;
