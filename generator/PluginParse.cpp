@@ -219,8 +219,8 @@ public:
         return value;
     }
     // Where `text` next stands from here on within this line (it may end with the line's LF), or
-    // -1. A byte at a time: the value before it is mostly a few bytes long, less than the set-up
-    // of a search for the line's end and then for the text would take.
+    // -1. One pass looks for both the text's first byte and the line's end: the value before it
+    // is mostly a few bytes long, less than the set-up of a search for each would take.
     qsizetype findInLine(QByteArrayView text) const
     {
         if (text.isEmpty())

@@ -450,6 +450,13 @@ inline bool rowActsOnPlayer(const PluginMenuInput &in, qint32 row)
     return CommandNamesPlayer(in.itemCommands[row], in.placeOf(row));
 }
 
+// The same for the sinks that write bytes, a row at a time: a % in the command first, read where
+// it was typed (the bytes just written would be read back before their stores land).
+Q_ALWAYS_INLINE bool rowActsOnPlayerQuickly(const PluginMenuInput &in, qint32 row)
+{
+    return CommandMayNamePlayer(in.itemCommands[row]) && rowActsOnPlayer(in, row);
+}
+
 // Appends the pieces of a line to UTF-16 text; the sinks below differ only in how a line ends.
 class Utf16Pieces
 {
@@ -582,12 +589,9 @@ public:
     void endLine() { put("\r\n"); }
     // Where the row's command line starts.
     char *mark() const { return cursor; }
-    // A % in the command first, four characters at a time.
     Q_ALWAYS_INLINE bool tookBackPlayerCommand(char *start, const PluginMenuInput &in, qint32 row)
     {
-        // The command as typed, not the bytes just written: reading those back would wait for
-        // the stores to land.
-        if (!CommandMayNamePlayer(in.itemCommands[row]) || !rowActsOnPlayer(in, row))
+        if (!rowActsOnPlayerQuickly(in, row))
             return false;
         cursor = start;
         // The line that shows the player list instead: its texts, the number and the call.
@@ -670,7 +674,7 @@ public:
                                                qint32 row)
     {
         commandPending = false;
-        if (!CommandMayNamePlayer(in.itemCommands[row]) || !rowActsOnPlayer(in, row))
+        if (!rowActsOnPlayerQuickly(in, row))
             return false;
         cursor = start + from;
         return true;
